@@ -1,0 +1,61 @@
+# Shared by the README's commands: prerequisites, builds, and one Wine
+# session (prefix, wineserver, virtual display) per run.
+set -euo pipefail
+
+repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+log() { printf '\n== %s\n' "$*"; }
+
+install_prerequisites() {
+  # wine32 is never installed: these kernels cannot run 32-bit code, and with
+  # it present /usr/bin/wine picks a loader that cannot start.
+  local packages=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+                  wine wine64 xvfb xauth x11-utils imagemagick clang libclang-rt-14-dev googletest file)
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    log "Installing ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" = 0 ] || sudo=sudo
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build_preset() {
+  log "Building preset $1"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+}
+
+wine_display_pid=""
+stop_wine_session() {
+  wineserver -k 2>/dev/null || true
+  [ -n "$wine_display_pid" ] && kill "$wine_display_pid" 2>/dev/null || true
+}
+
+# One prefix, one persistent wineserver and one virtual display for the run.
+start_wine_session() {
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX="${WINEPREFIX:-$HOME/.cache/qor-wine}"
+  mkdir -p "$WINEPREFIX"
+  if [ -z "${DISPLAY:-}" ] || [ "${QOR_OWN_DISPLAY:-1}" = 1 ]; then
+    local fdfile
+    fdfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    wine_display_pid=$!
+    for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -n1 "$fdfile")"
+    rm -f "$fdfile"
+  fi
+  trap stop_wine_session EXIT
+  log "Preparing Wine prefix $WINEPREFIX on display $DISPLAY"
+  timeout 300 wineboot -i >/dev/null 2>&1 || true
+  timeout 120 wineserver -w || true
+  wineserver -p 2>/dev/null || true
+  # The first program in a prefix pays for its set-up; pay it here, not in a test's time.
+  timeout 120 wine cmd.exe /c exit >/dev/null 2>&1 || true
+}

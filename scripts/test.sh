@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the prerequisites, builds all three presets and runs every test:
+# the portable core natively under ASan/UBSan (with short fuzz runs), and the
+# Windows build under Wine64 on a virtual display.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+cd "$repo_root"
+
+install_prerequisites
+build_preset native-asan
+build_preset wine-tests
+build_preset release
+
+log "Native tests (ASan, UBSan)"
+ctest --preset native-asan
+
+log "Fuzzing for ${QOR_FUZZ_SECONDS:=20} seconds per target"
+for fuzzer in build/native-asan/tests/fuzz/*_fuzz; do
+  corpus="build/native-asan/fuzz-corpus/$(basename "$fuzzer")"
+  mkdir -p "$corpus"
+  "$fuzzer" -max_total_time="$QOR_FUZZ_SECONDS" -print_final_stats=0 "$corpus" 2>&1 | tail -n 1
+done
+
+start_wine_session
+log "Windows tests under Wine"
+ctest --preset wine-tests
+
+file build/release/src/launch-qor-decomp.exe | grep -q 'PE32 executable' || { echo "release build is not PE32"; exit 1; }
+log "All tests passed"

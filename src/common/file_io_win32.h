@@ -1,0 +1,13 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes.
+#include <string>
+#include <string_view>
+
+// Reads every byte; the file may be open elsewhere for reading or writing.
+bool read_file_bytes(const std::wstring& path, std::string* bytes);
+// Writes bytes to a temporary file beside path, checks every write, flushes,
+// and then replaces path in one step. On any failure path is left as it was,
+// the temporary file is removed, the failure is logged and the result is false.
+bool write_file_atomic(const std::wstring& path, std::string_view bytes);
+// The system's ANSI code page; the launcher's second choice after UTF-8.
+std::wstring decode_ansi_code_page(std::string_view bytes);

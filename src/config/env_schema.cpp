@@ -1,0 +1,119 @@
+#include "config/env_schema.h"
+
+#include <algorithm>
+
+#include "config/text.h"
+
+namespace {
+
+std::wstring_view strip_quote_pair(std::wstring_view text) {
+    if (text.size() >= 2 && (text.front() == L'"' || text.front() == L'\'') && text.back() == text.front()) {
+        return text.substr(1, text.size() - 2);
+    }
+    return text;
+}
+
+env_type type_from_word(std::wstring_view word) {
+    if (str_equal_nocase(word, L"bool")) return env_bool;
+    if (str_equal_nocase(word, L"int")) return env_int;
+    if (str_equal_nocase(word, L"float")) return env_float;
+    return env_string;
+}
+
+std::wstring initial_value(const ini_document& document, const env_spec& spec) {
+    const int index = ini_find_pair(document, L"env", spec.name);
+    if (index >= 0) return document.lines[static_cast<std::size_t>(index)].value;
+    if (spec.default_value) return *spec.default_value;
+    switch (spec.type) {
+        case env_bool: return spec.false_value;
+        case env_int: return L"0";
+        case env_float: return L"0.0";
+        default: return L"";
+    }
+}
+
+}  // namespace
+
+bool parse_env_declaration(std::wstring_view attributes, env_spec* spec) {
+    bool typed = false;
+    std::size_t position = 0;
+    std::wstring_view token;
+    while (next_token(attributes, &position, &token)) {
+        token = str_trim_view(token);
+        const std::size_t equals = token.find(L'=');
+        if (token.empty() || equals == std::wstring_view::npos) continue;
+        const std::wstring_view name = str_trim_view(token.substr(0, equals));
+        if (name.empty()) continue;
+        const std::wstring_view value = strip_quote_pair(str_trim_view(token.substr(equals + 1)));
+
+        if (str_equal_nocase(name, L"type")) {
+            spec->type = type_from_word(value);
+            typed = true;
+        } else if (str_equal_nocase(name, L"label")) {
+            spec->label = std::wstring(value);
+        } else if (str_equal_nocase(name, L"help")) {
+            spec->help = std::wstring(value);
+        } else if (str_equal_nocase(name, L"default")) {
+            spec->default_value = std::wstring(value);
+        } else if (str_equal_nocase(name, L"true_value")) {
+            spec->true_value = std::wstring(value);
+        } else if (str_equal_nocase(name, L"false_value")) {
+            spec->false_value = std::wstring(value);
+        } else if (str_equal_nocase(name, L"min")) {
+            if (parse_double(value, &spec->min)) spec->has_min = true;
+        } else if (str_equal_nocase(name, L"max")) {
+            if (parse_double(value, &spec->max)) spec->has_max = true;
+        } else if (str_equal_nocase(name, L"maxlen")) {
+            std::int32_t n = 0;
+            if (parse_long(value, &n)) spec->maxlen = n > 0 ? n : 0;
+        } else if (str_equal_nocase(name, L"secret")) {
+            parse_bool(value, &spec->secret);
+        } else if (str_equal_nocase(name, L"order")) {
+            parse_long(value, &spec->order);
+        } else if (str_equal_nocase(name, L"visible")) {
+            parse_bool(value, &spec->visible);
+        }
+    }
+    return typed && spec->visible;
+}
+
+bool build_env_specs(const ini_document& document, env_spec_list* list) {
+    for (const ini_line& line : document.lines) {
+        if (!line.is_pair || !line.section || !str_equal_nocase(*line.section, L"ui.env")) continue;
+        env_spec spec;
+        spec.name = line.key;
+        if (!parse_env_declaration(line.value, &spec)) continue;
+        spec.value = initial_value(document, spec);
+        if (list->specs.size() == list->specs.capacity()) {
+            list->specs.reserve(list->specs.empty() ? 64 : list->specs.capacity() * 2);
+        }
+        list->specs.push_back(std::move(spec));
+    }
+    return true;
+}
+
+int env_spec_compare(const env_spec& a, const env_spec& b) {
+    if (a.order != b.order) return a.order < b.order ? -1 : 1;
+    const std::wstring& a_text = a.label ? *a.label : a.name;
+    const std::wstring& b_text = b.label ? *b.label : b.name;
+    if (int c = str_compare_nocase(a_text, b_text)) return c;
+    return str_compare_nocase(a.name, b.name);
+}
+
+void sort_env_specs(env_spec_list* list) {
+    std::sort(list->specs.begin(), list->specs.end(),
+              [](const env_spec& a, const env_spec& b) { return env_spec_compare(a, b) < 0; });
+}
+
+std::vector<bool> store_env_values(const env_spec_list& list, ini_document* document) {
+    std::vector<bool> results;
+    results.reserve(list.specs.size());
+    for (const env_spec& spec : list.specs) results.push_back(ini_set_value(document, L"env", spec.name, spec.value));
+    return results;
+}
+
+void env_spec_free(env_spec* spec) { *spec = env_spec{}; }
+
+void env_spec_list_free(env_spec_list* list) {
+    std::vector<env_spec>().swap(list->specs);
+}

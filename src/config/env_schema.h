@@ -1,0 +1,50 @@
+#pragma once
+// The game's environment variables as [ui.env] declares them, with the
+// values [env] holds, in display order.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/ini_document.h"
+
+struct HWND__;  // the window handle type, without pulling in <windows.h>
+
+enum env_type : std::int32_t { env_bool = 0, env_int = 1, env_float = 2, env_string = 3 };
+
+struct env_spec {
+    std::wstring name;
+    env_type type = env_string;
+    std::optional<std::wstring> label;
+    std::optional<std::wstring> help;
+    std::optional<std::wstring> default_value;
+    std::wstring true_value = L"1";
+    std::wstring false_value = L"0";
+    bool has_min = false;
+    bool has_max = false;
+    double min = 0.0;
+    double max = 0.0;
+    std::int32_t maxlen = 0;  // 0: no limit
+    bool secret = false;
+    std::int32_t order = 1000;
+    bool visible = true;
+    std::wstring value;
+    HWND__* input_control = nullptr;
+    HWND__* label_control = nullptr;
+};
+
+struct env_spec_list {
+    std::vector<env_spec> specs;
+};
+
+// Parses one declaration's attribute list into spec; false when it declares
+// nothing (no type, or not visible).
+bool parse_env_declaration(std::wstring_view attributes, env_spec* spec);
+bool build_env_specs(const ini_document& document, env_spec_list* list);
+// Order, then label (or name), then name, ASCII case ignored; <0, 0 or >0.
+int env_spec_compare(const env_spec& a, const env_spec& b);
+void sort_env_specs(env_spec_list* list);
+// Writes every value into [env]; one result per record, in list order.
+std::vector<bool> store_env_values(const env_spec_list& list, ini_document* document);
+void env_spec_free(env_spec* spec);
+void env_spec_list_free(env_spec_list* list);

@@ -1,0 +1,19 @@
+#include "config/ini_file_win32.h"
+
+#include "common/file_io_win32.h"
+#include "config/text_codec.h"
+
+bool ini_load_file(const std::wstring& path, ini_document* document) {
+    std::string bytes;
+    if (!read_file_bytes(path, &bytes)) return false;
+    std::wstring text;
+    if (!decode_settings_text(bytes, decode_ansi_code_page, &text)) return false;
+    ini_document loaded;
+    if (!ini_parse_text(text, &loaded)) return false;
+    *document = std::move(loaded);
+    return true;
+}
+
+bool ini_save(const ini_document& document, const std::wstring& path) {
+    return write_file_atomic(path, ini_serialize(document));
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Reading the settings file at start-up and writing it back.
+#include <string>
+
+#include "config/ini_document.h"
+
+// Reads and decodes the whole file into the empty document; on failure the
+// document stays empty.
+bool ini_load_file(const std::wstring& path, ini_document* document);
+// Replaces the file in one step, so a failure leaves the old settings whole.
+bool ini_save(const ini_document& document, const std::wstring& path);

@@ -1,0 +1,38 @@
+#pragma once
+// The [launcher] settings over their built-in defaults, and the processor
+// architecture that picks the builds of the tools and of the game.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config/ini_document.h"
+
+inline constexpr std::size_t resolution_capacity = 32;
+
+struct launcher_config {
+    bool hide_when_ready = false;
+    std::int32_t ring_buffer_bytes = 1048576;
+    bool convert_dialog = true;
+    std::wstring convert_marker = L"gamefiles\\app\\converted_dialog.txt";
+    std::wstring dialog_dir = L"gamefiles\\app\\Dialog";
+    std::wstring assets_dir = L"gamefiles\\app";
+    std::wstring template_cfg = L"qor.cfg";
+    std::wstring log_file = L"log.txt";
+    std::int32_t fullscreen = 1;  // always 0 or 1
+    std::int32_t bits = 16;
+    std::wstring system_resolution = L"native";
+    std::wstring device_arch;  // "x86", "x86_64" or "aarch64"
+    std::wstring run_arch;     // "x86", "i386" or "armhf"
+};
+
+// The value of a [launcher] key (the last one wins), if there is one.
+std::optional<std::wstring> launcher_value(const ini_document& document, std::wstring_view key);
+// Every default first, then each recognised key; a value that fails its rule keeps the default.
+void read_launcher_config(const ini_document& document, launcher_config* config);
+
+// wProcessorArchitecture values of SYSTEM_INFO that the launcher tells apart.
+inline constexpr std::uint16_t processor_architecture_amd64 = 9;
+inline constexpr std::uint16_t processor_architecture_arm64 = 12;
+// Sets device_arch from the native processor and run_arch through the alias table.
+void set_architecture(std::uint16_t native_processor_architecture, launcher_config* config);

@@ -1,0 +1,38 @@
+#pragma once
+// Every absolute path the launcher uses, derived once from its own folder and
+// the settings; nothing else builds paths from the settings.
+#include <string>
+#include <string_view>
+
+#include "config/launcher_config.h"
+
+struct launcher_paths {
+    std::wstring launcher_dir;  // folder of the executable, ending in a backslash
+    std::wstring game_exe_dir;
+    std::wstring ini_path;
+    std::wstring chosen_installer;      // empty: none chosen
+    std::wstring chosen_installed_app;  // empty: none chosen
+    std::wstring assets_path;
+    std::wstring dialog_path;
+    std::wstring convert_marker_path;
+    std::wstring intro_marker_path;
+    std::wstring log_path;
+    std::wstring template_cfg_path;
+    std::wstring gamepad_ini_path;
+    std::wstring gamefiles_path;
+    std::wstring gamedata_path;
+    std::wstring innoextract_path;
+    std::wstring ffmpeg_path;
+};
+
+inline constexpr std::wstring_view settings_file_name = L"launch-qor-decomp.ini";
+
+// base + separator + name in at most 1039 units; false when the result was cut.
+bool path_join(std::wstring* destination, std::wstring_view base, std::wstring_view name);
+// D:\x, D:/x and \\server\x are taken as they are; anything else is joined to base.
+bool resolve_path(std::wstring* destination, std::wstring_view base, std::wstring_view setting);
+bool is_absolute_setting(std::wstring_view setting);
+// The folder part of the executable's path, backslash kept.
+std::wstring launcher_dir_from_module_path(std::wstring_view module_path);
+// Recomputes every derived field; false when any of them had to be cut.
+bool derive_paths(const launcher_config& config, launcher_paths* paths);

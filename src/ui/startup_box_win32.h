@@ -1,0 +1,7 @@
+#pragma once
+// The two failures that stop the launcher before any window exists.
+inline constexpr wchar_t launcher_caption[] = L"Qor Launcher";
+inline constexpr wchar_t missing_ini_message[] = L"Missing or unreadable launch-qor-decomp.ini next to the launcher.";
+inline constexpr wchar_t bad_schema_message[] = L"Failed to parse [ui.env] schema in launch-qor-decomp.ini.";
+
+void show_startup_error(const wchar_t* message);

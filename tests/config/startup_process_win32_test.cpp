@@ -1,0 +1,69 @@
+// The real launcher in a temporary folder, driven from outside.
+#include <gtest/gtest.h>
+
+#include "support/process_win32.h"
+#include "support/temp_dir_win32.h"
+
+namespace {
+
+struct launcher_folder {
+    temp_dir dir;
+    std::wstring exe;
+    launcher_folder() {
+        exe = dir / L"launcher.exe";
+        EXPECT_TRUE(CopyFileW(env_path("QOR_LAUNCHER_EXE").c_str(), exe.c_str(), FALSE));
+    }
+};
+
+// Runs the launcher, expects the start-up error box, checks it and answers it.
+void expect_error_box(const launcher_folder& folder, const wchar_t* message) {
+    child_process child;
+    ASSERT_TRUE(start_process(folder.exe, L"", folder.dir.path(), &child));
+    HWND box = wait_for_window(child.pid, L"#32770", 20000);
+    ASSERT_TRUE(box) << "no message box appeared";
+    EXPECT_EQ(window_text(box), L"Qor Launcher");
+    bool found = false;
+    for (HWND s : child_windows(box, L"Static")) found = found || window_text(s) == message;
+    EXPECT_TRUE(found) << "the box does not say the expected text";
+    EXPECT_EQ(wait_for_window(child.pid, L"QorLauncherWnd", 0), nullptr);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    DWORD code = 0;
+    ASSERT_TRUE(wait_exit(child, 20000, &code));
+    EXPECT_EQ(code, 1u);
+}
+
+constexpr wchar_t missing_ini[] = L"Missing or unreadable launch-qor-decomp.ini next to the launcher.";
+
+}  // namespace
+
+TEST(Startup, MissingSettingsFileShowsTheBoxAndExitsWith1) {
+    launcher_folder folder;
+    expect_error_box(folder, missing_ini);
+}
+
+TEST(Startup, EmptySettingsFileShowsTheBoxAndExitsWith1) {
+    launcher_folder folder;
+    ASSERT_TRUE(write_bytes(folder.dir / L"launch-qor-decomp.ini", ""));
+    expect_error_box(folder, missing_ini);
+}
+
+TEST(Startup, BrokenUtf16SettingsFileIsRefusedAndKept) {
+    launcher_folder folder;
+    const std::string broken("\xFF\xFE[\0l\0]", 7);
+    ASSERT_TRUE(write_bytes(folder.dir / L"launch-qor-decomp.ini", broken));
+    expect_error_box(folder, missing_ini);
+    EXPECT_EQ(read_bytes(folder.dir / L"launch-qor-decomp.ini"), broken);
+}
+
+TEST(Startup, ValidSettingsFileExitsWith0WithoutWritingIt) {
+    launcher_folder folder;
+    const std::string ini = "[launcher]\nbits=32\n[ui.env]\nA=type=int\n";
+    ASSERT_TRUE(write_bytes(folder.dir / L"launch-qor-decomp.ini", ini));
+    child_process child;
+    // Arguments have no effect.
+    ASSERT_TRUE(start_process(folder.exe, L"--reset C:\\x.ini", L"", &child));
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(child, 30000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(read_bytes(folder.dir / L"launch-qor-decomp.ini"), ini);
+}

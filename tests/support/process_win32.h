@@ -1,0 +1,26 @@
+#pragma once
+// Test helpers that start real programs and drive their windows from outside,
+// as a user would.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/unique_handle.h"
+
+struct child_process {
+    unique_handle process;
+    DWORD pid = 0;
+};
+
+// Starts exe (quoted) followed by args, in folder cwd (empty: this one's).
+bool start_process(const std::wstring& exe, const std::wstring& args, const std::wstring& cwd, child_process* out);
+// False when the process is still running after timeout_ms.
+bool wait_exit(const child_process& child, DWORD timeout_ms, DWORD* exit_code);
+// A visible top-level window of that process with that class (null: any), or null after timeout_ms.
+HWND wait_for_window(DWORD pid, const wchar_t* class_name, DWORD timeout_ms);
+// Direct children of parent with that class.
+std::vector<HWND> child_windows(HWND parent, const wchar_t* class_name);
+// A control's text asked from its own process (GetWindowTextW would not ask).
+std::wstring window_text(HWND window);
+std::wstring class_name_of(HWND window);
