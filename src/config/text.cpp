@@ -34,6 +34,10 @@ bool str_equal_nocase(std::wstring_view a, std::wstring_view b) {
     return true;
 }
 
+bool str_starts_with_nocase(std::wstring_view text, std::wstring_view prefix) {
+    return text.size() >= prefix.size() && str_equal_nocase(text.substr(0, prefix.size()), prefix);
+}
+
 int str_compare_nocase(std::wstring_view a, std::wstring_view b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -19,6 +19,8 @@ std::wstring cut_text(std::wstring_view text, std::size_t capacity);
 std::wstring str_dup_lower(std::wstring_view text);
 // Same length and equal after folding A to Z only.
 bool str_equal_nocase(std::wstring_view a, std::wstring_view b);
+// True when text begins with prefix, A to Z folded in both; an empty prefix always matches.
+bool str_starts_with_nocase(std::wstring_view text, std::wstring_view prefix);
 // Ordering after folding A to Z to lower case, as _wcsicmp does in the C locale.
 int str_compare_nocase(std::wstring_view a, std::wstring_view b);
 

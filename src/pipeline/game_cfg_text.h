@@ -1,0 +1,24 @@
+#pragma once
+// The game's qor.cfg as text: the video mode chosen from the desktop, and
+// the rewrite of its VideoMode and Fullscreen lines.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct video_mode_choice {
+    std::int32_t video_width = 1024;
+    std::int32_t video_height = 768;
+    std::int32_t desktop_width = 0;  // as logged
+    std::int32_t desktop_height = 0;
+};
+
+// desktop_read: whether the current display mode could be read at all.
+video_mode_choice choose_video_mode_for(bool desktop_read, std::int32_t width, std::int32_t height);
+// "Selected VideoMode: WxHxB (desktop=WxH)"
+std::wstring video_mode_log_line(const video_mode_choice& choice, std::int32_t bits);
+
+// Every line whose trimmed text starts with "videomode" / "fullscreen" (ASCII
+// case ignored) is replaced in place; missing ones are appended, video mode
+// first. Every line ends in CR LF; all other lines stay as they were.
+std::wstring patch_game_cfg_text(std::wstring_view text, std::int32_t video_width, std::int32_t video_height,
+                                 std::int32_t bits, std::int32_t fullscreen);
