@@ -1,0 +1,115 @@
+// Stands in for the game (qord.<arch>.exe) in tests and in the demo. It
+// reports what the launcher handed it, so a test can read it back from the
+// log: its command line, its current folder, every QOR_ variable, the
+// variables named in QOR_STANDIN_SHOW, and the VideoMode and Fullscreen
+// lines of the qor.cfg in its current folder.
+//
+// Controlled through its environment (which the launcher fills from [env]):
+//   QOR_STANDIN_SHOW=A;B      also print these variables (or "<unset>")
+//   QOR_STANDIN_EXIT_CODE=n   exit with n (decimal; up to 4294967295)
+//   QOR_STANDIN_TAIL=text     end the output with text and no line break
+//   QOR_STANDIN_WINDOW_MS=n   show a small window for n milliseconds
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+void out(const std::wstring& text) {
+    // UTF-8, written in one piece so the launcher's reader gets whole lines.
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    DWORD done = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+}
+
+std::wstring env(const wchar_t* name, bool* set) {
+    wchar_t buffer[32768];
+    const DWORD n = GetEnvironmentVariableW(name, buffer, 32768);
+    *set = n > 0 && n < 32768;
+    if (!*set && GetLastError() != ERROR_ENVVAR_NOT_FOUND) *set = true;  // set to the empty text
+    return *set && n < 32768 ? std::wstring(buffer, n) : std::wstring();
+}
+
+void print_cfg_lines() {
+    FILE* f = _wfopen(L"qor.cfg", L"rb");
+    if (!f) {
+        out(L"cfg: <missing>\n");
+        return;
+    }
+    char line[4096];
+    while (std::fgets(line, sizeof line, f)) {
+        std::string s(line);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        if (_strnicmp(s.c_str(), "VideoMode", 9) == 0 || _strnicmp(s.c_str(), "Fullscreen", 10) == 0) {
+            out(L"cfg: " + std::wstring(s.begin(), s.end()) + L"\n");
+        }
+    }
+    std::fclose(f);
+}
+
+void show_window(DWORD ms) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"QorStandInGame";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, wc.lpszClassName, L"Qor (stand-in game)", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 80, 320,
+                             200, nullptr, nullptr, wc.hInstance, nullptr);
+    const ULONGLONG end = GetTickCount64() + ms;
+    MSG msg;
+    while (GetTickCount64() < end) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        Sleep(10);
+    }
+    DestroyWindow(w);
+}
+
+}  // namespace
+
+int wmain() {
+    out(L"Qor stand-in game starting\n");
+    out(L"cmdline: " + std::wstring(GetCommandLineW()) + L"\n");
+    wchar_t cwd[MAX_PATH * 4];
+    GetCurrentDirectoryW(MAX_PATH * 4, cwd);
+    out(L"cwd: " + std::wstring(cwd) + L"\n");
+
+    LPWCH block = GetEnvironmentStringsW();
+    for (LPWCH p = block; *p; p += wcslen(p) + 1) {
+        if (_wcsnicmp(p, L"QOR_", 4) == 0) out(L"env: " + std::wstring(p) + L"\n");
+    }
+    FreeEnvironmentStringsW(block);
+
+    bool set = false;
+    std::wstring show = env(L"QOR_STANDIN_SHOW", &set);
+    for (std::size_t start = 0; set && start <= show.size();) {
+        std::size_t end = show.find(L';', start);
+        if (end == std::wstring::npos) end = show.size();
+        const std::wstring name = show.substr(start, end - start);
+        if (!name.empty()) {
+            bool has = false;
+            const std::wstring value = env(name.c_str(), &has);
+            out(L"show: " + name + L"=" + (has ? value : L"<unset>") + L"\n");
+        }
+        start = end + 1;
+    }
+
+    print_cfg_lines();
+    const char err[] = "stand-in game: a line on standard error\n";
+    DWORD done = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), err, sizeof err - 1, &done, nullptr);
+
+    const std::wstring window_ms = env(L"QOR_STANDIN_WINDOW_MS", &set);
+    if (set && !window_ms.empty()) show_window(static_cast<DWORD>(std::wcstoul(window_ms.c_str(), nullptr, 10)));
+
+    const std::wstring tail = env(L"QOR_STANDIN_TAIL", &set);
+    if (set) out(tail);
+    const std::wstring code = env(L"QOR_STANDIN_EXIT_CODE", &set);
+    const unsigned long exit_code = set ? std::wcstoul(code.c_str(), nullptr, 10) : 0;
+    ExitProcess(static_cast<UINT>(exit_code));
+}
