@@ -1,0 +1,36 @@
+#pragma once
+// Switching the desktop to the chosen resolution for the game and back.
+#include <windows.h>
+
+#include <vector>
+
+#include "config/launcher_config.h"
+#include "pipeline/display_search.h"
+
+// The display calls, behind a seam: a test machine offers one mode only, so
+// tests put a list of their own here. The program uses the primary display.
+struct display_api {
+    BOOL (*read_current)(DEVMODEW* mode);            // ENUM_CURRENT_SETTINGS
+    BOOL (*read_mode)(DWORD index, DEVMODEW* mode);  // 0, 1, 2, ... until FALSE
+    LONG (*change)(DEVMODEW* mode, DWORD flags);     // ChangeDisplaySettingsW
+};
+const display_api& system_display_api();
+// Null restores the system's calls.
+void set_display_api(const display_api* api);
+const display_api& current_display_api();
+
+display_mode display_mode_of(const DEVMODEW& mode);
+// Every mode the display lists, in its order.
+std::vector<DEVMODEW> list_display_modes();
+
+struct display_switch {
+    bool display_switched = false;
+    DEVMODEW saved_display_mode{};
+};
+
+// True to go on (switched, already active, or nothing asked); false after
+// logging why, with nothing switched.
+bool switch_display_mode(const launcher_config& config, display_switch* state);
+void restore_display_mode(const DEVMODEW& saved_display_mode);
+// Restores only when the run switched.
+void restore_if_switched(const display_switch& state);

@@ -1,0 +1,61 @@
+#include "pipeline/game_cfg_win32.h"
+
+#include <windows.h>
+
+#include "common/file_io_win32.h"
+#include "config/text_codec.h"
+#include "logging/log_sink.h"
+#include "pipeline/display_mode_win32.h"
+#include "ui/ui_handles_win32.h"
+
+namespace {
+
+bool is_file(const std::wstring& path) {
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+bool prepare_game_cfg(const launcher_paths& paths, std::wstring* assets_cfg_path) {
+    path_join(assets_cfg_path, paths.assets_path, L"qor.cfg");
+    if (!is_file(paths.template_cfg_path)) {
+        log_line(L"ERROR: template qor.cfg missing next to launcher.");
+        return false;
+    }
+    if (is_file(*assets_cfg_path)) return true;
+    if (!CopyFileW(paths.template_cfg_path.c_str(), assets_cfg_path->c_str(), FALSE)) {
+        log_last_error(L"CopyFileW failed");
+        log_line(L"ERROR: failed to copy template qor.cfg into assets.");
+        return false;
+    }
+    return true;
+}
+
+video_mode_choice choose_video_mode(const launcher_config& config) {
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    const bool read = current_display_api().read_current(&mode) != FALSE;
+    const video_mode_choice choice = choose_video_mode_for(read, static_cast<std::int32_t>(mode.dmPelsWidth),
+                                                           static_cast<std::int32_t>(mode.dmPelsHeight));
+    log_line(video_mode_log_line(choice, config.bits));
+    return choice;
+}
+
+bool patch_game_cfg(const std::wstring& assets_cfg_path, const video_mode_choice& choice,
+                    const launcher_config& config) {
+    set_status(L"Patching config...");
+    std::string bytes;
+    std::wstring text;
+    bool ok = read_file_bytes(assets_cfg_path, &bytes);
+    if (!ok) log_last_error(L"Failed to read " + assets_cfg_path);
+    // An empty file is an empty configuration, not a failure.
+    if (ok && !bytes.empty()) ok = decode_utf8_or_ansi(bytes, decode_ansi_code_page, &text);
+    if (ok) {
+        const std::wstring patched =
+            patch_game_cfg_text(text, choice.video_width, choice.video_height, config.bits, config.fullscreen);
+        ok = write_file_atomic(assets_cfg_path, utf16_to_utf8(patched));
+    }
+    if (!ok) log_line(L"ERROR: failed to patch qor.cfg.");
+    return ok;
+}
