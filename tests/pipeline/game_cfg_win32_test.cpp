@@ -1,0 +1,79 @@
+#include "pipeline/game_cfg_win32.h"
+
+#include <gtest/gtest.h>
+
+#include "common/unique_handle.h"
+#include "support/log_capture_win32.h"
+
+namespace {
+
+struct cfg_folder {
+    temp_dir dir;
+    launcher_paths paths;
+    cfg_folder() {
+        paths.launcher_dir = dir.path();
+        paths.template_cfg_path = dir / L"qor.cfg";
+        paths.assets_path = dir / L"app";
+        CreateDirectoryW(paths.assets_path.c_str(), nullptr);
+    }
+};
+
+}  // namespace
+
+TEST(GameCfg, TemplateIsCopiedOnceUnderTheNameQorCfg) {
+    log_capture log;
+    cfg_folder f;
+    f.paths.template_cfg_path = f.dir / L"default.cfg";
+    std::wstring assets_cfg;
+    EXPECT_FALSE(prepare_game_cfg(f.paths, &assets_cfg));
+    ASSERT_TRUE(write_bytes(f.paths.template_cfg_path, "VideoMode = 1 1 1\r\n"));
+    ASSERT_TRUE(prepare_game_cfg(f.paths, &assets_cfg));
+    EXPECT_EQ(assets_cfg, f.dir / L"app\\qor.cfg");
+    EXPECT_EQ(read_bytes(assets_cfg), "VideoMode = 1 1 1\r\n");
+    ASSERT_TRUE(write_bytes(assets_cfg, "mine\r\n"));
+    ASSERT_TRUE(prepare_game_cfg(f.paths, &assets_cfg));
+    EXPECT_EQ(read_bytes(assets_cfg), "mine\r\n");  // an existing copy is kept
+    EXPECT_EQ(log.text(), "ERROR: template qor.cfg missing next to launcher.\r\n");
+}
+
+TEST(GameCfg, FolderInTheWayOfTheCopy) {
+    log_capture log;
+    cfg_folder f;
+    ASSERT_TRUE(write_bytes(f.paths.template_cfg_path, "x\r\n"));
+    CreateDirectoryW((f.dir / L"app\\qor.cfg").c_str(), nullptr);
+    std::wstring assets_cfg;
+    EXPECT_FALSE(prepare_game_cfg(f.paths, &assets_cfg));
+    EXPECT_NE(log.text().find("ERROR: failed to copy template qor.cfg into assets.\r\n"), std::string::npos);
+}
+
+TEST(GameCfg, PatchRewritesTwoLinesAndWritesUtf8) {
+    log_capture log;
+    cfg_folder f;
+    const std::wstring cfg = f.dir / L"app\\qor.cfg";
+    ASSERT_TRUE(write_bytes(cfg, "Name=Caf\xE9\n  VIDEOMODE=800 600 32\nfullscreen=0\nfullscreen=0"));
+    launcher_config config;
+    config.fullscreen = 1;
+    config.bits = 16;
+    ASSERT_TRUE(patch_game_cfg(cfg, choose_video_mode_for(true, 1920, 1080), config));
+    EXPECT_EQ(read_bytes(cfg),
+              "Name=Caf\xC3\xA9\r\nVideoMode = 1024 576 16\r\nFullscreen = 1\r\nFullscreen = 1\r\n");
+    ASSERT_TRUE(write_bytes(cfg, ""));
+    ASSERT_TRUE(patch_game_cfg(cfg, choose_video_mode_for(true, 800, 600), config));
+    EXPECT_EQ(read_bytes(cfg), "VideoMode = 800 600 16\r\nFullscreen = 1\r\n");
+    EXPECT_EQ(log.text(), "");
+}
+
+TEST(GameCfg, FailedPatchKeepsTheOldFileWhole) {
+    log_capture log;
+    cfg_folder f;
+    const std::wstring cfg = f.dir / L"app\\qor.cfg";
+    ASSERT_TRUE(write_bytes(cfg, "VideoMode = 640 480 16\r\nSound=1\r\n"));
+    {
+        unique_hfile holder(CreateFileW(cfg.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        EXPECT_FALSE(patch_game_cfg(cfg, choose_video_mode_for(true, 1920, 1080), launcher_config{}));
+    }
+    EXPECT_EQ(read_bytes(cfg), "VideoMode = 640 480 16\r\nSound=1\r\n");
+    EXPECT_NE(log.text().find("ERROR: failed to patch qor.cfg.\r\n"), std::string::npos);
+    EXPECT_FALSE(patch_game_cfg(f.dir / L"app\\missing.cfg", choose_video_mode_for(true, 800, 600), launcher_config{}));
+}

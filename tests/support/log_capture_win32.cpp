@@ -1,0 +1,17 @@
+#include "support/log_capture_win32.h"
+
+#include "logging/log_sink.h"
+
+log_capture::log_capture() {
+    static bool initialised = false;
+    if (!initialised) {
+        log_sink_init();
+        initialised = true;
+    }
+    path_ = dir_ / L"log.txt";
+    open_log_file(path_);
+}
+
+log_capture::~log_capture() { close_log_file(); }
+
+std::string log_capture::text() const { return read_bytes(path_); }
