@@ -10,6 +10,10 @@ struct worker_args {
 // Thread procedure; takes ownership of a worker_args allocated with new (or null).
 DWORD WINAPI launch_worker(void* parameter);
 
+// Starts launch_worker for window; false after logging "ERROR: failed to
+// create worker thread.". The caller disables its buttons on success.
+bool start_launch_worker(HWND window);
+
 // Whether a launch worker is running. Closing the window waits for this to
 // become false, so teardown never frees what the worker still uses.
 bool launch_worker_running();

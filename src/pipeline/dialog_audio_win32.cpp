@@ -1,0 +1,91 @@
+#include "pipeline/dialog_audio_win32.h"
+
+#include <windows.h>
+
+#include "common/file_io_win32.h"
+#include "config/text.h"
+#include "logging/child_process_win32.h"
+#include "logging/command_line.h"
+#include "logging/log_sink.h"
+#include "pipeline/fs_helpers_win32.h"
+#include "ui/ui_handles_win32.h"
+
+namespace {
+
+bool is_file(const std::wstring& path) {
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool is_folder(const std::wstring& path) {
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// One file: ffmpeg writes "<name>.tmp" beside it, which then replaces it.
+bool convert_one(const launcher_paths& paths, const std::wstring& name) {
+    std::wstring source;
+    path_join(&source, paths.dialog_path, name);
+    const std::wstring temp = cut_text(source + L".tmp", path_capacity);
+    log_line(cut_text(L"Converting " + name, 1024));
+
+    std::wstring arguments = L"-y -hide_banner -nostdin -v error -nostats -i";
+    append_argument(&arguments, source);
+    arguments += L" -ac 1 -ar 22050 -c:a pcm_s16le -f wav";
+    append_argument(&arguments, temp);
+    const tool_result result = run_tool(paths.ffmpeg_path, cut_text(arguments, command_line_capacity), paths.dialog_path);
+    if (!result.started || result.exit_code != 0 || !is_file(temp)) {
+        log_line(L"ERROR: ffmpeg conversion failed.");
+        return false;
+    }
+    if (!MoveFileExW(temp.c_str(), source.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        log_last_error(L"MoveFileExW failed for " + source);
+        log_line(L"ERROR: failed to replace WAV with converted output.");
+        DeleteFileW(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool convert_dialog_audio(const launcher_config& config, const launcher_paths& paths) {
+    if (!config.convert_dialog) {
+        log_line(L"Dialog conversion disabled.");
+        return true;
+    }
+    if (is_file(paths.convert_marker_path)) {
+        log_line(L"Dialog conversion skipped (marker exists).");
+        return true;
+    }
+    if (!is_folder(paths.dialog_path) || !is_file(paths.ffmpeg_path)) {
+        log_line(L"Dialog conversion skipped (missing Dialog dir or ffmpeg).");
+        return true;
+    }
+    set_status(L"Converting dialog audio...");
+    log_line(L"Converting dialog WAV files...");
+
+    std::wstring pattern;
+    path_join(&pattern, paths.dialog_path, L"*.wav");
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) {
+        log_line(L"No dialog WAV files found.");
+    } else {
+        bool ok = true;
+        do {
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            ok = convert_one(paths, entry.cFileName);
+        } while (ok && FindNextFileW(find, &entry));
+        FindClose(find);
+        if (!ok) return false;
+    }
+
+    ensure_parent_dir(paths.convert_marker_path);
+    if (!write_file_atomic(paths.convert_marker_path, "dialog conversion completed\n")) {
+        // The conversion itself is done; without the marker it runs again next time.
+        log_line(L"WARNING: failed to write the dialog conversion marker; the next launch converts again.");
+    }
+    log_line(L"Dialog conversion complete. Marker written.");
+    return true;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Converts the game's dialog WAV files once to 16-bit mono PCM at 22050 Hz
+// with ffmpeg, and remembers that with a marker file.
+#include "config/launcher_config.h"
+#include "config/launcher_paths.h"
+
+// True when done, skipped or switched off; false after logging why.
+bool convert_dialog_audio(const launcher_config& config, const launcher_paths& paths);

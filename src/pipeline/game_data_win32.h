@@ -1,0 +1,7 @@
+#pragma once
+// Makes sure the game data (gamedata.bin in the assets folder) is present
+// before anything else of a launch runs.
+#include "config/launcher_paths.h"
+
+// True when gamedata.bin is a file at the end; false after logging why.
+bool provision_game_data(const launcher_paths& paths);

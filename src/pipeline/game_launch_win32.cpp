@@ -1,0 +1,188 @@
+#include "pipeline/game_launch_win32.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/file_io_win32.h"
+#include "config/config_state.h"
+#include "config/text.h"
+#include "logging/child_process_win32.h"
+#include "logging/command_line.h"
+#include "logging/log_sink.h"
+#include "pipeline/env_overrides_win32.h"
+#include "pipeline/fs_helpers_win32.h"
+#include "ui/ui_handles_win32.h"
+
+namespace {
+
+bool is_file(const std::wstring& path) {
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool is_folder(const std::wstring& path) {
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool find_game_exe(std::wstring* game_exe_path) {
+    const launcher_paths& paths = g_launcher_paths;
+    const std::wstring arch_name = cut_text(L"qord." + g_launcher_config.run_arch + L".exe", 64);
+    for (const std::wstring& name : {arch_name, std::wstring(L"qord.exe")}) {
+        path_join(game_exe_path, paths.game_exe_dir, name);
+        if (is_file(*game_exe_path)) return true;
+    }
+    return false;
+}
+
+void log_launch_summary(const std::wstring& game_exe_path) {
+    const launcher_paths& p = g_launcher_paths;
+    const launcher_config& c = g_launcher_config;
+    log_kv(L"Run arch", c.run_arch);
+    log_kv(L"Device arch", c.device_arch);
+    log_kv(L"Game exe", game_exe_path);
+    log_kv(L"Assets dir", p.assets_path);
+    log_kv(L"Launcher dir", p.launcher_dir);
+    log_kv(L"Template cfg", p.template_cfg_path);
+    log_kv(L"Log file", p.log_path);
+    log_kv(L"Chosen installer", p.chosen_installer.empty() ? L"(none)" : p.chosen_installer);
+    log_kv(L"Chosen installed app", p.chosen_installed_app.empty() ? L"(none)" : p.chosen_installed_app);
+}
+
+// Sets the game's variables in this process's environment for the game to
+// inherit. Values from [env] and the schema are never logged: some are secret.
+void set_game_environment(std::vector<env_override>* table) {
+    auto set = [table](std::wstring_view name, std::wstring_view value) {
+        env_override entry;
+        const bool ok = env_override_set(&entry, name, value);
+        if (ok) table->push_back(std::move(entry));
+        return ok;
+    };
+    for (const ini_line& line : g_ini_document.lines) {
+        if (line.is_pair && line.section && str_equal_nocase(*line.section, L"env") && !line.key.empty()) {
+            set(line.key, line.value);
+        }
+    }
+    for (const env_spec& spec : g_env_spec_list.specs) {
+        if (!spec.name.empty()) set(spec.name, spec.value);
+    }
+
+    const launcher_paths& paths = g_launcher_paths;
+    if (set(L"QOR_GAMEPAD_INI", paths.gamepad_ini_path)) {
+        log_kv(L"QOR_GAMEPAD_INI", paths.gamepad_ini_path);
+    } else {
+        log_line(L"WARNING: failed to set QOR_GAMEPAD_INI.");
+    }
+
+    const bool marker_present = is_file(paths.intro_marker_path);
+    if (!set(L"QOR_FORCE_INTRO_AT_START", marker_present ? L"0" : L"1")) {
+        log_line(L"WARNING: failed to set QOR_FORCE_INTRO_AT_START.");
+        return;
+    }
+    if (marker_present) {
+        log_kv(L"QOR_FORCE_INTRO_AT_START", L"0");
+        log_line(L"Intro marker exists; disabling QOR_FORCE_INTRO_AT_START.");
+        return;
+    }
+    log_kv(L"QOR_FORCE_INTRO_AT_START", L"1");
+    log_line(L"Intro marker missing; enabling QOR_FORCE_INTRO_AT_START.");
+    // Written before the game starts, so the intro is forced exactly once.
+    ensure_parent_dir(paths.intro_marker_path);
+    if (write_file_atomic(paths.intro_marker_path, "intro handled\n")) {
+        log_line(L"Wrote intro marker file.");
+    } else {
+        log_line(L"WARNING: failed to write intro marker file.");
+    }
+}
+
+// Starts the game and follows it to its end; false when it could not be
+// started or its end could not be awaited.
+bool run_game(const std::wstring& game_exe_path) {
+    std::wstring command = cut_text(L"\"" + game_exe_path + L"\"", 4096);
+    unique_handle read_end;
+    unique_handle write_end;
+    if (!create_pipe_inheritable(&read_end, &write_end)) {
+        log_last_error(L"create_pipe_inheritable failed");
+        return false;
+    }
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = write_end.get();
+    si.hStdError = write_end.get();
+    PROCESS_INFORMATION pi{};
+    const BOOL created = CreateProcessW(game_exe_path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        g_launcher_paths.assets_path.c_str(), &si, &pi);
+    const DWORD create_error = GetLastError();
+    // Only the game may hold the write end, so the pipe ends when it does.
+    write_end.close();
+    if (!created) {
+        read_end.close();
+        SetLastError(create_error);
+        log_last_error(L"CreateProcessW failed");
+        return false;
+    }
+    unique_handle process(pi.hProcess);
+    unique_handle thread(pi.hThread);
+    log_line(L"CreateProcessW succeeded.");
+
+    unique_handle reader;
+    bool reading_here = false;
+    if (!start_log_reader(&read_end, &reader)) {
+        log_last_error(L"Failed to create game log reader thread");
+        reading_here = true;
+    }
+    bool ok = true;
+    if (reading_here) {
+        // Without a reader a chatty game would fill the pipe and never end.
+        read_pipe_while_child_runs(read_end.get(), process.get());
+    }
+    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0) {
+        log_last_error(L"WaitForSingleObject on child process failed");
+        ok = false;
+    } else {
+        DWORD exit_code = 0;
+        GetExitCodeProcess(process.get(), &exit_code);
+        log_line(cut_text(L"Game exited (exit code " + std::to_wstring(exit_code) + L").", 256));
+    }
+    thread.close();
+    process.close();
+    finish_log_reader(&reader);
+    return ok;
+}
+
+}  // namespace
+
+bool launch_game(const display_switch& display) {
+    std::wstring game_exe_path;
+    if (!find_game_exe(&game_exe_path)) {
+        log_line(L"ERROR: no game binary found (qord.<arch>.exe or qord.exe).");
+        restore_if_switched(display);
+        return false;
+    }
+    if (!is_folder(g_launcher_paths.assets_path)) {
+        log_line(L"ERROR: assets directory missing (gamefiles/app).");
+        restore_if_switched(display);
+        return false;
+    }
+    set_status(L"Launching game...");
+    log_line(L"Launching game...");
+    log_launch_summary(game_exe_path);
+
+    std::vector<env_override> overrides;
+    overrides.reserve(g_ini_document.lines.size() + g_env_spec_list.specs.size() + 16);
+    set_game_environment(&overrides);
+
+    // Nothing holds the log file open while the game runs, which may be for
+    // hours; entries meanwhile reach only the view.
+    close_log_file();
+    const bool ok = run_game(game_exe_path);
+    restore_if_switched(display);
+    env_overrides_undo(&overrides);
+    open_log_file(g_launcher_paths.log_path);
+    if (!ok) log_line(L"ERROR: failed to launch game.");
+    return ok;
+}
