@@ -1,0 +1,67 @@
+#include "ui/env_values.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "config/text.h"
+
+namespace {
+
+std::wstring fallback(const env_spec& spec, const wchar_t* without_default) {
+    if (spec.default_value && !spec.default_value->empty()) return *spec.default_value;
+    return without_default;
+}
+
+template <typename Number>
+Number clamp_to_limits(const env_spec& spec, Number value) {
+    if (spec.has_min && value < static_cast<Number>(spec.min)) value = static_cast<Number>(spec.min);
+    if (spec.has_max && value > static_cast<Number>(spec.max)) value = static_cast<Number>(spec.max);
+    return value;
+}
+
+std::wstring int_text(const env_spec& spec, std::wstring_view input) {
+    std::int32_t parsed = 0;
+    if (!parse_long(input, &parsed)) return fallback(spec, L"0");
+    long double value = clamp_to_limits<long double>(spec, parsed);
+    // A limit beyond the 32-bit range cannot be written with %d; saturate
+    // rather than convert out of range.
+    if (!(value >= INT32_MIN)) value = INT32_MIN;
+    if (value > INT32_MAX) value = INT32_MAX;
+    return std::to_wstring(static_cast<std::int32_t>(value));
+}
+
+std::wstring float_text(const env_spec& spec, std::wstring_view input) {
+    double value = 0.0;
+    if (!parse_double(input, &value)) return fallback(spec, L"0.0");
+    value = clamp_to_limits<double>(spec, value);
+    // The narrow C99 form: two exponent digits (1e+10) on every platform.
+    char narrow[64];
+    std::snprintf(narrow, sizeof narrow, "%.6g", value);
+    return std::wstring(narrow, narrow + std::char_traits<char>::length(narrow));
+}
+
+}  // namespace
+
+bool env_bool_starts_checked(const env_spec& spec) { return str_equal_nocase(spec.value, spec.true_value); }
+
+std::wstring env_bool_value(const env_spec& spec, bool checked) { return checked ? spec.true_value : spec.false_value; }
+
+std::wstring normalise_env_text(const env_spec& spec, std::wstring_view input) {
+    const std::wstring_view text = str_trim_view(input);
+    std::wstring result;
+    switch (spec.type) {
+        case env_int:
+            result = int_text(spec, text);
+            break;
+        case env_float:
+            result = float_text(spec, text);
+            break;
+        case env_bool:
+        case env_string:
+            result = text;
+            if (spec.maxlen > 0 && result.size() > static_cast<std::size_t>(spec.maxlen)) result.resize(spec.maxlen);
+            break;
+    }
+    if (result.size() > env_value_max_length) result.resize(env_value_max_length);
+    return result;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// What the settings panel makes of a row's input: the value rules of each
+// variable type, apart from the controls that show them.
+#include <string>
+#include <string_view>
+
+#include "config/env_schema.h"
+
+// Every value read from an edit box is at most this many units.
+inline constexpr std::size_t env_value_max_length = 255;
+
+// A check box starts ticked when the value is the true_value (ASCII case ignored).
+bool env_bool_starts_checked(const env_spec& spec);
+std::wstring env_bool_value(const env_spec& spec, bool checked);
+// The value an edit box's text stands for: trimmed, parsed, clamped to the
+// limits and formatted for numbers (the default, or "0" / "0.0", when it is
+// no number), cut to maxlen for text; never longer than 255 units.
+std::wstring normalise_env_text(const env_spec& spec, std::wstring_view input);

@@ -1,0 +1,92 @@
+#include "ui/layout.h"
+
+#include <algorithm>
+
+std::int32_t scale_length(std::int32_t length, std::int32_t dpi) {
+    const std::int64_t product = static_cast<std::int64_t>(length) * dpi;
+    const std::int64_t magnitude = (product < 0 ? -product : product) + 48;
+    const std::int64_t rounded = magnitude / 96;
+    return static_cast<std::int32_t>(product < 0 ? -rounded : rounded);
+}
+
+layout_metrics layout_metrics_for_dpi(std::int32_t dpi) {
+    const auto s = [dpi](std::int32_t length) { return scale_length(length, dpi); };
+    layout_metrics m;
+    m.margin = s(12);
+    m.gap = s(10);
+    m.bar_height = s(44);
+    m.button_width = s(110);
+    m.button_height = s(28);
+    m.min_width = s(760);
+    m.min_height = s(520);
+    m.label_width = s(180);
+    m.check_row_height = s(24);
+    m.edit_row_height = s(28);
+    m.row_gap = s(8);
+    return m;
+}
+
+main_placements place_main_controls(std::int32_t w, std::int32_t h, std::int32_t dpi) {
+    const layout_metrics m = layout_metrics_for_dpi(dpi);
+    const auto s = [dpi](std::int32_t length) { return scale_length(length, dpi); };
+    const std::int32_t inner_width = w - 2 * m.margin;
+    const std::int32_t content_height = h - 2 * m.margin - m.bar_height;
+
+    // The panel takes 42% within bounds, but the log view always keeps a strip.
+    std::int32_t panel_width = static_cast<std::int32_t>(static_cast<double>(inner_width) * 0.42);
+    if (panel_width < s(280)) panel_width = s(280);
+    if (panel_width > s(520)) panel_width = s(520);
+    if (inner_width - s(200) < panel_width) panel_width = inner_width - s(200);
+
+    main_placements p;
+    p.settings_panel = {m.margin, m.margin, panel_width, content_height};
+    p.log_view = {m.margin + panel_width + m.gap, m.margin, inner_width - panel_width - m.gap, content_height};
+    const std::int32_t bar_y = m.margin + content_height + m.gap + (m.bar_height - m.gap - m.button_height) / 2;
+    const std::int32_t launch_x = w - m.margin - m.button_width;
+    const std::int32_t save_x = launch_x - s(8) - m.button_width;
+    p.launch_button = {launch_x, bar_y, m.button_width, m.button_height};
+    p.save_button = {save_x, bar_y, m.button_width, m.button_height};
+    p.status_label = {m.margin, bar_y, std::max<std::int32_t>(save_x - m.margin - s(10), 50), m.button_height};
+    return p;
+}
+
+panel_placements place_panel_rows(std::int32_t panel_client_width, std::int32_t dpi,
+                                  const std::vector<panel_row_kind>& rows, std::int32_t scroll_offset) {
+    const layout_metrics m = layout_metrics_for_dpi(dpi);
+    const auto s = [dpi](std::int32_t length) { return scale_length(length, dpi); };
+    const std::int32_t pad = s(10);
+    const std::int32_t label_height = s(18);
+    const std::int32_t input_x = pad + m.label_width + s(8);
+    const std::int32_t input_width = std::max(panel_client_width - input_x - pad, s(80));
+
+    panel_placements p;
+    std::int32_t y = s(10);
+    p.resolution_label = {pad, y + (m.edit_row_height - label_height) / 2 - scroll_offset, m.label_width, label_height};
+    p.resolution_combo = {input_x, y - scroll_offset, input_width, s(200)};
+    y += m.edit_row_height + m.row_gap;
+
+    p.rows.reserve(rows.size());
+    for (panel_row_kind kind : rows) {
+        const bool check = kind == panel_row_kind::check;
+        const std::int32_t row_height = check ? m.check_row_height : m.edit_row_height;
+        panel_row_placement r;
+        r.label = {pad, y + (row_height - label_height) / 2 - scroll_offset, m.label_width, label_height};
+        r.input = {input_x, y - scroll_offset, check ? std::min(input_width, s(200)) : input_width, row_height};
+        p.rows.push_back(r);
+        y += row_height + m.row_gap;
+    }
+    p.content_height = y;
+    return p;
+}
+
+std::int32_t clamp_scroll_offset(std::int32_t offset, std::int32_t content_height, std::int32_t page_height) {
+    const std::int32_t most = std::max<std::int32_t>(content_height - std::max<std::int32_t>(page_height, 0), 0);
+    return std::clamp<std::int32_t>(offset, 0, most);
+}
+
+std::int32_t scroll_offset_to_reveal(std::int32_t offset, std::int32_t page_height, std::int32_t top,
+                                     std::int32_t bottom) {
+    if (top < offset) return top;
+    if (bottom > offset + page_height) return std::min(top, bottom - page_height);
+    return offset;
+}

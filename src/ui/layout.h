@@ -1,0 +1,75 @@
+#pragma once
+// Where the main window's controls go, from the client size and lengths given
+// for 96 DPI. Pure arithmetic, so the rules can be checked against worked
+// values without a window; the window side only measures and moves.
+#include <cstdint>
+#include <vector>
+
+struct layout_metrics {
+    std::int32_t margin = 0;
+    std::int32_t gap = 0;
+    std::int32_t bar_height = 0;
+    std::int32_t button_width = 0;
+    std::int32_t button_height = 0;
+    std::int32_t min_width = 0;
+    std::int32_t min_height = 0;
+    std::int32_t label_width = 0;
+    std::int32_t check_row_height = 0;
+    std::int32_t edit_row_height = 0;
+    std::int32_t row_gap = 0;
+};
+
+// length x dpi / 96, rounded to the nearest integer with halves away from
+// zero, as MulDiv does.
+std::int32_t scale_length(std::int32_t length, std::int32_t dpi);
+layout_metrics layout_metrics_for_dpi(std::int32_t dpi);
+
+// A control's rectangle as MoveWindow takes it. Sizes may come out negative
+// for a tiny or minimised window; the window side treats them as empty.
+struct placement {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const placement&) const = default;
+};
+
+struct main_placements {
+    placement settings_panel;
+    placement log_view;
+    placement launch_button;
+    placement save_button;
+    placement status_label;
+};
+
+main_placements place_main_controls(std::int32_t client_width, std::int32_t client_height, std::int32_t dpi);
+
+// One row of the settings panel below the resolution row: check boxes are
+// shorter and narrower than edit boxes.
+enum class panel_row_kind { check, edit };
+
+struct panel_row_placement {
+    placement label;
+    placement input;
+};
+
+struct panel_placements {
+    placement resolution_label;
+    placement resolution_combo;  // its height is the drop-down's
+    std::vector<panel_row_placement> rows;
+    // Height of everything the rows need, top inset and last row's gap
+    // included; the panel scrolls when its client area is lower than this.
+    std::int32_t content_height = 0;
+};
+
+// Rows in the panel's client coordinates, moved up by scroll_offset pixels.
+// At offset 0 every row is exactly where the unscrolled panel puts it.
+panel_placements place_panel_rows(std::int32_t panel_client_width, std::int32_t dpi,
+                                  const std::vector<panel_row_kind>& rows, std::int32_t scroll_offset);
+
+// The scroll position kept within 0 .. content - page (0 when all fits).
+std::int32_t clamp_scroll_offset(std::int32_t offset, std::int32_t content_height, std::int32_t page_height);
+// The smallest change of offset that shows the band top..bottom (content
+// coordinates) in a page of page_height; a band taller than the page shows its top.
+std::int32_t scroll_offset_to_reveal(std::int32_t offset, std::int32_t page_height, std::int32_t top,
+                                     std::int32_t bottom);

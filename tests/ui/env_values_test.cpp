@@ -1,0 +1,94 @@
+#include "ui/env_values.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+env_spec spec(env_type type) {
+    env_spec s;
+    s.name = L"V";
+    s.type = type;
+    return s;
+}
+
+struct row {
+    const wchar_t* input;
+    const wchar_t* expected;
+};
+
+void expect_rows(const env_spec& s, std::initializer_list<row> rows) {
+    for (const row& r : rows) EXPECT_EQ(normalise_env_text(s, r.input), r.expected) << "input \"" << r.input << "\"";
+}
+
+}  // namespace
+
+TEST(EnvValues, IntegersAreClampedAndTruncated) {
+    env_spec s = spec(env_int);
+    s.has_min = s.has_max = true;
+    s.min = 1;
+    s.max = 8;
+    s.default_value = L"6";
+    expect_rows(s, {{L"12", L"8"}, {L"  3 \t", L"3"}, {L"-4", L"1"}, {L"+5", L"5"}, {L"3.5", L"6"}, {L"", L"6"},
+                    {L"0x10", L"6"}, {L"7 1", L"6"}});
+    s.default_value.reset();
+    expect_rows(s, {{L"3.5", L"0"}, {L"", L"0"}});
+    s.default_value = L"";  // an empty default does not count
+    expect_rows(s, {{L"x", L"0"}});
+    s.default_value = L"not a number, kept as it is";
+    expect_rows(s, {{L"x", L"not a number, kept as it is"}});
+}
+
+TEST(EnvValues, IntegerEdgesOfTheRangeAndFractionalLimits) {
+    env_spec s = spec(env_int);
+    expect_rows(s, {{L"99999999999", L"2147483647"}, {L"-99999999999", L"-2147483648"}});
+    s.has_min = true;
+    s.min = 1.5;  // raised to 1.5, then truncated
+    expect_rows(s, {{L"1", L"1"}, {L"2", L"2"}});
+    s.min = 1e20;  // a limit beyond 32 bits saturates instead of overflowing
+    expect_rows(s, {{L"5", L"2147483647"}});
+    s.has_min = false;
+    s.has_max = true;
+    s.max = -2.5;
+    expect_rows(s, {{L"0", L"-2"}});
+}
+
+TEST(EnvValues, FloatsUseSixSignificantDigits) {
+    env_spec s = spec(env_float);
+    expect_rows(s, {{L"3.14159265", L"3.14159"}, {L"2", L"2"}, {L"abc", L"0.0"}, {L"", L"0.0"}, {L" 0.5 ", L"0.5"},
+                    {L"1e10", L"1e+10"}, {L"-0.0000123456789", L"-1.23457e-05"}});
+    s.default_value = L"1.0";
+    s.has_min = s.has_max = true;
+    s.min = 0.5;
+    s.max = 2.0;
+    expect_rows(s, {{L"abc", L"1.0"}, {L"0.1", L"0.5"}, {L"7", L"2"}, {L"1.25", L"1.25"}});
+}
+
+TEST(EnvValues, TextIsTrimmedAndCut) {
+    env_spec s = spec(env_string);
+    const std::wstring long_text(300, L'a');
+    expect_rows(s, {{L"  Avatar  ", L"Avatar"}, {L"", L""}});
+    EXPECT_EQ(normalise_env_text(s, long_text), std::wstring(255, L'a'));
+    s.maxlen = 4;
+    expect_rows(s, {{L"abcdefgh", L"abcd"}, {L"ab", L"ab"}, {L" abcde", L"abcd"}});
+    s.maxlen = 1000;  // the 255-unit bound still holds
+    EXPECT_EQ(normalise_env_text(s, long_text).size(), 255u);
+    s = spec(env_int);
+    s.default_value = long_text;  // even a fallback is cut to 255
+    EXPECT_EQ(normalise_env_text(s, L"x").size(), 255u);
+}
+
+TEST(EnvValues, BoolValuesFollowTheirWords) {
+    env_spec s = spec(env_bool);
+    s.true_value = L"true";
+    s.false_value = L"false";
+    s.value = L"TRUE";
+    EXPECT_TRUE(env_bool_starts_checked(s));
+    EXPECT_EQ(env_bool_value(s, true), L"true");
+    EXPECT_EQ(env_bool_value(s, false), L"false");
+    s.value = L"1";
+    EXPECT_FALSE(env_bool_starts_checked(s));
+    env_spec plain = spec(env_bool);
+    plain.value = L"1";
+    EXPECT_TRUE(env_bool_starts_checked(plain));
+    EXPECT_EQ(env_bool_value(plain, false), L"0");
+}

@@ -1,0 +1,97 @@
+#include "ui/layout.h"
+
+#include <gtest/gtest.h>
+
+using kind = panel_row_kind;
+
+TEST(Layout, ScaleRoundsHalvesAwayFromZeroLikeMulDiv) {
+    struct {
+        std::int32_t length, dpi, expected;
+    } cases[] = {{10, 96, 10}, {10, 120, 13}, {110, 120, 138}, {28, 144, 42}, {1, 144, 2}, {-1, 144, -2}, {3, 80, 3},
+                 {0, 192, 0}};
+    for (const auto& c : cases) EXPECT_EQ(scale_length(c.length, c.dpi), c.expected) << c.length << " at " << c.dpi;
+}
+
+TEST(Layout, MetricsAt144DpiAreOneAndAHalfTimesThe96DpiValues) {
+    const layout_metrics a = layout_metrics_for_dpi(96);
+    const layout_metrics b = layout_metrics_for_dpi(144);
+    EXPECT_EQ(a.min_width, 760);
+    EXPECT_EQ(a.min_height, 520);
+    EXPECT_EQ(b.min_width, 1140);
+    EXPECT_EQ(b.min_height, 780);
+    const std::int32_t* pa = &a.margin;
+    const std::int32_t* pb = &b.margin;
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(pb[i] * 2, pa[i] * 3) << "field " << i;
+}
+
+TEST(Layout, WorkedExampleAt96Dpi) {
+    const main_placements p = place_main_controls(944, 681, 96);
+    EXPECT_EQ(p.settings_panel, (placement{12, 12, 386, 613}));
+    EXPECT_EQ(p.log_view, (placement{408, 12, 524, 613}));
+    EXPECT_EQ(p.launch_button, (placement{822, 638, 110, 28}));
+    EXPECT_EQ(p.save_button, (placement{704, 638, 110, 28}));
+    EXPECT_EQ(p.status_label, (placement{12, 638, 682, 28}));
+}
+
+TEST(Layout, PanelWidthBoundsAndTheLogViewsStrip) {
+    // Inner width 1410: 42% is 592, capped at 520.
+    EXPECT_EQ(place_main_controls(1434, 700, 96).settings_panel.width, 520);
+    // Inner width 410: 172, raised to 280, then lowered to 210 so the log keeps 190.
+    const main_placements narrow = place_main_controls(434, 700, 96);
+    EXPECT_EQ(narrow.settings_panel.width, 210);
+    EXPECT_EQ(narrow.log_view.width, 190);
+    // The status text never gets narrower than 50 pixels, whatever the window.
+    EXPECT_EQ(place_main_controls(200, 300, 96).status_label.width, 50);
+}
+
+TEST(Layout, MinimisedClientAreaGivesNegativeSizesWithoutFailing) {
+    const main_placements p = place_main_controls(0, 0, 96);
+    EXPECT_LT(p.settings_panel.height, 0);
+    EXPECT_LT(p.settings_panel.width, 0);
+}
+
+TEST(Layout, PanelRowsWorkedExample) {
+    const panel_placements p = place_panel_rows(365, 96, {kind::check, kind::edit}, 0);
+    EXPECT_EQ(p.resolution_label, (placement{10, 15, 180, 18}));
+    EXPECT_EQ(p.resolution_combo, (placement{198, 10, 157, 200}));
+    ASSERT_EQ(p.rows.size(), 2u);
+    EXPECT_EQ(p.rows[0].label, (placement{10, 49, 180, 18}));
+    EXPECT_EQ(p.rows[0].input, (placement{198, 46, 157, 24}));
+    EXPECT_EQ(p.rows[1].label, (placement{10, 83, 180, 18}));
+    EXPECT_EQ(p.rows[1].input, (placement{198, 78, 157, 28}));
+    EXPECT_EQ(p.content_height, 114);
+}
+
+TEST(Layout, PanelInputsKeepTheirMinimumAndCheckBoxesTheirMaximum) {
+    // 200 wide leaves 2 pixels for inputs: they stay 80 wide, past the edge.
+    const panel_placements narrow = place_panel_rows(200, 96, {kind::edit}, 0);
+    EXPECT_EQ(narrow.rows[0].input.width, 80);
+    const panel_placements wide = place_panel_rows(800, 96, {kind::check, kind::edit}, 0);
+    EXPECT_EQ(wide.rows[0].input.width, 200);
+    EXPECT_EQ(wide.rows[1].input.width, 800 - 198 - 10);
+}
+
+TEST(Layout, ScrollingMovesEveryRowUpAndNothingSideways) {
+    const std::vector<kind> rows(20, kind::edit);
+    const panel_placements still = place_panel_rows(365, 96, rows, 0);
+    const panel_placements moved = place_panel_rows(365, 96, rows, 100);
+    EXPECT_EQ(moved.content_height, still.content_height);
+    EXPECT_EQ(moved.resolution_combo.y, still.resolution_combo.y - 100);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(moved.rows[i].input.y, still.rows[i].input.y - 100);
+        EXPECT_EQ(moved.rows[i].label.x, still.rows[i].label.x);
+    }
+}
+
+TEST(Layout, ScrollOffsetClampAndReveal) {
+    EXPECT_EQ(clamp_scroll_offset(50, 300, 400), 0);  // everything fits
+    EXPECT_EQ(clamp_scroll_offset(-5, 900, 400), 0);
+    EXPECT_EQ(clamp_scroll_offset(700, 900, 400), 500);
+    EXPECT_EQ(clamp_scroll_offset(120, 900, 400), 120);
+    EXPECT_EQ(clamp_scroll_offset(10, 900, -30), 10);  // minimised panel
+
+    EXPECT_EQ(scroll_offset_to_reveal(100, 400, 150, 180), 100);  // already visible
+    EXPECT_EQ(scroll_offset_to_reveal(100, 400, 40, 70), 40);     // above: its top at the page's top
+    EXPECT_EQ(scroll_offset_to_reveal(100, 400, 600, 628), 228);  // below: its bottom at the page's bottom
+    EXPECT_EQ(scroll_offset_to_reveal(0, 20, 50, 80), 50);        // taller than the page: its top
+}
