@@ -1,0 +1,157 @@
+#include "logging/child_process_win32.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cstring>
+#include <string_view>
+
+#include "logging/command_line.h"
+#include "logging/log_sink.h"
+#include "logging/utf8_tail.h"
+
+namespace {
+
+constexpr DWORD read_size = 65536;
+
+// The reader's buffers, owned for its whole life and never allocated per
+// piece. raw has room for a piece plus an unfinished character kept back
+// from the one before; a piece decodes to at most one unit per byte.
+struct output_decoder {
+    char raw[read_size + 3];
+    DWORD kept = 0;
+    wchar_t text[2 * read_size];
+};
+
+void log_decoded(output_decoder* d, const char* bytes, DWORD count) {
+    if (count == 0) return;
+    const int size = static_cast<int>(count);
+    const int capacity = static_cast<int>(std::size(d->text) - 1);
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, size, d->text, capacity);
+    if (units <= 0) units = MultiByteToWideChar(CP_ACP, 0, bytes, size, d->text, capacity);
+    if (units <= 0) return;  // neither decodes: the piece is dropped
+    d->text[units] = L'\0';
+    log_append(std::wstring_view(d->text, static_cast<std::size_t>(units)));
+}
+
+// Decodes the kept bytes and the got bytes just read behind them. A piece
+// that is valid UTF-8 up to an unfinished last character keeps that
+// character back for the next piece.
+void log_piece(output_decoder* d, DWORD got) {
+    const DWORD total = d->kept + got;
+    const DWORD tail = static_cast<DWORD>(utf8_unfinished_tail(std::string_view(d->raw, total)));
+    DWORD body = total;
+    if (tail > 0 && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, d->raw, static_cast<int>(total - tail), nullptr,
+                                        0) > 0) {
+        body = total - tail;
+    } else if (tail > 0 && total == tail) {
+        body = 0;  // only the start of a character so far
+    }
+    log_decoded(d, d->raw, body);
+    std::memmove(d->raw, d->raw + body, total - body);
+    d->kept = total - body;
+}
+
+// What was kept back when the pipe ended never got finished.
+void log_rest(output_decoder* d) {
+    log_decoded(d, d->raw, d->kept);
+    d->kept = 0;
+}
+
+}  // namespace
+
+bool create_pipe_inheritable(unique_handle* read_end, unique_handle* write_end) {
+    SECURITY_ATTRIBUTES security{};
+    security.nLength = sizeof security;
+    security.bInheritHandle = TRUE;
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    if (!CreatePipe(&read, &write, &security, 0)) return false;
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    read_end->reset(read);
+    write_end->reset(write);
+    return true;
+}
+
+DWORD WINAPI log_reader_thread(void* parameter) {
+    unique_handle read_end(static_cast<HANDLE>(parameter));
+    output_decoder decoder;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(read_end.get(), decoder.raw + decoder.kept, read_size, &got, nullptr) || got == 0) break;
+        log_piece(&decoder, got);
+    }
+    log_rest(&decoder);
+    return 0;
+}
+
+bool start_log_reader(unique_handle* read_end, unique_handle* reader) {
+    HANDLE thread = CreateThread(nullptr, 0, log_reader_thread, read_end->get(), 0, nullptr);
+    if (!thread) return false;
+    read_end->release();
+    reader->reset(thread);
+    return true;
+}
+
+void finish_log_reader(unique_handle* reader) {
+    if (!*reader) return;
+    WaitForSingleObject(reader->get(), reader_grace_ms);
+    reader->close();
+}
+
+void read_pipe_while_child_runs(HANDLE read_end, HANDLE process) {
+    output_decoder decoder;
+    bool child_ended = false;
+    for (;;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(read_end, nullptr, 0, nullptr, &available, nullptr)) break;  // every writer is gone
+        if (available > 0) {
+            DWORD got = 0;
+            if (!ReadFile(read_end, decoder.raw + decoder.kept, std::min(available, read_size), &got, nullptr) ||
+                got == 0) {
+                break;
+            }
+            log_piece(&decoder, got);
+            continue;
+        }
+        if (child_ended) break;
+        // Checked once more after the child has ended, for what it wrote last.
+        child_ended = WaitForSingleObject(process, 10) != WAIT_TIMEOUT;
+    }
+    log_rest(&decoder);
+}
+
+tool_result run_tool(const std::wstring& program, const std::wstring& arguments, const std::wstring& working_folder) {
+    tool_result result;
+    std::wstring command = build_command_line(program, arguments);
+
+    unique_handle read_end;
+    unique_handle write_end;
+    if (!create_pipe_inheritable(&read_end, &write_end)) return result;
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = write_end.get();
+    startup.hStdError = write_end.get();
+    PROCESS_INFORMATION info{};
+    const BOOL created = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                        working_folder.empty() ? nullptr : working_folder.c_str(), &startup, &info);
+    // From here only the child and what it starts hold the write end, so the
+    // pipe ends when they all have.
+    write_end.close();
+    if (!created) return result;
+    unique_handle process(info.hProcess);
+    unique_handle thread(info.hThread);
+    result.started = true;
+
+    unique_handle reader;
+    if (!start_log_reader(&read_end, &reader)) read_pipe_while_child_runs(read_end.get(), process.get());
+    WaitForSingleObject(process.get(), INFINITE);
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.get(), &code)) result.exit_code = code;
+    thread.close();
+    process.close();
+    finish_log_reader(&reader);
+    return result;  // read_end, when no reader took it, closes here
+}

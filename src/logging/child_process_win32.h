@@ -1,0 +1,48 @@
+#pragma once
+// Running the launcher's tools with their output captured into the log.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "common/unique_handle.h"
+
+struct tool_result {
+    bool started = false;               // the child process was created
+    std::uint32_t exit_code = 0xFFFFFFFF;  // as the system reports it; 0xFFFFFFFF when unknown
+};
+
+// How long a reader may go on draining once its child has ended.
+inline constexpr DWORD reader_grace_ms = 2000;
+
+// A pipe whose write end a child may inherit and whose read end stays with
+// the launcher. False, with nothing created and GetLastError set, on failure.
+bool create_pipe_inheritable(unique_handle* read_end, unique_handle* write_end);
+
+// Thread procedure: reads the pipe whose read end is its parameter and hands
+// every piece to log_append, as UTF-8 when the piece is valid UTF-8 and in
+// the ANSI code page otherwise. The thread owns the read end and closes it
+// when the pipe ends, so nobody else ever closes it under a pending read.
+DWORD WINAPI log_reader_thread(void* read_end);
+
+// Starts log_reader_thread on *read_end; on success the thread owns the read
+// end (*read_end is left empty) and *reader holds the thread. On failure
+// GetLastError is set and *read_end is untouched.
+bool start_log_reader(unique_handle* read_end, unique_handle* reader);
+// The end of a child: gives the reader up to reader_grace_ms to drain the
+// rest and end, then lets go of it. A reader still blocked after that (a
+// process the child started holds the write end) goes on logging what comes
+// and ends, releasing the read end, when the last writer is gone.
+void finish_log_reader(unique_handle* reader);
+
+// Reads the child's output on the calling thread while the child runs, for
+// when no reader thread could be started: a child that fills the pipe must
+// not block forever. Ends once the child has ended and what it left in the
+// pipe is read; output of processes it started is not waited for.
+void read_pipe_while_child_runs(HANDLE read_end, HANDLE process);
+
+// Starts program (a full path) with arguments (built with quote_argument
+// where they hold paths; may be empty) in working_folder (empty: the
+// launcher's own), without a window, with its standard output and standard
+// error in the log, and waits for it to end. Logs nothing of its own.
+tool_result run_tool(const std::wstring& program, const std::wstring& arguments, const std::wstring& working_folder);

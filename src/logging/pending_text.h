@@ -1,0 +1,40 @@
+#pragma once
+// The text that waits between the log's producers and the log view: appended
+// at the end, taken from the front, grown by doubling, and bounded so that a
+// window that stops draining cannot make the process grow without end.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+struct pending_text {
+    wchar_t* text = nullptr;      // NUL-terminated whenever it exists
+    std::uint32_t length = 0;     // units, terminator excluded
+    std::uint32_t capacity = 0;   // units, terminator included; 0 while there is no buffer
+};
+
+// Same contract as std::realloc; tests pass one that fails.
+using pending_reallocator = void* (*)(void* block, std::size_t bytes);
+
+// The capacity that holds need units: 4096 for a first buffer, else twice the
+// old one, doubled until need fits. 0 when need cannot fit in 32 bits.
+std::uint32_t grown_pending_capacity(std::uint32_t capacity, std::uint64_t need);
+
+// Bound, in units, for the text pending while the view does not drain: the
+// view keeps only its newest ring_buffer_bytes / 2 characters (4096 below
+// 8192 bytes), so older pending text could never stay visible anyway. 0
+// (a view that is never trimmed) still gets a generous fixed bound.
+std::uint32_t pending_bound_for(std::uint32_t ring_buffer_bytes);
+inline constexpr std::uint32_t untrimmed_pending_bound = 4u * 1024 * 1024;
+
+// Appends text. When more than bound units would be pending, the oldest go
+// first, up to the next line start where the remaining pending text has one.
+// False when the buffer could not grow: nothing changes then.
+bool pending_append(pending_text* pending, std::wstring_view text, std::uint32_t bound,
+                    pending_reallocator reallocate = std::realloc);
+
+// Moves at most max units from the front into out (which gets a terminator,
+// so it must hold max + 1 units). Returns the units moved.
+std::size_t pending_take_front(pending_text* pending, wchar_t* out, std::size_t max);
+
+void pending_free(pending_text* pending);
