@@ -1,0 +1,43 @@
+#include "pipeline/dir_levels.h"
+
+#include "config/text.h"
+
+namespace {
+
+bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+}  // namespace
+
+std::size_t first_level_start(std::wstring_view path) {
+    if (path.size() >= 3 && path[1] == L':' && is_separator(path[2])) return 3;
+    if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
+        // Skip the server and the share: the levels begin after the second
+        // separator that follows the two backslashes.
+        int separators = 0;
+        for (std::size_t i = 2; i < path.size(); ++i) {
+            if (is_separator(path[i]) && ++separators == 2) return i + 1;
+        }
+        return std::wstring_view::npos;
+    }
+    return 0;
+}
+
+dir_levels split_dir_levels(std::wstring_view path) {
+    dir_levels out;
+    out.path = cut_text(path, path_capacity);
+    const std::size_t start = first_level_start(out.path);
+    if (start == std::wstring_view::npos) return out;
+    for (std::size_t i = start; i < out.path.size(); ++i) {
+        if (!is_separator(out.path[i])) continue;
+        out.path[i] = L'\\';
+        if (i > 0) out.ends.push_back(i);  // a separator at the very start has no level before it
+    }
+    return out;
+}
+
+std::wstring parent_dir_of(std::wstring_view path) {
+    const std::wstring_view cut = path.substr(0, path_capacity - 1);
+    const std::size_t separator = cut.find_last_of(L"\\/");
+    if (separator == std::wstring_view::npos || separator == 0) return {};
+    return std::wstring(cut.substr(0, separator));
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The path arithmetic of make_dirs and ensure_parent_dir: which folder levels
+// a path has below its root, and which folder holds a file.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct dir_levels {
+    // The path cut to 1039 units, forward slashes after the root turned into
+    // backslashes; the root keeps its separators as they were.
+    std::wstring path;
+    // Where each level ends in path: level i is path.substr(0, ends[i]). The
+    // root itself (D:\ or \\server\share\) is never a level, nor is the whole
+    // path unless it ends in a separator.
+    std::vector<std::size_t> ends;
+};
+
+// Where the first level after the root begins: 3 after a drive (D:\ or D:/),
+// after the share of a network path (\\server\share\), else 0. For a network
+// path without a separator after its share, npos: no level is walked.
+std::size_t first_level_start(std::wstring_view path);
+
+dir_levels split_dir_levels(std::wstring_view path);
+
+// The folder part of a file path (cut to 1039 units first): everything before
+// its last backslash or forward slash. Empty when there is none or nothing
+// comes before it.
+std::wstring parent_dir_of(std::wstring_view path);

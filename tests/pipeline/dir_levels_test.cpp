@@ -1,0 +1,66 @@
+#include "pipeline/dir_levels.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<std::wstring> levels_of(const dir_levels& d) {
+    std::vector<std::wstring> out;
+    for (std::size_t end : d.ends) out.push_back(d.path.substr(0, end));
+    return out;
+}
+
+}  // namespace
+
+TEST(DirLevels, RootIsSkippedAndSlashesBecomeBackslashes) {
+    struct row {
+        std::wstring_view path;
+        std::wstring_view final_path;
+        std::vector<std::wstring> levels;
+    };
+    const row rows[] = {
+        {L"C:\\a\\b\\c", L"C:\\a\\b\\c", {L"C:\\a", L"C:\\a\\b"}},
+        {L"C:/a/b", L"C:/a\\b", {L"C:/a"}},  // the root keeps its own separator
+        {L"C:\\a\\b\\", L"C:\\a\\b\\", {L"C:\\a", L"C:\\a\\b"}},
+        {L"C:\\", L"C:\\", {}},
+        {L"C:", L"C:", {}},
+        {L"\\\\server\\share\\a\\b", L"\\\\server\\share\\a\\b", {L"\\\\server\\share\\a"}},
+        {L"\\\\server/share/a/b", L"\\\\server/share/a\\b", {L"\\\\server/share/a"}},
+        {L"\\\\server\\share", L"\\\\server\\share", {}},  // nothing to walk
+        {L"\\\\server", L"\\\\server", {}},
+        // Two forward slashes are not a network path: each level is walked.
+        {L"//s/x", L"\\\\s\\x", {L"\\", L"\\\\s"}},
+        {L"\\a\\b", L"\\a\\b", {L"\\a"}},  // the empty level before the first separator is skipped
+        {L"rel/dir/", L"rel\\dir\\", {L"rel", L"rel\\dir"}},
+        {L"C:\\a\\\\b", L"C:\\a\\\\b", {L"C:\\a", L"C:\\a\\"}},
+    };
+    for (const row& r : rows) {
+        const dir_levels d = split_dir_levels(r.path);
+        EXPECT_EQ(d.path, r.final_path) << std::wstring(r.path);
+        EXPECT_EQ(levels_of(d), r.levels) << std::wstring(r.path);
+    }
+}
+
+TEST(DirLevels, LongPathsAreCutBeforeTheWalk) {
+    const std::wstring path = L"C:\\" + std::wstring(1100, L'a') + L"\\b";
+    const dir_levels d = split_dir_levels(path);
+    EXPECT_EQ(d.path.size(), 1039u);
+    EXPECT_TRUE(d.ends.empty());
+}
+
+TEST(DirLevels, ParentFolder) {
+    struct row {
+        std::wstring_view path;
+        std::wstring_view parent;
+    };
+    const row rows[] = {
+        {L"C:\\a\\b\\file.txt", L"C:\\a\\b"}, {L"C:\\a/b/file.txt", L"C:\\a/b"}, {L"C:/a\\file", L"C:/a"},
+        {L"file.txt", L""},                   {L"\\file.txt", L""},            {L"", L""},
+        {L"C:\\file", L"C:"},
+    };
+    for (const row& r : rows) EXPECT_EQ(parent_dir_of(r.path), r.parent) << std::wstring(r.path);
+    const std::wstring long_path = L"C:\\" + std::wstring(1030, L'a') + L"\\" + std::wstring(20, L'b');
+    EXPECT_EQ(parent_dir_of(long_path), L"C:\\" + std::wstring(1030, L'a'));  // separator at 1033 survives the cut
+}
