@@ -24,10 +24,28 @@ install_prerequisites() {
   fi
 }
 
+# build_preset NAME [extra cmake -D options]
 build_preset() {
-  log "Building preset $1"
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1"
+  local preset=$1
+  shift
+  log "Building preset $preset"
+  cmake --preset "$preset" "$@" >/dev/null
+  cmake --build --preset "$preset"
+}
+
+# A real Windows ffmpeg (x86_64) from the npm registry, for the dialog
+# conversion test; kept in a cache folder outside the repository.
+fetch_ffmpeg() {
+  local cache="$HOME/.cache/qor-ffmpeg"
+  if [ ! -f "$cache/package/ffmpeg.exe" ]; then
+    if ! command -v npm >/dev/null; then
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends npm >&2
+    fi
+    mkdir -p "$cache"
+    (cd "$cache" && npm pack --silent @ffmpeg-installer/win32-x64@4.1.0 >/dev/null && \
+      tar xzf ffmpeg-installer-win32-x64-4.1.0.tgz) >&2
+  fi
+  echo "$cache/package/ffmpeg.exe"
 }
 
 wine_display_pid=""

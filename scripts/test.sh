@@ -7,7 +7,7 @@ cd "$repo_root"
 
 install_prerequisites
 build_preset native-asan
-build_preset wine-tests
+build_preset wine-tests -DQOR_FFMPEG_EXE="$(fetch_ffmpeg)"
 build_preset release
 
 log "Native tests (ASan, UBSan)"

@@ -1,0 +1,213 @@
+// The dialog conversion with the real ffmpeg, and its failures with a
+// stand-in that refuses a file.
+#include "pipeline/dialog_audio_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/unique_handle.h"
+#include "support/log_capture_win32.h"
+
+namespace {
+
+void put16(std::string* s, std::uint16_t v) {
+    s->push_back(static_cast<char>(v & 0xFF));
+    s->push_back(static_cast<char>(v >> 8));
+}
+void put32(std::string* s, std::uint32_t v) {
+    put16(s, static_cast<std::uint16_t>(v & 0xFFFF));
+    put16(s, static_cast<std::uint16_t>(v >> 16));
+}
+std::uint32_t get32(const std::string& s, std::size_t at) {
+    return static_cast<std::uint8_t>(s[at]) | static_cast<std::uint8_t>(s[at + 1]) << 8 |
+           static_cast<std::uint8_t>(s[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at + 3])) << 24;
+}
+std::uint16_t get16(const std::string& s, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(s[at]) | static_cast<std::uint8_t>(s[at + 1]) << 8);
+}
+
+// A PCM WAV file of a quarter second of a rising ramp; extra_chunk adds a
+// LIST chunk before the data, as many editors write.
+std::string make_wav(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, bool extra_chunk) {
+    const std::uint32_t frames = rate / 4;
+    const std::uint16_t block = static_cast<std::uint16_t>(channels * bits / 8);
+    std::string data;
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        for (std::uint16_t c = 0; c < channels; ++c) {
+            if (bits == 8) {
+                data.push_back(static_cast<char>(f & 0xFF));
+            } else {
+                put16(&data, static_cast<std::uint16_t>(f * 64));
+            }
+        }
+    }
+    std::string body = "WAVEfmt ";
+    put32(&body, 16);
+    put16(&body, 1);
+    put16(&body, channels);
+    put32(&body, rate);
+    put32(&body, rate * block);
+    put16(&body, block);
+    put16(&body, bits);
+    if (extra_chunk) {
+        body += "LIST";
+        put32(&body, 12);
+        body += "INFOISFT";
+        put32(&body, 0);
+    }
+    body += "data";
+    put32(&body, static_cast<std::uint32_t>(data.size()));
+    body += data;
+    std::string file = "RIFF";
+    put32(&file, static_cast<std::uint32_t>(body.size()));
+    return file + body;
+}
+
+struct wav_format {
+    std::uint16_t format = 0, channels = 0, bits = 0;
+    std::uint32_t rate = 0, data_size = 0;
+    bool consistent = false;
+};
+
+// Walks the chunks as a player would.
+wav_format read_wav(const std::string& f) {
+    wav_format w;
+    if (f.size() < 12 || f.compare(0, 4, "RIFF") != 0 || f.compare(8, 4, "WAVE") != 0) return w;
+    std::size_t at = 12;
+    bool data_seen = false;
+    while (at + 8 <= f.size()) {
+        const std::string id = f.substr(at, 4);
+        const std::uint32_t size = get32(f, at + 4);
+        if (id == "fmt ") {
+            w.format = get16(f, at + 8);
+            w.channels = get16(f, at + 10);
+            w.rate = get32(f, at + 12);
+            w.bits = get16(f, at + 22);
+        } else if (id == "data") {
+            w.data_size = size;
+            data_seen = at + 8 + size <= f.size();
+        }
+        at += 8 + size + (size & 1);
+    }
+    w.consistent = data_seen && w.channels > 0 && w.data_size % (w.channels * w.bits / 8) == 0 &&
+                   get32(f, 4) + 8 == f.size();
+    return w;
+}
+
+struct dialog_folder {
+    temp_dir dir;
+    launcher_config config;
+    launcher_paths paths;
+    dialog_folder(const std::wstring& ffmpeg) {
+        paths.launcher_dir = dir.path();
+        paths.dialog_path = dir / L"Dialog";
+        paths.convert_marker_path = dir / L"app\\converted_dialog.txt";
+        paths.ffmpeg_path = ffmpeg;
+        CreateDirectoryW(paths.dialog_path.c_str(), nullptr);
+    }
+    std::wstring wav(const std::wstring& name) const { return paths.dialog_path + L"\\" + name; }
+};
+
+}  // namespace
+
+TEST(DialogAudio, RealFfmpegConvertsEveryFileToMono16Bit22050) {
+    const std::wstring ffmpeg = env_path("QOR_FFMPEG_EXE");
+    if (ffmpeg.empty()) GTEST_SKIP() << "QOR_FFMPEG_EXE not set (scripts/test.sh provides it)";
+    log_capture log;
+    dialog_folder f(ffmpeg);
+    const std::wstring names[] = {L"stereo 44k.wav", L"mono8bit.wav", L"with list.wav"};
+    ASSERT_TRUE(write_bytes(f.wav(names[0]), make_wav(2, 44100, 16, false)));
+    ASSERT_TRUE(write_bytes(f.wav(names[1]), make_wav(1, 11025, 8, false)));
+    ASSERT_TRUE(write_bytes(f.wav(names[2]), make_wav(1, 22050, 16, true)));
+    ASSERT_TRUE(convert_dialog_audio(f.config, f.paths)) << log.text();
+    for (const std::wstring& name : names) {
+        const wav_format w = read_wav(read_bytes(f.wav(name)));
+        EXPECT_EQ(w.format, 1) << "not PCM";
+        EXPECT_EQ(w.channels, 1);
+        EXPECT_EQ(w.rate, 22050u);
+        EXPECT_EQ(w.bits, 16);
+        EXPECT_TRUE(w.consistent);
+        EXPECT_NEAR(w.data_size, 22050 / 4 * 2, 64);  // a quarter second survives
+        EXPECT_FALSE(file_exists(f.wav(name + L".tmp")));
+    }
+    EXPECT_EQ(read_bytes(f.paths.convert_marker_path), "dialog conversion completed\n");
+    const std::string text = log.text();
+    EXPECT_EQ(text.find("Converting dialog WAV files...\r\n"), 0u) << text;
+    EXPECT_NE(text.find("Converting stereo 44k.wav\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Dialog conversion complete. Marker written.\r\n"), std::string::npos);
+
+    // With the marker in place nothing runs again.
+    const std::size_t before = log.text().size();
+    ASSERT_TRUE(convert_dialog_audio(f.config, f.paths));
+    EXPECT_EQ(log.text().substr(before), "Dialog conversion skipped (marker exists).\r\n");
+}
+
+TEST(DialogAudio, AFailingFileStopsTheStageWithoutAMarker) {
+    log_capture log;
+    dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
+    for (const wchar_t* name : {L"a.wav", L"b broken.wav", L"c.wav"}) ASSERT_TRUE(write_bytes(f.wav(name), "RIFF-ish"));
+    EXPECT_FALSE(convert_dialog_audio(f.config, f.paths));
+    const std::string text = log.text();
+    EXPECT_NE(text.find("Invalid data found when processing input\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("ERROR: ffmpeg conversion failed.\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Dialog conversion complete."), std::string::npos);
+    EXPECT_FALSE(file_exists(f.paths.convert_marker_path));
+    // Files are taken in the order the folder lists them: nothing after the broken one ran.
+    const std::size_t broken = text.find("Converting b broken.wav");
+    for (const char* other : {"Converting a.wav", "Converting c.wav"}) {
+        const std::size_t at = text.find(other);
+        if (at != std::string::npos) {
+            EXPECT_LT(at, broken) << other;
+        }
+    }
+}
+
+TEST(DialogAudio, ALockedFileCannotBeReplacedAndItsTemporaryFileGoes) {
+    log_capture log;
+    dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
+    ASSERT_TRUE(write_bytes(f.wav(L"locked.wav"), "original"));
+    unique_hfile holder(
+        CreateFileW(f.wav(L"locked.wav").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    EXPECT_FALSE(convert_dialog_audio(f.config, f.paths));
+    holder.close();
+    EXPECT_NE(log.text().find("ERROR: failed to replace WAV with converted output.\r\n"), std::string::npos)
+        << log.text();
+    EXPECT_EQ(read_bytes(f.wav(L"locked.wav")), "original");
+    EXPECT_FALSE(file_exists(f.wav(L"locked.wav.tmp")));
+}
+
+TEST(DialogAudio, SkipsAndEmptyFolders) {
+    log_capture log;
+    dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
+    f.config.convert_dialog = false;
+    EXPECT_TRUE(convert_dialog_audio(f.config, f.paths));
+    f.config.convert_dialog = true;
+    f.paths.ffmpeg_path = f.dir / L"utils\\ffmpeg.x86_64.exe";
+    EXPECT_TRUE(convert_dialog_audio(f.config, f.paths));
+    EXPECT_FALSE(file_exists(f.paths.convert_marker_path));
+    f.paths.ffmpeg_path = env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe";
+    CreateDirectoryW(f.wav(L"folder.wav").c_str(), nullptr);  // a folder is not a file to convert
+    EXPECT_TRUE(convert_dialog_audio(f.config, f.paths));
+    EXPECT_TRUE(file_exists(f.paths.convert_marker_path));
+    EXPECT_EQ(log.text(),
+              "Dialog conversion disabled.\r\n"
+              "Dialog conversion skipped (missing Dialog dir or ffmpeg).\r\n"
+              "Converting dialog WAV files...\r\n"
+              "Dialog conversion complete. Marker written.\r\n");
+}
+
+TEST(DialogAudio, UnwritableMarkerIsWarnedAboutAndTheStageStillSucceeds) {
+    log_capture log;
+    dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
+    CreateDirectoryW((f.dir / L"app").c_str(), nullptr);
+    CreateDirectoryW(f.paths.convert_marker_path.c_str(), nullptr);  // a folder where the marker goes
+    EXPECT_TRUE(convert_dialog_audio(f.config, f.paths));
+    const std::string text = log.text();
+    const std::size_t warning = text.find("WARNING: failed to write the dialog conversion marker");
+    EXPECT_NE(warning, std::string::npos) << text;
+    EXPECT_LT(warning, text.find("Dialog conversion complete. Marker written.\r\n"));
+    EXPECT_NE(text.find("No dialog WAV files found.\r\n"), std::string::npos);
+}
