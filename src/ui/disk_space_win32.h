@@ -1,0 +1,17 @@
+#pragma once
+// Refuses a launch that will write the game data (about 700 MB) into the
+// launcher folder when its drive has less room than that.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+// True when the launch may go on: no source was chosen (nothing will be
+// written), or the launcher's drive has 700 MiB available to this user.
+// Otherwise tells the user in a message box and returns false.
+bool check_free_space(HWND owner);
+
+// How the available bytes are asked for; false when they cannot be had.
+using free_space_query = bool (*)(const std::wstring& root, std::uint64_t* available);
+// Tests answer the query themselves; null puts back GetDiskFreeSpaceExW.
+void set_free_space_query(free_space_query query);
