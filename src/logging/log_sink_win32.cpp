@@ -9,16 +9,19 @@
 namespace {
 
 // Two guards, never held together:
-// - file_guard keeps file_handle alive while an entry is written: writers
-//   share it, opening and closing take it alone. Without it a thread still
-//   writing (a tool's reader during the game, or any thread at shutdown) could
-//   write through a closed handle whose value the system has handed out again.
+// - file_guard is held around every use of file_handle. Without it a thread
+//   still writing (a tool's reader during the game, or any thread at
+//   shutdown) could write through a closed handle whose value the system has
+//   handed out again. Writes take it alone too: Wine does not make two
+//   appends from two threads land one after the other, and entries went
+//   missing from the file.
 // - lock is the sink's critical section over the pending text. `users`
 //   counts the threads inside it, so that shutdown deletes it only when no
 //   thread can still be entering it; after shutdown no thread enters it.
 struct log_sink_state {
     SRWLOCK file_guard = SRWLOCK_INIT;
     HANDLE file_handle = INVALID_HANDLE_VALUE;
+    volatile LONG file_open = 0;  // a hint read without the guard: skips converting when no file is open
 
     CRITICAL_SECTION lock{};
     pending_text pending;
@@ -58,23 +61,23 @@ void close_file_locked() {
         CloseHandle(g_sink.file_handle);
         g_sink.file_handle = INVALID_HANDLE_VALUE;
     }
+    InterlockedExchange(&g_sink.file_open, 0);
 }
 
 void write_to_file(std::wstring_view text) {
-    if (text.size() > INT_MAX / 3) return;
-    AcquireSRWLockShared(&g_sink.file_guard);
+    if (InterlockedCompareExchange(&g_sink.file_open, 1, 1) != 1 || text.size() > INT_MAX / 3) return;
+    const int units = static_cast<int>(text.size());
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), units, nullptr, 0, nullptr, nullptr);
+    char* utf8 = bytes > 0 ? new (std::nothrow) char[static_cast<std::size_t>(bytes)] : nullptr;
+    if (!utf8) return;
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), units, utf8, bytes, nullptr, nullptr);
+    AcquireSRWLockExclusive(&g_sink.file_guard);
     if (g_sink.file_handle != INVALID_HANDLE_VALUE) {
-        const int units = static_cast<int>(text.size());
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), units, nullptr, 0, nullptr, nullptr);
-        char* utf8 = bytes > 0 ? new (std::nothrow) char[static_cast<std::size_t>(bytes)] : nullptr;
-        if (utf8) {
-            WideCharToMultiByte(CP_UTF8, 0, text.data(), units, utf8, bytes, nullptr, nullptr);
-            DWORD written = 0;
-            WriteFile(g_sink.file_handle, utf8, static_cast<DWORD>(bytes), &written, nullptr);
-            delete[] utf8;
-        }
+        DWORD written = 0;
+        WriteFile(g_sink.file_handle, utf8, static_cast<DWORD>(bytes), &written, nullptr);
     }
-    ReleaseSRWLockShared(&g_sink.file_guard);
+    ReleaseSRWLockExclusive(&g_sink.file_guard);
+    delete[] utf8;
 }
 
 // A failed post (the window is gone, its queue is full) leaves no message on
@@ -116,6 +119,7 @@ bool open_log_file(const std::wstring& path) {
     g_sink.file_handle = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     const bool opened = g_sink.file_handle != INVALID_HANDLE_VALUE;
+    InterlockedExchange(&g_sink.file_open, opened ? 1 : 0);
     ReleaseSRWLockExclusive(&g_sink.file_guard);
     return opened;
 }

@@ -16,28 +16,35 @@ std::uint32_t pending_bound_for(std::uint32_t ring_buffer_bytes) {
 
 namespace {
 
-// Drops the first count units of the pending text.
 void drop_front(pending_text* pending, std::uint32_t count) {
-    const std::uint32_t rest = pending->length - count;
-    std::wmemmove(pending->text, pending->text + count, rest + 1);  // with the terminator
-    pending->length = rest;
+    pending->start += count;
+    pending->length -= count;
+    if (pending->length == 0) {
+        pending->start = 0;
+        pending->buffer[0] = L'\0';
+    }
 }
 
-// How much of the pending text must go so that text fits under bound; when
-// that cuts a line, the rest of that line goes too, so that the view does
-// not show a line without its beginning.
+void compact(pending_text* pending) {
+    std::wmemmove(pending->buffer, pending->buffer + pending->start, pending->length + 1);  // with the terminator
+    pending->start = 0;
+}
+
+// How much of the pending text must go so that incoming more units fit under
+// bound; when that cuts a line, the rest of that line goes too, so that the
+// view does not show a line without its beginning.
 std::uint32_t units_to_drop(const pending_text& pending, std::size_t incoming, std::uint32_t bound) {
     const std::uint64_t total = std::uint64_t{pending.length} + incoming;
     if (total <= bound) return 0;
     const std::uint64_t excess = total - bound;
     if (excess >= pending.length) return pending.length;
-    std::uint32_t drop = static_cast<std::uint32_t>(excess);
-    if (pending.text[drop - 1] != L'\n') {
-        const wchar_t* end = pending.text + pending.length;
-        const wchar_t* line_end = std::find<const wchar_t*>(pending.text + drop, end, L'\n');
-        if (line_end != end) drop = static_cast<std::uint32_t>(line_end - pending.text) + 1;
+    const std::wstring_view text = pending_view(pending);
+    std::size_t drop = static_cast<std::size_t>(excess);
+    if (text[drop - 1] != L'\n') {
+        const std::size_t line_end = text.find(L'\n', drop);
+        if (line_end != std::wstring_view::npos) drop = line_end + 1;
     }
-    return drop;
+    return static_cast<std::uint32_t>(drop);
 }
 
 }  // namespace
@@ -59,26 +66,38 @@ bool pending_append(pending_text* pending, std::wstring_view text, std::uint32_t
     // Whatever is pending is older than the part of the entry that was cut away.
     const std::uint32_t drop = entry_over_bound ? pending->length : units_to_drop(*pending, text.size(), bound);
     const std::uint64_t need = std::uint64_t{pending->length} - drop + text.size() + 1;
-    if (need > pending->capacity) {
-        const std::uint32_t capacity = grown_pending_capacity(pending->capacity, need);
-        if (capacity == 0) return false;
-        void* grown = reallocate(pending->text, std::size_t{capacity} * sizeof(wchar_t));
-        if (!grown) return false;
-        pending->text = static_cast<wchar_t*>(grown);
-        if (pending->capacity == 0) pending->text[0] = L'\0';
-        pending->capacity = capacity;
+    const std::uint64_t end_after = std::uint64_t{pending->start} + drop + need;
+    if (end_after > pending->capacity) {
+        const std::uint32_t kept_start = pending->start + drop;
+        if (need <= pending->capacity && kept_start >= pending->length - drop) {
+            // Moving the text costs no more than the space it wins back.
+            drop_front(pending, drop);
+            compact(pending);
+        } else {
+            const std::uint32_t capacity = grown_pending_capacity(pending->capacity, need);
+            if (capacity == 0) return false;
+            void* grown = reallocate(pending->buffer, std::size_t{capacity} * sizeof(wchar_t));
+            if (!grown) return false;
+            pending->buffer = static_cast<wchar_t*>(grown);
+            if (pending->capacity == 0) pending->buffer[0] = L'\0';
+            pending->capacity = capacity;
+            drop_front(pending, drop);
+            compact(pending);
+        }
+    } else {
+        drop_front(pending, drop);
     }
-    if (drop > 0) drop_front(pending, drop);
-    std::wmemcpy(pending->text + pending->length, text.data(), text.size());
+    wchar_t* end = pending->buffer + pending->start + pending->length;
+    std::wmemcpy(end, text.data(), text.size());
+    end[text.size()] = L'\0';
     pending->length += static_cast<std::uint32_t>(text.size());
-    pending->text[pending->length] = L'\0';
     return true;
 }
 
 std::size_t pending_take_front(pending_text* pending, wchar_t* out, std::size_t max) {
-    const std::size_t n = pending->text ? std::min<std::size_t>(pending->length, max) : 0;
+    const std::size_t n = pending->buffer ? std::min<std::size_t>(pending->length, max) : 0;
     if (n > 0) {
-        std::wmemcpy(out, pending->text, n);
+        std::wmemcpy(out, pending->buffer + pending->start, n);
         drop_front(pending, static_cast<std::uint32_t>(n));
     }
     out[n] = L'\0';
@@ -86,6 +105,6 @@ std::size_t pending_take_front(pending_text* pending, wchar_t* out, std::size_t 
 }
 
 void pending_free(pending_text* pending) {
-    std::free(pending->text);
+    std::free(pending->buffer);
     *pending = pending_text{};
 }

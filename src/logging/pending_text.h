@@ -7,11 +7,21 @@
 #include <cstdlib>
 #include <string_view>
 
+// Text is taken from the front by moving `start` rather than the rest of the
+// text, and the buffer is compacted only once the space before `start` is at
+// least as large as the text: a window that lags behind a busy producer
+// would otherwise move up to the whole pending text for every share it
+// takes, and the bound for every entry it drops.
 struct pending_text {
-    wchar_t* text = nullptr;      // NUL-terminated whenever it exists
+    wchar_t* buffer = nullptr;    // the pending text is buffer + start, NUL-terminated
+    std::uint32_t start = 0;
     std::uint32_t length = 0;     // units, terminator excluded
-    std::uint32_t capacity = 0;   // units, terminator included; 0 while there is no buffer
+    std::uint32_t capacity = 0;   // units of buffer, terminator included; 0 while there is no buffer
 };
+
+inline std::wstring_view pending_view(const pending_text& pending) {
+    return pending.buffer ? std::wstring_view(pending.buffer + pending.start, pending.length) : std::wstring_view();
+}
 
 // Same contract as std::realloc; tests pass one that fails.
 using pending_reallocator = void* (*)(void* block, std::size_t bytes);

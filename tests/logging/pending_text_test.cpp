@@ -12,7 +12,7 @@ constexpr std::uint32_t no_bound = UINT32_MAX;
 struct pending_fixture : ::testing::Test {
     pending_text pending;
     ~pending_fixture() override { pending_free(&pending); }
-    std::wstring text() const { return pending.text ? std::wstring(pending.text, pending.length) : L""; }
+    std::wstring text() const { return std::wstring(pending_view(pending)); }
 };
 
 void* failing_realloc(void*, std::size_t) { return nullptr; }
@@ -46,7 +46,7 @@ TEST_F(pending_fixture, GrowsByTheRuleAndKeepsTheTextTerminated) {
     EXPECT_EQ(pending.capacity, 8192u);
     ASSERT_TRUE(pending_append(&pending, std::wstring(20000, L'd'), no_bound));
     EXPECT_EQ(pending.capacity, 32768u);
-    EXPECT_EQ(pending.text[pending.length], L'\0');
+    EXPECT_EQ(pending_view(pending).data()[pending.length], L'\0');
     EXPECT_EQ(text(), std::wstring(4000, L'a') + std::wstring(100, L'b') + std::wstring(3900, L'c') + std::wstring(20000, L'd'));
 }
 
@@ -94,7 +94,7 @@ TEST(PendingBound, DropsTheOldestTextAndStartsAtALineWhereItCan) {
     for (const row& r : rows) {
         pending_text pending;
         for (const std::wstring& a : r.appends) ASSERT_TRUE(pending_append(&pending, a, r.bound));
-        EXPECT_EQ(std::wstring(pending.text, pending.length), r.expected);
+        EXPECT_EQ(pending_view(pending), r.expected);
         EXPECT_LE(pending.length, r.bound);
         pending_free(&pending);
     }
@@ -113,6 +113,41 @@ TEST(PendingBound, AFloodNeverGrowsTheBufferBeyondTwiceTheBound) {
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(pending_append(&pending, chunk, 524288));
     EXPECT_LE(pending.length, 524288u);
     EXPECT_LE(pending.capacity, 2u * 524288);
-    EXPECT_EQ(std::wstring_view(pending.text, 3), L"yyy");  // starts at a line
+    EXPECT_EQ(pending_view(pending).substr(0, 3), L"yyy");  // starts at a line
     pending_free(&pending);
+}
+
+TEST(PendingText, MixedAppendsAndTakesKeepTheStreamInOrder) {
+    // Against a plain string: what is pending is always the stream minus what
+    // was taken (no bound), or its newest part (with one).
+    for (const std::uint32_t bound : {no_bound, 5000u}) {
+        pending_text pending;
+        std::wstring stream;
+        std::size_t taken_total = 0;
+        std::wstring share(3001, L'\0');
+        std::uint32_t seed = 12345;
+        auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 8) & 0xFFFF; };
+        for (int step = 0; step < 3000; ++step) {
+            if (next() % 3 != 0) {
+                std::wstring entry(next() % 700 + 1, static_cast<wchar_t>(L'a' + step % 26));
+                if (next() % 2) entry.back() = L'\n';
+                ASSERT_TRUE(pending_append(&pending, entry, bound));
+                stream += entry;
+            } else {
+                const std::size_t n = pending_take_front(&pending, share.data(), next() % 3000);
+                ASSERT_EQ(share[n], L'\0');
+                const std::size_t at = stream.size() - pending.length - n;  // where the taken text was
+                ASSERT_EQ(std::wstring_view(share.data(), n), std::wstring_view(stream).substr(at, n));
+                taken_total += n;
+            }
+            const std::wstring_view now = pending_view(pending);
+            ASSERT_LE(pending.length + 1, pending.capacity);
+            ASSERT_EQ(now.data()[now.size()], L'\0');
+            ASSERT_TRUE(std::wstring_view(stream).ends_with(now)) << step;
+            if (bound == no_bound) ASSERT_EQ(taken_total + now.size(), stream.size());
+            ASSERT_LE(now.size(), bound);
+        }
+        EXPECT_LE(pending.capacity, bound == no_bound ? UINT32_MAX : 4 * bound);
+        pending_free(&pending);
+    }
 }
