@@ -6,6 +6,17 @@
 
 // WM_APP + 2: posted by the launch worker as its last act.
 inline constexpr UINT WM_LAUNCHER_DONE = WM_APP + 2;
+// Posted by the status line to its window when the worker announces the game
+// start, so the window can step aside while the game runs.
+inline constexpr UINT WM_LAUNCHER_GAME_STARTING = WM_APP + 20;
+
+// Control ids of the main window.
+inline constexpr int IDC_SAVE = 1001;
+inline constexpr int IDC_LAUNCH = 1002;
+inline constexpr int IDC_STATUS = 1004;
+inline constexpr int IDC_LOG = 1005;
+inline constexpr int IDC_SETTINGS_PANEL = 1006;
+inline constexpr int IDC_RESOLUTION = 1007;
 
 struct ui_handles {
     HWND main_window = nullptr;
@@ -13,6 +24,11 @@ struct ui_handles {
     HWND launch_button = nullptr;
     HWND save_button = nullptr;
     HWND resolution_combo = nullptr;
+    // The rest belong to the window alone.
+    HINSTANCE instance = nullptr;  // kept for every window created later
+    HWND log_view = nullptr;
+    HWND settings_panel = nullptr;
+    HWND resolution_label = nullptr;
 };
 
 extern ui_handles g_ui;

@@ -1,0 +1,95 @@
+#include "ui/env_panel_win32.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <memory>
+#include <new>
+
+#include "config/config_state.h"
+#include "ui/env_values.h"
+#include "ui/layout_win32.h"
+#include "ui/ui_handles_win32.h"
+
+namespace {
+
+HWND create_control(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style) {
+    HWND control = CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10,
+                                   g_ui.settings_panel, nullptr, g_ui.instance, nullptr);
+    if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    return control;
+}
+
+HWND create_input(const env_spec& spec) {
+    if (spec.type == env_bool) {
+        HWND box = create_control(0, L"BUTTON", L"", WS_TABSTOP | BS_AUTOCHECKBOX);
+        if (box) SendMessageW(box, BM_SETCHECK, env_bool_starts_checked(spec) ? BST_CHECKED : BST_UNCHECKED, 0);
+        return box;
+    }
+    HWND edit = create_control(WS_EX_CLIENTEDGE, L"EDIT", spec.value.c_str(),
+                               WS_TABSTOP | ES_AUTOHSCROLL | (spec.secret ? ES_PASSWORD : 0));
+    if (edit && spec.maxlen > 0) SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(spec.maxlen), 0);
+    return edit;
+}
+
+// One tooltip window serves every row that has help.
+HWND create_tooltip() {
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_TAB_CLASSES};
+    InitCommonControlsEx(&classes);
+    HWND owner = GetParent(g_ui.settings_panel);
+    HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                                   g_ui.instance, nullptr);
+    // Long help wraps instead of running across the screen.
+    if (tooltip) SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, scale_for_dpi(owner, 360));
+    return tooltip;
+}
+
+void add_tooltip(HWND tooltip, HWND control, const std::wstring& help) {
+    if (!tooltip || !control) return;
+    TTTOOLINFOW tool{};
+    // The version 5 size: the common controls without a manifest refuse the larger record.
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = g_ui.settings_panel;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = const_cast<wchar_t*>(help.c_str());  // the tooltip keeps its own copy
+    SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+}  // namespace
+
+void create_env_controls() {
+    if (!g_ui.settings_panel) return;
+    HWND tooltip = nullptr;
+    for (env_spec& spec : g_env_spec_list.specs) {
+        const bool has_help = spec.help && !spec.help->empty();
+        const std::wstring& caption = spec.label ? *spec.label : spec.name;
+        // A plain static lets the mouse through to its parent; SS_NOTIFY lets
+        // a caption with help take the mouse and so show its tooltip.
+        spec.label_control = create_control(0, L"STATIC", caption.c_str(), has_help ? SS_NOTIFY : 0);
+        spec.input_control = create_input(spec);
+        if (!has_help) continue;
+        if (!tooltip) tooltip = create_tooltip();
+        add_tooltip(tooltip, spec.label_control, *spec.help);
+        add_tooltip(tooltip, spec.input_control, *spec.help);
+    }
+}
+
+void read_env_control(env_spec* spec) {
+    if (!spec || !spec->input_control) return;
+    HWND input = spec->input_control;
+    if (spec->type == env_bool) {
+        spec->value = env_bool_value(*spec, SendMessageW(input, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        return;
+    }
+    const int length = GetWindowTextLengthW(input);
+    std::unique_ptr<wchar_t[]> text(new (std::nothrow) wchar_t[static_cast<std::size_t>(length) + 1]);
+    if (!text) return;
+    const int read = GetWindowTextW(input, text.get(), length + 1);
+    const std::wstring value = normalise_env_text(*spec, std::wstring_view(text.get(), read > 0 ? read : 0));
+    // The user sees what will be stored.
+    SetWindowTextW(input, value.c_str());
+    spec->value = value;
+}

@@ -1,0 +1,76 @@
+#include "ui/layout_win32.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "config/config_state.h"
+#include "ui/settings_panel_win32.h"
+#include "ui/ui_handles_win32.h"
+
+namespace {
+
+// Looked up on every call: the function exists from Windows 10 1607 on, and
+// the program also runs where it does not.
+std::int32_t window_dpi(HWND window) {
+    using get_dpi_fn = UINT(WINAPI*)(HWND);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    if (!user32) return 96;
+    auto get_dpi = reinterpret_cast<get_dpi_fn>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+    if (!get_dpi) return 96;
+    return static_cast<std::int32_t>(get_dpi(window));
+}
+
+// Negative sizes come from a minimised or tiny window: they mean empty.
+void move(HWND control, const placement& p) {
+    if (!control) return;
+    MoveWindow(control, p.x, p.y, std::max<std::int32_t>(p.width, 0), std::max<std::int32_t>(p.height, 0), TRUE);
+}
+
+std::vector<panel_row_kind> row_kinds() {
+    std::vector<panel_row_kind> kinds;
+    kinds.reserve(g_env_spec_list.specs.size());
+    for (const env_spec& spec : g_env_spec_list.specs) {
+        kinds.push_back(spec.type == env_bool ? panel_row_kind::check : panel_row_kind::edit);
+    }
+    return kinds;
+}
+
+}  // namespace
+
+std::int32_t scale_for_dpi(HWND window, std::int32_t length) { return scale_length(length, window_dpi(window)); }
+
+layout_metrics get_layout_metrics(HWND window) { return layout_metrics_for_dpi(window_dpi(window)); }
+
+void layout_main_window(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const main_placements p = place_main_controls(client.right - client.left, client.bottom - client.top, window_dpi(window));
+    move(g_ui.settings_panel, p.settings_panel);
+    move(g_ui.log_view, p.log_view);
+    move(g_ui.launch_button, p.launch_button);
+    move(g_ui.save_button, p.save_button);
+    move(g_ui.status_label, p.status_label);
+    layout_settings_rows();
+}
+
+void layout_settings_rows() {
+    HWND panel = g_ui.settings_panel;
+    if (!panel) return;
+    RECT client{};
+    GetClientRect(panel, &client);
+    const std::int32_t dpi = window_dpi(GetParent(panel));
+    const std::vector<panel_row_kind> kinds = row_kinds();
+
+    panel_placements p = place_panel_rows(client.right, dpi, kinds, settings_scroll_offset());
+    const std::int32_t offset = clamp_scroll_offset(settings_scroll_offset(), p.content_height, client.bottom);
+    if (offset != settings_scroll_offset()) p = place_panel_rows(client.right, dpi, kinds, offset);
+
+    move(g_ui.resolution_label, p.resolution_label);
+    move(g_ui.resolution_combo, p.resolution_combo);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const env_spec& spec = g_env_spec_list.specs[i];
+        move(spec.label_control, p.rows[i].label);
+        move(spec.input_control, p.rows[i].input);
+    }
+    set_settings_scroll(offset, p.content_height, client.bottom);
+}

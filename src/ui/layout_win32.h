@@ -1,0 +1,16 @@
+#pragma once
+// Applies the layout rules to the main window: measures, scales and moves.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "ui/layout.h"
+
+// The length for the window's DPI (96 when the system cannot tell).
+std::int32_t scale_for_dpi(HWND window, std::int32_t length);
+layout_metrics get_layout_metrics(HWND window);
+// Places every control; at the end of WM_CREATE and on every WM_SIZE.
+void layout_main_window(HWND window);
+// Places the rows of the settings panel at its current scroll offset and
+// updates its scroll bar; on its own when only the panel scrolled.
+void layout_settings_rows();

@@ -1,0 +1,86 @@
+#include "ui/log_view_win32.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <memory>
+#include <new>
+
+#include "logging/log_sink.h"
+#include "ui/log_view_rules.h"
+
+namespace {
+
+HWND g_log_drain_view = nullptr;
+std::uint32_t g_log_drain_limit = 0;
+
+void replace_range(HWND view, std::int64_t from, std::int64_t to, const wchar_t* text) {
+    SendMessageW(view, EM_SETSEL, static_cast<WPARAM>(from), static_cast<LPARAM>(to));
+    SendMessageW(view, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
+}
+
+// Drops whole leading lines; only a cut point inside the first line cuts
+// within a line.
+void trim_front(HWND view, std::int64_t length) {
+    const std::int64_t cut = log_trim_cut(g_log_drain_limit, length);
+    if (cut <= 0) return;
+    const LRESULT line = SendMessageW(view, EM_EXLINEFROMCHAR, 0, static_cast<LPARAM>(cut));
+    if (line <= 0) {
+        replace_range(view, 0, cut, L"");
+        return;
+    }
+    const LRESULT start = SendMessageW(view, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    if (start > 0) replace_range(view, 0, start, L"");
+}
+
+void append(HWND view, const wchar_t* text) {
+    DWORD selection_end = 0;
+    SendMessageW(view, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&selection_end));
+    const std::int64_t before = log_view_length(view);
+    replace_range(view, before, before, text);
+    trim_front(view, log_view_length(view));
+    // Follow the text only while the caret was at its end: a user reading
+    // earlier lines keeps the view where it is.
+    if (before <= static_cast<std::int64_t>(selection_end)) {
+        const std::int64_t end = log_view_length(view);
+        SendMessageW(view, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
+        SendMessageW(view, EM_SCROLLCARET, 0, 0);
+    }
+}
+
+LRESULT CALLBACK log_view_proc(HWND view, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+    LRESULT result = DefSubclassProc(view, message, wparam, lparam);
+    const auto* key = reinterpret_cast<const MSG*>(lparam);
+    if (message == WM_GETDLGCODE && key && key->message == WM_KEYDOWN && key->wParam == VK_TAB) {
+        result &= ~(DLGC_WANTTAB | DLGC_WANTMESSAGE | DLGC_WANTALLKEYS);
+    }
+    return result;
+}
+
+}  // namespace
+
+void let_tab_leave_log_view(HWND view) {
+    if (view) SetWindowSubclass(view, log_view_proc, 0, 0);
+}
+
+void set_log_drain(HWND view, std::uint32_t limit_bytes) {
+    g_log_drain_view = view;
+    g_log_drain_limit = limit_bytes;
+}
+
+std::int64_t log_view_length(HWND view) {
+    GETTEXTLENGTHEX query{GTL_NUMCHARS | GTL_PRECISE, 1200};
+    const LRESULT length = SendMessageW(view, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&query), 0);
+    return length > 0 ? length : 0;
+}
+
+LRESULT drain_log_view(HWND window) {
+    log_clear_pending_flag();
+    HWND view = g_log_drain_view;
+    if (!view) return 0;
+    // On a failed allocation the text stays pending and the re-arm below retries.
+    std::unique_ptr<wchar_t[]> share(new (std::nothrow) wchar_t[log_drain_chunk + 1]);
+    if (share && log_take_pending(share.get(), log_drain_chunk + 1) > 0) append(view, share.get());
+    log_rearm_if_pending(window);
+    return 0;
+}

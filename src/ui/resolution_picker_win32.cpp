@@ -1,0 +1,55 @@
+#include "ui/resolution_picker_win32.h"
+
+#include <vector>
+
+#include "config/config_state.h"
+#include "pipeline/display_mode_win32.h"
+#include "pipeline/display_search.h"
+#include "ui/resolution_list.h"
+#include "ui/ui_handles_win32.h"
+
+namespace {
+
+std::vector<resolution_entry> offered_sizes() {
+    DEVMODEW current{};
+    current.dmSize = sizeof current;
+    if (!current_display_api().read_current(&current)) return {};
+    const display_mode current_mode = display_mode_of(current);
+    std::vector<display_mode> modes;
+    for (const DEVMODEW& m : list_display_modes()) modes.push_back(display_mode_of(m));
+    return collect_resolutions(&current_mode, modes);
+}
+
+}  // namespace
+
+void fill_resolution_combo(HWND combo) {
+    if (!combo) return;
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    const LRESULT native = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Native"));
+    if (native >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(native), 0);
+    LRESULT selection = native;
+
+    std::int32_t wanted_width = 0;
+    std::int32_t wanted_height = 0;
+    const bool wanted = parse_system_resolution(g_launcher_config.system_resolution, &wanted_width, &wanted_height);
+    for (const resolution_entry& entry : offered_sizes()) {
+        const std::wstring label = resolution_label(entry);
+        const LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
+        if (index < 0) continue;
+        SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), resolution_item_data(entry));
+        if (wanted && entry.width == wanted_width && entry.height == wanted_height) selection = index;
+    }
+    if (selection >= 0) SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
+}
+
+void read_resolution_choice(launcher_config* config) {
+    HWND combo = g_ui.resolution_combo;
+    if (!combo || !config) return;
+    std::uint32_t data = 0;
+    const LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (index != CB_ERR) {
+        const LRESULT item = SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+        if (item != CB_ERR) data = static_cast<std::uint32_t>(item);
+    }
+    config->system_resolution = resolution_setting_of(data);
+}

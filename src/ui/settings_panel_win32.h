@@ -1,0 +1,16 @@
+#pragma once
+// The settings panel scrolls when its rows do not fit: by its scroll bar, by
+// the mouse wheel, and to whichever row keyboard focus moves to.
+#include <windows.h>
+
+#include <cstdint>
+
+// Turns the plain panel into one that answers its scroll bar and the wheel.
+void make_settings_panel_scrollable(HWND panel);
+std::int32_t settings_scroll_offset();
+// Records the offset the rows were placed at and shows it on the scroll bar.
+// The bar stays visible, only disabled, while everything fits, so the rows'
+// width never depends on their number.
+void set_settings_scroll(std::int32_t offset, std::int32_t content_height, std::int32_t page_height);
+// Scrolls so that the focused control is visible, when it is in the panel.
+void reveal_focused_setting();

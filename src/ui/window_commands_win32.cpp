@@ -1,0 +1,98 @@
+#include "ui/window_commands_win32.h"
+
+#include "config/config_state.h"
+#include "config/ini_file_win32.h"
+#include "logging/log_sink.h"
+#include "pipeline/launch_worker_win32.h"
+#include "ui/settings_readback_win32.h"
+#include "ui/ui_handles_win32.h"
+
+namespace {
+
+bool g_hidden_for_game = false;
+bool g_close_when_done = false;
+
+void enable_buttons(BOOL enable) {
+    if (g_ui.launch_button) EnableWindow(g_ui.launch_button, enable);
+    if (g_ui.save_button) EnableWindow(g_ui.save_button, enable);
+}
+
+void abandon_launch(const wchar_t* line) {
+    log_line(line);
+    set_status(L"Ready");
+}
+
+// Where the game-data source window plugs in: it asks for a GOG setup or an
+// installed game when gamedata.bin is missing. Until it exists the data
+// counts as present and no source is chosen.
+bool ensure_game_data_source(HWND owner) {
+    (void)owner;
+    return true;
+}
+
+// Where the free-disk-space guard plugs in. It only has work when a source
+// was chosen, which cannot happen yet.
+bool check_free_space(HWND owner) {
+    (void)owner;
+    return true;
+}
+
+}  // namespace
+
+void save_settings() {
+    for (env_spec& spec : g_env_spec_list.specs) read_env_control(&spec);
+    read_resolution_choice(&g_launcher_config);
+    store_env_values(g_env_spec_list, &g_ini_document);
+    ini_set_value(&g_ini_document, L"launcher", L"system_resolution", g_launcher_config.system_resolution);
+    if (ini_save(g_ini_document, g_launcher_paths.ini_path)) {
+        log_line(L"Saved launch-qor-decomp.ini.");
+    } else {
+        log_line(L"WARNING: Failed to save launch-qor-decomp.ini.");
+    }
+}
+
+void start_launch(HWND window) {
+    log_line(L"Launch button clicked.");
+    if (!ensure_game_data_source(window)) return abandon_launch(L"Launch cancelled.");
+    derive_paths(g_launcher_config, &g_launcher_paths);
+    if (!check_free_space(window)) return abandon_launch(L"Not enough free disk space on the launcher drive.");
+
+    // Logs its own success or failure line.
+    if (!start_launch_worker(window)) return set_status(L"Ready");
+    enable_buttons(FALSE);
+    set_status(L"Working...");
+}
+
+void finish_launch(HWND window) {
+    if (g_close_when_done) {
+        g_close_when_done = false;
+        g_hidden_for_game = false;
+        DestroyWindow(window);
+        return;
+    }
+    enable_buttons(TRUE);
+    set_status(L"Ready");
+    if (!g_hidden_for_game) return;
+    g_hidden_for_game = false;
+    ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(window);
+}
+
+void step_aside_for_game(HWND window) {
+    if (!g_launcher_config.hide_when_ready || !launch_worker_running() || g_hidden_for_game) return;
+    g_hidden_for_game = true;
+    ShowWindow(window, SW_HIDE);
+}
+
+// The worker uses the settings, the log and the window's controls until its
+// very end, and only it restores the desktop resolution: a close request
+// during a launch is carried out when the launch has ended.
+void close_main_window(HWND window) {
+    if (launch_worker_running()) {
+        g_close_when_done = true;
+        log_line(L"The launcher will close when the launch has ended.");
+        set_status(L"Closing when the launch has ended...");
+        return;
+    }
+    DestroyWindow(window);
+}

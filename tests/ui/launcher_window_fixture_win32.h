@@ -1,0 +1,46 @@
+#pragma once
+// The real main window in the test process: a launcher folder in a temporary
+// directory, the shared configuration loaded from its settings file as the
+// entry point loads it, and the window created on the test thread, whose
+// messages the test pumps through the launcher's own dispatch.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/log_capture_win32.h"
+#include "support/temp_dir_win32.h"
+
+class LauncherWindow : public ::testing::Test {
+protected:
+    void TearDown() override;
+
+    // Writes the settings file, loads the configuration and creates the
+    // window. Shown only where a test needs it: without a window manager,
+    // Wine waits 2 s for every shown window that is hidden or destroyed.
+    void open_window(const std::string& ini, bool shown = false);
+    void close_window();
+    // Puts the stand-in game, a template qor.cfg and game data into the folder.
+    void add_game();
+
+    HWND control(int id) const { return GetDlgItem(window, id); }
+    static std::wstring text_of(HWND control);
+    std::wstring status() const;
+    std::wstring view_text() const;  // line ends as the view keeps them (CR)
+    std::string ini_file() const;
+
+    // Dispatches queued messages until the queue is empty.
+    static void pump();
+    // Pumps until done() or the timeout; the result is done()'s last value.
+    static bool pump_until(const std::function<bool()>& done, DWORD timeout_ms);
+    // Clicks a button of the main window as the user would: its WM_COMMAND.
+    void press(int id);
+    // Drains everything the log holds into the view.
+    void drain_log();
+
+    temp_dir folder;
+    log_capture log;
+    HWND window = nullptr;
+};

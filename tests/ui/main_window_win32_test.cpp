@@ -1,0 +1,291 @@
+// The main window's controls, layout, commands and keyboard navigation.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include "config/config_state.h"
+#include "launcher_window_fixture_win32.h"
+#include "common/unique_handle.h"
+#include "support/process_win32.h"
+#include "ui/ui_handles_win32.h"
+
+namespace {
+
+const std::string rows_ini =
+    "; kept as it is\r\n"
+    "[ui.env]\r\n"
+    "QOR_SKIP=type=bool; label=Skip movies; help=Do not play the intro; true_value=true; false_value=false; order=1\r\n"
+    "QOR_LEVEL=type=int; label=Level; min=1; max=8; default=2; order=2\r\n"
+    "QOR_GAMMA=type=float; help=Brightness curve; order=3\r\n"
+    "QOR_NAME=type=string; label=Name; maxlen=4; order=4\r\n"
+    "QOR_TOKEN=type=string; label=Token; secret=on; order=5\r\n";
+
+RECT rect_in(HWND control, HWND parent) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void expect_rect(HWND control, HWND parent, LONG x, LONG y, LONG w, LONG h) {
+    const RECT r = rect_in(control, parent);
+    EXPECT_EQ(r.left, x);
+    EXPECT_EQ(r.top, y);
+    EXPECT_EQ(r.right - r.left, w);
+    EXPECT_EQ(r.bottom - r.top, h);
+}
+
+const env_spec& row(const wchar_t* name) {
+    for (const env_spec& s : g_env_spec_list.specs) {
+        if (s.name == name) return s;
+    }
+    ADD_FAILURE() << "no row for that variable";
+    return g_env_spec_list.specs.front();
+}
+
+bool has_style(HWND control, LONG_PTR style) { return (GetWindowLongPtrW(control, GWL_STYLE) & style) == style; }
+bool has_ex_style(HWND control, LONG_PTR style) { return (GetWindowLongPtrW(control, GWL_EXSTYLE) & style) == style; }
+
+// Resizes the window so that its client area is width by height.
+void set_client_size(HWND window, int width, int height) {
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+}  // namespace
+
+TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
+    open_window(rows_ini);
+    EXPECT_EQ(class_name_of(window), L"QorLauncherWnd");
+    EXPECT_EQ(text_of(window), L"Qor-Decomp Launcher");
+    HWND panel = control(1006);
+    HWND combo = GetDlgItem(panel, 1007);
+    struct {
+        HWND handle;
+        HWND parent;
+        const wchar_t* window_class;
+        const wchar_t* text;
+        LONG_PTR style;
+        LONG_PTR ex_style;
+    } controls[] = {
+        // The rich edit control keeps WS_VSCROLL to itself: it shows the bar when the text needs it.
+        {control(1005), window, L"RICHEDIT50W", L"", ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE, WS_EX_CLIENTEDGE},
+        {control(1004), window, L"Static", L"Ready", 0, 0},
+        {control(1002), window, L"Button", L"Launch", BS_PUSHBUTTON, 0},
+        {control(1001), window, L"Button", L"Save", BS_PUSHBUTTON, 0},
+        {panel, window, L"Static", L"", WS_VSCROLL, WS_EX_CLIENTEDGE},
+        // The combo box draws its own edge and drops WS_EX_CLIENTEDGE at creation.
+        {combo, panel, L"ComboBox", L"", WS_TABSTOP | CBS_DROPDOWNLIST, 0},
+    };
+    for (const auto& c : controls) {
+        ASSERT_TRUE(c.handle) << "missing " << testing::PrintToString(std::wstring(c.window_class));
+        SCOPED_TRACE(testing::PrintToString(class_name_of(c.handle)));
+        EXPECT_EQ(_wcsicmp(class_name_of(c.handle).c_str(), c.window_class), 0);
+        EXPECT_EQ(GetParent(c.handle), c.parent);
+        if (c.handle != combo) EXPECT_EQ(text_of(c.handle), c.text);
+        EXPECT_TRUE(has_style(c.handle, WS_CHILD | WS_VISIBLE | c.style));
+        EXPECT_TRUE(has_ex_style(c.handle, c.ex_style));
+        if (c.handle != control(1005)) {
+            EXPECT_EQ(SendMessageW(c.handle, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT)));
+        }
+    }
+    // The rich edit control does not answer WM_GETFONT; its default format tells.
+    CHARFORMATW format{};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_FACE;
+    SendMessageW(control(1005), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+    LOGFONTW font{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
+    EXPECT_STREQ(format.szFaceName, font.lfFaceName);
+    EXPECT_EQ(GetWindowLongPtrW(control(1002), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+    const std::vector<HWND> statics = child_windows(panel, L"Static");
+    ASSERT_FALSE(statics.empty());
+    EXPECT_EQ(text_of(statics.front()), L"Resolution");
+    EXPECT_EQ(GetDlgCtrlID(statics.front()), 0);
+    EXPECT_EQ(SendMessageW(control(1005), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFF);
+}
+
+TEST_F(LauncherWindow, EnvironmentRowsShowTheirVariables) {
+    open_window(rows_ini + "[env]\r\nQOR_SKIP=TRUE\r\nQOR_NAME=abcdefgh\r\nQOR_TOKEN=hunter2\r\n");
+    ASSERT_EQ(g_env_spec_list.specs.size(), 5u);
+    struct {
+        const wchar_t* name;
+        const wchar_t* caption;
+        const wchar_t* input_class;
+        const wchar_t* input_text;
+    } rows[] = {{L"QOR_SKIP", L"Skip movies", L"Button", L""}, {L"QOR_LEVEL", L"Level", L"Edit", L"2"},
+                {L"QOR_GAMMA", L"QOR_GAMMA", L"Edit", L"0.0"}, {L"QOR_NAME", L"Name", L"Edit", L"abcdefgh"},
+                {L"QOR_TOKEN", L"Token", L"Edit", L"hunter2"}};
+    for (const auto& r : rows) {
+        const env_spec& s = row(r.name);
+        SCOPED_TRACE(testing::PrintToString(s.name));
+        ASSERT_TRUE(s.label_control && s.input_control);
+        EXPECT_EQ(GetParent(s.label_control), control(1006));
+        EXPECT_EQ(GetParent(s.input_control), control(1006));
+        EXPECT_EQ(GetDlgCtrlID(s.input_control), 0);
+        EXPECT_EQ(text_of(s.label_control), r.caption);
+        EXPECT_EQ(_wcsicmp(class_name_of(s.input_control).c_str(), r.input_class), 0);
+        EXPECT_EQ(text_of(s.input_control), r.input_text);
+        EXPECT_EQ(SendMessageW(s.input_control, WM_GETFONT, 0, 0),
+                  reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT)));
+    }
+    // TRUE matches the true_value "true" without regard to case.
+    EXPECT_EQ(SendMessageW(row(L"QOR_SKIP").input_control, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(GetWindowLongPtrW(row(L"QOR_SKIP").input_control, GWL_STYLE) & BS_TYPEMASK, BS_AUTOCHECKBOX);
+    EXPECT_TRUE(has_style(row(L"QOR_LEVEL").input_control, ES_AUTOHSCROLL));
+    EXPECT_TRUE(has_ex_style(row(L"QOR_LEVEL").input_control, WS_EX_CLIENTEDGE));
+    EXPECT_FALSE(has_style(row(L"QOR_LEVEL").input_control, ES_PASSWORD));
+    EXPECT_TRUE(has_style(row(L"QOR_TOKEN").input_control, ES_PASSWORD));
+    EXPECT_EQ(SendMessageW(row(L"QOR_NAME").input_control, EM_GETLIMITTEXT, 0, 0), 4);
+}
+
+TEST_F(LauncherWindow, HelpIsTheTooltipOfCaptionAndInput) {
+    open_window(rows_ini);
+    HWND tooltip = nullptr;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (GetWindow(w, GW_OWNER) == window && _wcsicmp(class_name_of(w).c_str(), TOOLTIPS_CLASSW) == 0) tooltip = w;
+    }
+    ASSERT_TRUE(tooltip);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 4);  // two rows with help, two tools each
+    for (auto [name, help] : {std::pair{L"QOR_SKIP", L"Do not play the intro"}, {L"QOR_GAMMA", L"Brightness curve"}}) {
+        for (HWND tool_window : {row(name).label_control, row(name).input_control}) {
+            wchar_t text[128] = {};
+            TTTOOLINFOW tool{};
+            tool.cbSize = TTTOOLINFOW_V2_SIZE;
+            tool.hwnd = control(1006);
+            tool.uId = reinterpret_cast<UINT_PTR>(tool_window);
+            tool.lpszText = text;
+            SendMessageW(tooltip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
+            EXPECT_STREQ(text, help);
+        }
+    }
+    // A caption takes the mouse only when it has a tooltip to show.
+    EXPECT_TRUE(has_style(row(L"QOR_SKIP").label_control, SS_NOTIFY));
+    EXPECT_FALSE(has_style(row(L"QOR_LEVEL").label_control, SS_NOTIFY));
+}
+
+TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
+    open_window(
+        "[ui.env]\r\nA=type=bool; order=1\r\nB=type=int; order=2\r\n");
+    set_client_size(window, 944, 681);
+    pump();
+    expect_rect(control(1006), window, 12, 12, 386, 613);
+    expect_rect(control(1005), window, 408, 12, 524, 613);
+    expect_rect(control(1002), window, 822, 638, 110, 28);
+    expect_rect(control(1001), window, 704, 638, 110, 28);
+    expect_rect(control(1004), window, 12, 638, 682, 28);
+
+    HWND panel = control(1006);
+    RECT client{};
+    GetClientRect(panel, &client);
+    const LONG input_width = client.right - 198 - 10;
+    expect_rect(child_windows(panel, L"Static").front(), panel, 10, 15, 180, 18);
+    const RECT combo = rect_in(GetDlgItem(panel, 1007), panel);
+    EXPECT_EQ(combo.left, 198);
+    EXPECT_EQ(combo.top, 10);
+    EXPECT_EQ(combo.right - combo.left, input_width);
+    expect_rect(row(L"A").label_control, panel, 10, 49, 180, 18);
+    expect_rect(row(L"A").input_control, panel, 198, 46, input_width, 24);
+    expect_rect(row(L"B").label_control, panel, 10, 83, 180, 18);
+    expect_rect(row(L"B").input_control, panel, 198, 78, input_width, 28);
+
+    // Minimised, the client area is empty; restored, everything is back.
+    ShowWindow(window, SW_MINIMIZE);
+    pump();
+    ShowWindow(window, SW_RESTORE);
+    pump();
+    expect_rect(control(1005), window, 408, 12, 524, 613);
+
+    MINMAXINFO info{};
+    info.ptMaxTrackSize = {12345, 6789};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 760);
+    EXPECT_EQ(info.ptMinTrackSize.y, 520);
+    EXPECT_EQ(info.ptMaxTrackSize.x, 12345);  // the rest is left alone
+}
+
+TEST_F(LauncherWindow, SaveWritesEveryRowThenTheResolutionAndChangesNothingElse) {
+    open_window(rows_ini);
+    drain_log();
+    SendMessageW(row(L"QOR_SKIP").input_control, BM_SETCHECK, BST_CHECKED, 0);
+    SetWindowTextW(row(L"QOR_LEVEL").input_control, L" 12 ");
+    SetWindowTextW(row(L"QOR_GAMMA").input_control, L"abc");
+    SetWindowTextW(row(L"QOR_NAME").input_control, L"Avatar");  // typed past the limit through the API
+    SetWindowTextW(row(L"QOR_TOKEN").input_control, L"s3cret");
+    press(1001);
+    // No [env] and no [launcher] existed: both are added, [env] first.
+    EXPECT_EQ(ini_file(), rows_ini +
+                              "[env]\r\nQOR_SKIP=true\r\nQOR_LEVEL=8\r\nQOR_GAMMA=0.0\r\nQOR_NAME=Avat\r\n"
+                              "QOR_TOKEN=s3cret\r\n[launcher]\r\nsystem_resolution=native\r\n");
+    // The user sees what was stored.
+    EXPECT_EQ(text_of(row(L"QOR_LEVEL").input_control), L"8");
+    EXPECT_EQ(text_of(row(L"QOR_NAME").input_control), L"Avat");
+    EXPECT_EQ(status(), L"Ready");
+    EXPECT_TRUE(IsWindowEnabled(control(1001)));
+    EXPECT_TRUE(IsWindowEnabled(control(1002)));
+    drain_log();
+    EXPECT_NE(view_text().find(L"Saved launch-qor-decomp.ini.\r"), std::wstring::npos);
+}
+
+TEST_F(LauncherWindow, SaveThatCannotWriteIsAWarning) {
+    open_window(rows_ini);
+    {
+        // Held open without sharing, the file cannot be replaced.
+        unique_hfile held(CreateFileW((folder / L"launch-qor-decomp.ini").c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        press(1001);
+    }
+    EXPECT_EQ(ini_file(), rows_ini);
+    EXPECT_EQ(status(), L"Ready");
+    EXPECT_NE(log.text().find("WARNING: Failed to save launch-qor-decomp.ini.\r\n"), std::string::npos);
+}
+
+TEST_F(LauncherWindow, OtherCommandsDoNothing) {
+    open_window(rows_ini);
+    drain_log();
+    const std::string logged = log.text();
+    for (int id : {0, IDOK, IDCANCEL, 1003, 1004, 1005, 1007}) {
+        EXPECT_EQ(SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0), 0) << id;
+    }
+    pump();
+    EXPECT_EQ(log.text(), logged);
+    EXPECT_EQ(ini_file(), rows_ini);
+    EXPECT_EQ(status(), L"Ready");
+}
+
+TEST_F(LauncherWindow, ClosingWhenIdleDestroysTheWindowAndEndsTheLoop) {
+    open_window(rows_ini);
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window));
+    MSG quit{};
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 0u);
+    EXPECT_EQ(ini_file(), rows_ini);  // settings are not saved at exit
+    EXPECT_EQ(g_ui.status_label, nullptr);
+}
+
+TEST_F(LauncherWindow, TabVisitsEveryControlInReadingOrder) {
+    open_window(rows_ini, true);
+    SetForegroundWindow(window);
+    SetFocus(control(1002));
+    ASSERT_EQ(GetFocus(), control(1002));
+    HWND panel = control(1006);
+    const std::vector<HWND> expected = {control(1005),
+                                        GetDlgItem(panel, 1007),
+                                        row(L"QOR_SKIP").input_control,
+                                        row(L"QOR_LEVEL").input_control,
+                                        row(L"QOR_GAMMA").input_control,
+                                        row(L"QOR_NAME").input_control,
+                                        row(L"QOR_TOKEN").input_control,
+                                        control(1001),
+                                        control(1002)};
+    for (HWND next : expected) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        pump();
+        EXPECT_EQ(GetFocus(), next) << "focus went to " << testing::PrintToString(class_name_of(GetFocus()));
+    }
+}
