@@ -55,13 +55,16 @@ TEST(Startup, BrokenUtf16SettingsFileIsRefusedAndKept) {
     EXPECT_EQ(read_bytes(folder.dir / L"launch-qor-decomp.ini"), broken);
 }
 
-TEST(Startup, ValidSettingsFileExitsWith0WithoutWritingIt) {
+TEST(Startup, ValidSettingsFileOpensTheWindowAndClosingItExitsWith0WithoutWritingIt) {
     launcher_folder folder;
     const std::string ini = "[launcher]\nbits=32\n[ui.env]\nA=type=int\n";
     ASSERT_TRUE(write_bytes(folder.dir / L"launch-qor-decomp.ini", ini));
     child_process child;
     // Arguments have no effect.
     ASSERT_TRUE(start_process(folder.exe, L"--reset C:\\x.ini", L"", &child));
+    HWND window = wait_for_window(child.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(window) << "no launcher window";
+    PostMessageW(window, WM_CLOSE, 0, 0);
     DWORD code = 99;
     ASSERT_TRUE(wait_exit(child, 30000, &code));
     EXPECT_EQ(code, 0u);

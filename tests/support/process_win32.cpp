@@ -1,5 +1,12 @@
 #include "support/process_win32.h"
 
+child_process::~child_process() {
+    if (process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process.get(), 0xDEAD);
+        WaitForSingleObject(process.get(), 5000);
+    }
+}
+
 bool start_process(const std::wstring& exe, const std::wstring& args, const std::wstring& cwd, child_process* out) {
     std::wstring command = L"\"" + exe + L"\"";
     if (!args.empty()) command += L" " + args;

@@ -8,9 +8,16 @@
 
 #include "common/unique_handle.h"
 
+// A started program. One still running when the test lets go of it is ended:
+// under Wine it would otherwise keep the test's output pipe open and CTest
+// would wait for it until its time-out.
 struct child_process {
     unique_handle process;
     DWORD pid = 0;
+    child_process() = default;
+    child_process(const child_process&) = delete;
+    child_process& operator=(const child_process&) = delete;
+    ~child_process();
 };
 
 // Starts exe (quoted) followed by args, in folder cwd (empty: this one's).
