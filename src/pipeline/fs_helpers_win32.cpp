@@ -55,14 +55,15 @@ struct copy_level {
     folder_identity identity;
 };
 
-bool open_level(const std::wstring& source, const std::wstring& destination, copy_level* level) {
+bool open_level(const std::wstring& source, const std::wstring& destination, const folder_identity& identity,
+                copy_level* level) {
     std::wstring pattern;
     path_join(&pattern, source, L"*");
     level->find = FindFirstFileW(pattern.c_str(), &level->entry);
     if (level->find == INVALID_HANDLE_VALUE) return false;
     level->source = source;
     level->destination = destination;
-    level->identity = identity_of(source);
+    level->identity = identity;
     if (!destination.empty()) make_dirs(destination);
     return true;
 }
@@ -78,12 +79,20 @@ bool leads_back(const std::vector<copy_level>& levels, const folder_identity& ta
 }  // namespace
 
 bool make_dirs(const std::wstring& path) {
-    dir_levels levels = split_dir_levels(path);
-    for (std::size_t end : levels.ends) {
-        const std::wstring level = levels.path.substr(0, end);
-        if (!is_folder(level)) CreateDirectoryW(level.c_str(), nullptr);
-    }
+    const dir_levels levels = split_dir_levels(path);
     if (is_folder(levels.path)) return true;
+    // Usually only the last level is missing (copy_tree makes every folder of
+    // a tree this way): try it at once before walking the levels.
+    if (CreateDirectoryW(levels.path.c_str(), nullptr)) return true;
+    // Levels are created from the top down, as a walk from the root would
+    // create them, but the walk starts below the deepest level that already
+    // exists rather than testing every level from the root again.
+    std::size_t missing = levels.ends.size();
+    while (missing > 0 && !is_folder(levels.path.substr(0, levels.ends[missing - 1]))) --missing;
+    for (; missing < levels.ends.size(); ++missing) {
+        CreateDirectoryW(levels.path.substr(0, levels.ends[missing]).c_str(), nullptr);  // a failure shows below
+    }
+    if (is_folder(levels.path)) return true;  // the last level when the path ends in a separator
     return CreateDirectoryW(levels.path.c_str(), nullptr) != 0;
 }
 
@@ -102,7 +111,8 @@ bool copy_tree(const std::wstring& source, const std::wstring& destination) {
     } closer{&levels};
 
     levels.emplace_back();
-    if (!open_level(cut_text(source, path_capacity), cut_text(destination, path_capacity), &levels.back())) {
+    const std::wstring root = cut_text(source, path_capacity);
+    if (!open_level(root, cut_text(destination, path_capacity), identity_of(root), &levels.back())) {
         levels.pop_back();
         return false;
     }
@@ -123,9 +133,10 @@ bool copy_tree(const std::wstring& source, const std::wstring& destination) {
         path_join(&from, level.source, name);
         path_join(&to, level.destination, name);
         if (level.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (leads_back(levels, identity_of(from), root_copy)) continue;
+            const folder_identity identity = identity_of(from);
+            if (leads_back(levels, identity, root_copy)) continue;
             copy_level inner;
-            if (!open_level(from, to, &inner)) return false;
+            if (!open_level(from, to, identity, &inner)) return false;
             levels.push_back(std::move(inner));  // level is not used after this
         } else {
             ensure_parent_dir(to);
