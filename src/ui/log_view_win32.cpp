@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -19,32 +20,61 @@ void replace_range(HWND view, std::int64_t from, std::int64_t to, const wchar_t*
     SendMessageW(view, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
 }
 
+struct trimmed {
+    std::int64_t characters = 0;
+    LONG height = 0;  // pixels of the lines that went
+};
+
+LONG top_of(HWND view, std::int64_t position) {
+    POINTL point{};
+    SendMessageW(view, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&point), static_cast<LPARAM>(position));
+    return point.y;
+}
+
 // Drops whole leading lines; only a cut point inside the first line cuts
 // within a line.
-void trim_front(HWND view, std::int64_t length) {
+trimmed trim_front(HWND view, std::int64_t length) {
     const std::int64_t cut = log_trim_cut(g_log_drain_limit, length);
-    if (cut <= 0) return;
+    if (cut <= 0) return {};
     const LRESULT line = SendMessageW(view, EM_EXLINEFROMCHAR, 0, static_cast<LPARAM>(cut));
     if (line <= 0) {
         replace_range(view, 0, cut, L"");
-        return;
+        return {cut, 0};
     }
     const LRESULT start = SendMessageW(view, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
-    if (start > 0) replace_range(view, 0, start, L"");
+    if (start <= 0) return {};
+    const LONG height = top_of(view, start) - top_of(view, 0);
+    replace_range(view, 0, start, L"");
+    return {start, height};
+}
+
+// A user reading earlier lines keeps them: the selection and the scroll
+// position go back to where they were, shifted by what the trim removed.
+void keep_reading_position(HWND view, CHARRANGE selection, POINT scroll, const trimmed& removed) {
+    const auto shift = [&](LONG position) {
+        return static_cast<LONG>(std::max<std::int64_t>(position - removed.characters, 0));
+    };
+    CHARRANGE kept{shift(selection.cpMin), shift(selection.cpMax)};
+    SendMessageW(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&kept));
+    scroll.y = std::max<LONG>(scroll.y - removed.height, 0);
+    SendMessageW(view, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
 }
 
 void append(HWND view, const wchar_t* text) {
-    DWORD selection_end = 0;
-    SendMessageW(view, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&selection_end));
+    CHARRANGE selection{};
+    SendMessageW(view, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    POINT scroll{};
+    SendMessageW(view, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
     const std::int64_t before = log_view_length(view);
     replace_range(view, before, before, text);
-    trim_front(view, log_view_length(view));
-    // Follow the text only while the caret was at its end: a user reading
-    // earlier lines keeps the view where it is.
-    if (before <= static_cast<std::int64_t>(selection_end)) {
+    const trimmed removed = trim_front(view, log_view_length(view));
+    // Follow the text only while the caret was at its end.
+    if (before <= selection.cpMax) {
         const std::int64_t end = log_view_length(view);
         SendMessageW(view, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
         SendMessageW(view, EM_SCROLLCARET, 0, 0);
+    } else {
+        keep_reading_position(view, selection, scroll, removed);
     }
 }
 

@@ -22,17 +22,16 @@ void abandon_launch(const wchar_t* line) {
     set_status(L"Ready");
 }
 
-// Where the game-data source window plugs in: it asks for a GOG setup or an
-// installed game when gamedata.bin is missing. Until it exists the data
-// counts as present and no source is chosen.
-bool ensure_game_data_source(HWND owner) {
+// Plug-in points for the two questions asked before a launch:
+// ensure_game_data_source (source_dialog_win32.h) and check_free_space
+// (disk_space_win32.h). Until they are built, the game data counts as
+// present, so no source is chosen and there is nothing to check room for.
+bool game_data_source_ready(HWND owner) {
     (void)owner;
     return true;
 }
 
-// Where the free-disk-space guard plugs in. It only has work when a source
-// was chosen, which cannot happen yet.
-bool check_free_space(HWND owner) {
+bool free_space_ready(HWND owner) {
     (void)owner;
     return true;
 }
@@ -53,9 +52,9 @@ void save_settings() {
 
 void start_launch(HWND window) {
     log_line(L"Launch button clicked.");
-    if (!ensure_game_data_source(window)) return abandon_launch(L"Launch cancelled.");
+    if (!game_data_source_ready(window)) return abandon_launch(L"Launch cancelled.");
     derive_paths(g_launcher_config, &g_launcher_paths);
-    if (!check_free_space(window)) return abandon_launch(L"Not enough free disk space on the launcher drive.");
+    if (!free_space_ready(window)) return abandon_launch(L"Not enough free disk space on the launcher drive.");
 
     // Logs its own success or failure line.
     if (!start_launch_worker(window)) return set_status(L"Ready");

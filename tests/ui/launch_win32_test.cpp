@@ -1,0 +1,115 @@
+// Launch from the real window: the worker runs end to end with the stand-in
+// game, the window steps aside while the game runs when asked to, and a
+// close request waits for the launch to end.
+#include <windows.h>
+
+#include <string>
+
+#include "config/config_state.h"
+#include "launcher_window_fixture_win32.h"
+#include "pipeline/launch_worker_win32.h"
+#include "ui/ui_handles_win32.h"
+
+namespace {
+
+// Records every time the window is hidden, however briefly.
+HWND g_watched = nullptr;
+int g_hidden = 0;
+LRESULT CALLBACK watch_show(int code, WPARAM wparam, LPARAM lparam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && call->hwnd == g_watched && call->message == WM_SHOWWINDOW && !call->wParam) ++g_hidden;
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+class Launch : public LauncherWindow {
+protected:
+    void SetUp() override {
+        add_game();
+        g_hidden = 0;
+        hook = SetWindowsHookExW(WH_CALLWNDPROC, watch_show, nullptr, GetCurrentThreadId());
+    }
+    void TearDown() override {
+        UnhookWindowsHookEx(hook);
+        g_watched = nullptr;
+        LauncherWindow::TearDown();
+    }
+    void open(const std::string& launcher, const std::string& env, bool shown = false) {
+        open_window("[launcher]\r\nconvert_dialog=false\r\n" + launcher +
+                        "[ui.env]\r\nQOR_T_LEVEL=type=int; max=5\r\n[env]\r\nQOR_STANDIN_SHOW=QOR_T_LEVEL\r\n" + env,
+                    shown);
+        g_watched = window;
+    }
+    bool idle() const { return status() == L"Ready" && IsWindowEnabled(control(1002)) && !launch_worker_running(); }
+    void wait_until_idle() { ASSERT_TRUE(pump_until([this] { return idle(); }, 60000)) << "still " << testing::PrintToString(status()); }
+    bool logged(const wchar_t* line) {
+        drain_log();
+        return view_text().find(line) != std::wstring::npos;
+    }
+
+    HHOOK hook = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
+    open("", "");
+    HWND level = g_env_spec_list.specs[0].input_control;
+    SetWindowTextW(level, L"9");
+    press(1002);
+    // Started: the buttons wait for the end, the worker reads the rows itself.
+    EXPECT_EQ(status(), L"Working...");
+    EXPECT_FALSE(IsWindowEnabled(control(1001)));
+    EXPECT_FALSE(IsWindowEnabled(control(1002)));
+    wait_until_idle();
+
+    for (const wchar_t* line : {L"Launch button clicked.\r", L"Worker thread created successfully.\r",
+                                L"Worker thread started.\r", L"Launching game...\r", L"Qor stand-in game starting\r",
+                                L"show: QOR_T_LEVEL=5\r", L"Game process finished; launcher ready.\r"}) {
+        EXPECT_TRUE(logged(line)) << testing::PrintToString(std::wstring(line));
+    }
+    EXPECT_EQ(text_of(level), L"5");
+    const std::string ini = ini_file();
+    EXPECT_NE(ini.find("QOR_T_LEVEL=5\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("system_resolution=native\r\n"), std::string::npos);
+    EXPECT_EQ(g_hidden, 0) << "hidden without hide_when_ready";
+
+    // A second launch works the same way.
+    press(1002);
+    EXPECT_EQ(status(), L"Working...");
+    wait_until_idle();
+}
+
+TEST_F(Launch, HideWhenReadyStepsAsideWhileTheGameRunsAndComesBack) {
+    open("hide_when_ready=true\r\n", "QOR_STANDIN_WINDOW_MS=1500\r\n", true);
+    press(1002);
+    EXPECT_TRUE(IsWindowVisible(window)) << "hidden before the game was found";
+    ASSERT_TRUE(pump_until([this] { return !IsWindowVisible(window); }, 30000)) << "not hidden while the game ran";
+    EXPECT_TRUE(launch_worker_running());
+    wait_until_idle();
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(g_hidden, 1);
+}
+
+TEST_F(Launch, HideWhenReadyComesBackAfterAFailedGameStart) {
+    ASSERT_TRUE(write_bytes(folder / L"qord.exe", "not a program"));
+    open("hide_when_ready=true\r\n", "", true);
+    press(1002);
+    wait_until_idle();
+    EXPECT_TRUE(logged(L"ERROR: failed to launch game.\r"));
+    EXPECT_EQ(g_hidden, 1);
+    EXPECT_TRUE(IsWindowVisible(window));
+}
+
+TEST_F(Launch, ClosingDuringALaunchWaitsForItsEnd) {
+    open("", "QOR_STANDIN_WINDOW_MS=1500\r\n");
+    press(1002);
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(status(), L"Closing when the launch has ended...");
+    EXPECT_TRUE(logged(L"The launcher will close when the launch has ended.\r"));
+    ASSERT_TRUE(pump_until([this] { return !IsWindow(window); }, 60000));
+    EXPECT_FALSE(launch_worker_running());
+    // Launch derives the paths again, so the log went to the folder's own file.
+    EXPECT_NE(read_bytes(folder / L"log.txt").find("Game process finished; launcher ready.\r\n"), std::string::npos);
+}

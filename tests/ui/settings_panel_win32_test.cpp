@@ -1,0 +1,293 @@
+// The settings panel: the resolution list fed by a given display, the rows'
+// read-back through their real controls, and scrolling.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "config/config_state.h"
+#include "launcher_window_fixture_win32.h"
+#include "pipeline/display_mode_win32.h"
+#include "ui/env_panel_win32.h"
+#include "ui/resolution_picker_win32.h"
+#include "ui/ui_handles_win32.h"
+
+namespace {
+
+// A display at 1920 x 1080 that offers the typical sizes, each at two
+// refresh rates; it cannot be switched.
+struct fake_display {
+    bool readable = true;
+    std::vector<DEVMODEW> modes;
+};
+fake_display g_display;
+
+DEVMODEW mode(DWORD width, DWORD height, DWORD hz) {
+    DEVMODEW m{};
+    m.dmSize = sizeof m;
+    m.dmPelsWidth = width;
+    m.dmPelsHeight = height;
+    m.dmBitsPerPel = 32;
+    m.dmDisplayFrequency = hz;
+    return m;
+}
+BOOL read_current(DEVMODEW* m) {
+    if (!g_display.readable) return FALSE;
+    *m = mode(1920, 1080, 60);
+    return TRUE;
+}
+BOOL read_mode(DWORD i, DEVMODEW* m) {
+    if (i >= g_display.modes.size()) return FALSE;
+    *m = g_display.modes[i];
+    return TRUE;
+}
+LONG refuse_change(DEVMODEW*, DWORD) { return DISP_CHANGE_FAILED; }
+const display_api fake_api{read_current, read_mode, refuse_change};
+
+class SettingsPanel : public LauncherWindow {
+protected:
+    void SetUp() override {
+        g_display = fake_display{};
+        for (auto [w, h] : {std::pair{640u, 480u}, {800u, 600u}, {1024u, 768u}, {1280u, 720u}, {1280u, 1024u},
+                            {1600u, 900u}, {1920u, 1080u}, {2560u, 1440u}}) {
+            g_display.modes.push_back(mode(w, h, 60));
+            g_display.modes.push_back(mode(w, h, 75));
+        }
+        set_display_api(&fake_api);
+    }
+    HWND combo() const { return g_ui.resolution_combo; }
+    std::vector<std::wstring> items() const {
+        std::vector<std::wstring> out;
+        const LRESULT n = SendMessageW(combo(), CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            wchar_t text[128] = {};
+            SendMessageW(combo(), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            out.push_back(text);
+        }
+        return out;
+    }
+    std::wstring selected() const {
+        wchar_t text[128] = {};
+        const LRESULT i = SendMessageW(combo(), CB_GETCURSEL, 0, 0);
+        if (i >= 0) SendMessageW(combo(), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    void select(const wchar_t* text) {
+        SendMessageW(combo(), CB_SETCURSEL,
+                     static_cast<WPARAM>(SendMessageW(combo(), CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                      reinterpret_cast<LPARAM>(text))),
+                     0);
+    }
+    std::wstring read_back() {
+        launcher_config config;
+        config.system_resolution = L"unchanged";
+        read_resolution_choice(&config);
+        return config.system_resolution;
+    }
+    env_spec& row(std::size_t i) { return g_env_spec_list.specs[i]; }
+};
+
+RECT rect_in_panel(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, g_ui.settings_panel, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::string many_rows(int count) {
+    std::string ini = "[ui.env]\r\n";
+    for (int i = 0; i < count; ++i) {
+        ini += "V" + std::to_string(100 + i) + "=type=int; order=" + std::to_string(i) + "\r\n";
+    }
+    return ini;
+}
+
+SCROLLINFO scroll_info() {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(g_ui.settings_panel, SB_VERT, &info);
+    return info;
+}
+
+bool scroll_bar_enabled() {
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof info;
+    GetScrollBarInfo(g_ui.settings_panel, OBJID_VSCROLL, &info);
+    return !(info.rgstate[0] & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_INVISIBLE));
+}
+
+}  // namespace
+
+TEST_F(SettingsPanel, ResolutionListOffersTheDisplaysSizesLargestFirst) {
+    open_window("[launcher]\r\nsystem_resolution=1280x720\r\n");
+    EXPECT_EQ(items(), (std::vector<std::wstring>{L"Native", L"1920 x 1080 (Wide)", L"1600 x 900 (Wide)",
+                                                  L"1280 x 1024 (Wide)", L"1280 x 720 (Wide)", L"1024 x 768 (4:3)",
+                                                  L"800 x 600 (4:3)", L"640 x 480 (4:3)"}));
+    EXPECT_EQ(selected(), L"1280 x 720 (Wide)");
+    EXPECT_EQ(SendMessageW(combo(), CB_GETITEMDATA, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(combo(), CB_GETITEMDATA, 5, 0), (1024 << 16) | 768);
+}
+
+TEST_F(SettingsPanel, OnlyAListedSizeInTheSettingIsSelected) {
+    open_window("[launcher]\r\n");
+    struct {
+        const wchar_t* setting;
+        const wchar_t* selection;
+    } cases[] = {{L"1280X720", L"Native"}, {L"0x720", L"Native"},   {L"1280x", L"Native"},
+                 {L"abc", L"Native"},      {L"native", L"Native"},  {L"", L"Native"},
+                 {L"1366x768", L"Native"}, {L"1024x768", L"1024 x 768 (4:3)"}};
+    for (const auto& c : cases) {
+        g_launcher_config.system_resolution = c.setting;
+        fill_resolution_combo(combo());
+        EXPECT_EQ(selected(), c.selection) << testing::PrintToString(std::wstring(c.setting));
+        EXPECT_EQ(items().size(), 8u);
+    }
+}
+
+TEST_F(SettingsPanel, ReadBackTurnsTheChoiceIntoTheSetting) {
+    open_window("[launcher]\r\n");
+    select(L"1024 x 768 (4:3)");
+    EXPECT_EQ(read_back(), L"1024x768");
+    select(L"Native");
+    EXPECT_EQ(read_back(), L"native");
+    SendMessageW(combo(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    EXPECT_EQ(read_back(), L"native");
+
+    select(L"800 x 600 (4:3)");
+    press(1001);
+    EXPECT_NE(ini_file().find("[launcher]\r\nsystem_resolution=800x600\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsPanel, UnreadableDisplayOffersOnlyNative) {
+    g_display.readable = false;
+    open_window("[launcher]\r\nsystem_resolution=1280x720\r\n");
+    EXPECT_EQ(items(), std::vector<std::wstring>{L"Native"});
+    EXPECT_EQ(selected(), L"Native");
+    EXPECT_EQ(read_back(), L"native");
+}
+
+TEST_F(SettingsPanel, RowsReadBackThroughTheirControls) {
+    open_window(
+        "[ui.env]\r\n"
+        "A_INT=type=int; min=1; max=8; order=1\r\n"
+        "B_FLOAT=type=float; default=1.5; order=2\r\n"
+        "C_TEXT=type=string; maxlen=4; order=3\r\n"
+        "D_BOOL=type=bool; true_value=true; false_value=false; order=4\r\n"
+        "E_SECRET=type=string; secret=yes; order=5\r\n"
+        "[env]\r\nC_TEXT=abcdefgh\r\nD_BOOL=TRUE\r\n");
+    struct {
+        std::size_t row;
+        const wchar_t* typed;  // null: leave the control as it is
+        const wchar_t* value;
+    } cases[] = {{0, L"12", L"8"},           {0, L" 3 ", L"3"},     {0, L"-4", L"1"},        {0, L"3.5", L"0"},
+                 {0, L"", L"0"},             {1, L"3.14159265", L"3.14159"}, {1, L"abc", L"1.5"}, {2, nullptr, L"abcd"},
+                 {3, nullptr, L"true"},      {4, L"p4ss word", L"p4ss word"}};
+    for (const auto& c : cases) {
+        env_spec& spec = row(c.row);
+        SCOPED_TRACE(testing::PrintToString(spec.name));
+        if (c.typed) SetWindowTextW(spec.input_control, c.typed);
+        read_env_control(&spec);
+        EXPECT_EQ(spec.value, c.value);
+        if (spec.type != env_bool) EXPECT_EQ(text_of(spec.input_control), c.value);
+    }
+    SendMessageW(row(3).input_control, BM_SETCHECK, BST_UNCHECKED, 0);
+    read_env_control(&row(3));
+    EXPECT_EQ(row(3).value, L"false");
+
+    // Without a control nothing is read.
+    env_spec detached = row(0);
+    detached.input_control = nullptr;
+    detached.value = L"kept";
+    read_env_control(&detached);
+    EXPECT_EQ(detached.value, L"kept");
+    read_env_control(nullptr);
+}
+
+TEST_F(SettingsPanel, RowsThatFitLeaveTheScrollBarDisabledAndThePlacementAlone) {
+    open_window(many_rows(3));
+    EXPECT_FALSE(scroll_bar_enabled());
+    EXPECT_EQ(rect_in_panel(row(0).input_control).top, 46);
+    // The wheel has nothing to scroll.
+    SendMessageW(g_ui.settings_panel, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    EXPECT_EQ(rect_in_panel(row(0).input_control).top, 46);
+}
+
+TEST_F(SettingsPanel, ManyRowsScrollByBarAndWheel) {
+    open_window(many_rows(40));
+    HWND panel = g_ui.settings_panel;
+    RECT client{};
+    GetClientRect(panel, &client);
+    const SCROLLINFO info = scroll_info();
+    EXPECT_TRUE(scroll_bar_enabled());
+    EXPECT_EQ(info.nMax + 1, 10 + 36 + 40 * 36);  // every row, top inset and gaps included
+    EXPECT_EQ(static_cast<LONG>(info.nPage), client.bottom);
+    const LONG first_top = rect_in_panel(row(0).input_control).top;
+    const LONG label_x = rect_in_panel(row(0).label_control).left;
+    EXPECT_EQ(first_top, 46);
+
+    // Every row moves up by what the bar moved, nothing moves sideways.
+    SendMessageW(panel, WM_VSCROLL, SB_PAGEDOWN, 0);
+    const int page = scroll_info().nPos;
+    EXPECT_EQ(page, client.bottom);
+    EXPECT_EQ(rect_in_panel(row(0).input_control).top, 46 - page);
+    EXPECT_EQ(rect_in_panel(row(39).input_control).top, 46 + 39 * 36 - page);
+    EXPECT_EQ(rect_in_panel(row(0).label_control).left, label_x);
+    EXPECT_EQ(rect_in_panel(GetDlgItem(panel, 1007)).top, 10 - page);
+
+    // One notch of the wheel, at the usual three lines, is one row.
+    SendMessageW(panel, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_EQ(scroll_info().nPos, page - 36);
+    // Half notches add up.
+    SendMessageW(panel, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA / 2), 0);
+    EXPECT_EQ(scroll_info().nPos, page - 36);
+    SendMessageW(panel, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA / 2), 0);
+    EXPECT_EQ(scroll_info().nPos, page);
+
+    // The bottom shows the last row whole; the thumb goes where it is dragged.
+    SendMessageW(panel, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_LE(rect_in_panel(row(39).input_control).bottom, client.bottom);
+    EXPECT_EQ(scroll_info().nPos, info.nMax + 1 - client.bottom);
+    SendMessageW(panel, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(rect_in_panel(row(0).input_control).top, 46);
+
+    // The wheel over the panel scrolls it wherever the keyboard focus is.
+    RECT screen{};
+    GetWindowRect(panel, &screen);
+    SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(screen.left + 20, screen.top + 20));
+    EXPECT_EQ(scroll_info().nPos, 36);
+    SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(screen.right + 20, screen.top + 20));
+    EXPECT_EQ(scroll_info().nPos, 36);
+}
+
+TEST_F(SettingsPanel, TabScrollsTheFocusedRowIntoView) {
+    open_window(many_rows(40), true);
+    SetForegroundWindow(window);
+    SetFocus(row(38).input_control);
+    PostMessageW(row(38).input_control, WM_KEYDOWN, VK_TAB, 0);
+    pump();
+    ASSERT_EQ(GetFocus(), row(39).input_control);
+    RECT client{};
+    GetClientRect(g_ui.settings_panel, &client);
+    const RECT last = rect_in_panel(row(39).input_control);
+    EXPECT_GE(last.top, 0);
+    EXPECT_LE(last.bottom, client.bottom);
+
+    // Upwards too: from the first row, which is out of view now, to the second.
+    SetFocus(row(0).input_control);
+    PostMessageW(row(0).input_control, WM_KEYDOWN, VK_TAB, 0);
+    pump();
+    ASSERT_EQ(GetFocus(), row(1).input_control);
+    EXPECT_EQ(rect_in_panel(row(1).input_control).top, 0);
+}
+
+TEST_F(SettingsPanel, GrowingTheWindowUntilAllFitsScrollsBackToTheTop) {
+    open_window(many_rows(20));
+    SendMessageW(g_ui.settings_panel, WM_VSCROLL, SB_BOTTOM, 0);
+    ASSERT_GT(scroll_info().nPos, 0);
+    SetWindowPos(window, nullptr, 0, 0, 960, 1000, SWP_NOMOVE | SWP_NOZORDER);
+    pump();
+    EXPECT_EQ(scroll_info().nPos, 0);
+    EXPECT_FALSE(scroll_bar_enabled());
+    EXPECT_EQ(rect_in_panel(row(0).input_control).top, 46);
+}
