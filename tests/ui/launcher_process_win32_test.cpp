@@ -1,0 +1,100 @@
+// The real launcher in a temporary launcher folder, driven from outside by
+// the driver program, as the demo drives it.
+#include <windows.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/process_win32.h"
+#include "support/temp_dir_win32.h"
+
+namespace {
+
+const std::string settings =
+    "; the player's own comment\r\n"
+    "[launcher]\r\nconvert_dialog=false\r\n"
+    "[ui.env]\r\nQOR_T_VOLUME=type=int; label=Volume; min=0; max=100; default=80\r\n"
+    "[env]\r\nQOR_STANDIN_SHOW=QOR_T_VOLUME\r\nQOR_T_VOLUME=250\r\n";
+
+class LauncherProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::wstring tools = env_path("QOR_TOOLS_DIR");
+        exe = folder / L"launch-qor-decomp.exe";
+        ASSERT_TRUE(CopyFileW(env_path("QOR_LAUNCHER_EXE").c_str(), exe.c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW((tools + L"\\qord-stand-in.exe").c_str(), (folder / L"qord.exe").c_str(), FALSE));
+        driver = tools + L"\\qor-driver.exe";
+        ASSERT_TRUE(write_bytes(folder / L"launch-qor-decomp.ini", settings));
+        ASSERT_TRUE(write_bytes(folder / L"qor.cfg", "VideoMode = 640 480 16\r\nFullscreen = 1\r\n"));
+        CreateDirectoryW((folder / L"gamefiles").c_str(), nullptr);
+        CreateDirectoryW((folder / L"gamefiles\\app").c_str(), nullptr);
+        ASSERT_TRUE(write_bytes(folder / L"gamefiles\\app\\gamedata.bin", "data"));
+    }
+
+    // Runs the driver with a command and returns its exit code.
+    DWORD drive(const wchar_t* command) {
+        child_process child;
+        EXPECT_TRUE(start_process(driver, command, folder.path(), &child));
+        DWORD code = 99;
+        EXPECT_TRUE(wait_exit(child, 120000, &code)) << "the driver did not finish";
+        return code;
+    }
+
+    std::string log() const { return read_bytes(folder / L"log.txt"); }
+
+    temp_dir folder;
+    std::wstring exe;
+    std::wstring driver;
+};
+
+// Each line appears, in this order.
+void expect_in_order(const std::string& text, std::initializer_list<const char*> lines) {
+    std::size_t at = 0;
+    for (const char* line : lines) {
+        const std::size_t found = text.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " missing or out of order in:\n" << text;
+        if (found != std::string::npos) at = found;
+    }
+}
+
+}  // namespace
+
+TEST_F(LauncherProcess, LaunchFromOutsideRunsTheGameAndReturnsToReady) {
+    child_process launcher;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
+    HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window_text(window), L"Qor-Decomp Launcher");
+
+    EXPECT_EQ(drive(L"launch"), 0u);
+    EXPECT_EQ(window_text(GetDlgItem(window, 1004)), L"Ready");
+
+    EXPECT_EQ(drive(L"close"), 0u);
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(launcher, 30000, &code));
+    EXPECT_EQ(code, 0u);
+
+    expect_in_order(log(), {"Launcher started.\r\n", "Launch button clicked.\r\n", "Worker thread created successfully.\r\n",
+                            "Worker thread started.\r\n", "Game process finished; launcher ready.\r\n"});
+    // The launch saved the rows, normalised, and the resolution; nothing else changed.
+    EXPECT_EQ(read_bytes(folder / L"launch-qor-decomp.ini"),
+              "; the player's own comment\r\n"
+              "[launcher]\r\nconvert_dialog=false\r\nsystem_resolution=native\r\n"
+              "[ui.env]\r\nQOR_T_VOLUME=type=int; label=Volume; min=0; max=100; default=80\r\n"
+              "[env]\r\nQOR_STANDIN_SHOW=QOR_T_VOLUME\r\nQOR_T_VOLUME=100\r\n");
+}
+
+TEST_F(LauncherProcess, StartsReadyAndClosesWithExitCode0WithoutSaving) {
+    child_process launcher;
+    ASSERT_TRUE(start_process(exe, L"--ignored arguments", folder.path(), &launcher));
+    HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window_text(GetDlgItem(window, 1004)), L"Ready");
+    EXPECT_EQ(drive(L"close"), 0u);
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(launcher, 30000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(read_bytes(folder / L"launch-qor-decomp.ini"), settings);
+    EXPECT_EQ(log(), "Launcher started.\r\n");
+}

@@ -1,0 +1,102 @@
+// Drives a running launcher from outside, as a player would: finds its
+// window, presses Launch, waits until the run has ended and the window reads
+// "Ready" again, and can close it. Used by the demo and the tests where no
+// one sits at the screen.
+//
+//   qor-driver launch [seconds]   press Launch and wait (default 120 s)
+//   qor-driver close [seconds]    close the window and wait until it is gone
+//
+// Prints the window's place on the screen ("window: x y width height") for
+// a screenshot. Exit code 0 on success, 1 on a timeout or a missing window.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+constexpr int id_launch = 1002;
+constexpr int id_status = 1004;
+
+// Another process's control: GetWindowTextW would not ask it.
+std::wstring text_of(HWND control) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
+                        &copied);
+    text.resize(copied);
+    return text;
+}
+
+bool ready(HWND window) {
+    return text_of(GetDlgItem(window, id_status)) == L"Ready" && IsWindowEnabled(GetDlgItem(window, id_launch));
+}
+
+template <typename Condition>
+bool wait_for(ULONGLONG deadline, Condition condition) {
+    while (!condition()) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+HWND find_launcher(ULONGLONG deadline) {
+    HWND window = nullptr;
+    wait_for(deadline, [&] { return (window = FindWindowW(L"QorLauncherWnd", nullptr)) != nullptr; });
+    return window;
+}
+
+void print_place(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    std::printf("window: %ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+int fail(const char* why) {
+    std::fprintf(stderr, "qor-driver: %s\n", why);
+    return 1;
+}
+
+int launch(ULONGLONG deadline) {
+    HWND window = find_launcher(deadline);
+    if (!window) return fail("no launcher window appeared");
+    if (!wait_for(deadline, [&] { return ready(window); })) return fail("the launcher never became ready");
+    std::printf("status: Ready; pressing Launch\n");
+    // Sent, not posted: when it returns, the launch has started or been refused.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(window, WM_COMMAND, MAKEWPARAM(id_launch, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(GetDlgItem(window, id_launch)), SMTO_ABORTIFHUNG, 10000, &ignored);
+    const std::wstring started = text_of(GetDlgItem(window, id_status));
+    std::printf("status: %ls\n", started.c_str());
+    if (!wait_for(deadline, [&] { return !IsWindow(window) || ready(window); })) return fail("the launch did not end in time");
+    if (!IsWindow(window)) return fail("the launcher window went away");
+    std::printf("status: Ready; the launch has ended\n");
+    print_place(window);
+    return 0;
+}
+
+int close(ULONGLONG deadline) {
+    HWND window = find_launcher(deadline);
+    if (!window) return fail("no launcher window to close");
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (!wait_for(deadline, [&] { return !IsWindow(window); })) return fail("the launcher window stayed open");
+    std::printf("closed\n");
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    const unsigned long seconds = argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 120;
+    const ULONGLONG deadline = GetTickCount64() + 1000ull * seconds;
+    if (command == L"launch") return launch(deadline);
+    if (command == L"close") return close(deadline);
+    std::fprintf(stderr, "usage: qor-driver launch|close [seconds]\n");
+    return 2;
+}
