@@ -2,11 +2,14 @@
 
 #include <windows.h>
 
+#include "common/scope_guard.h"
 #include "config/text.h"
 #include "logging/child_process_win32.h"
-#include "logging/command_line.h"
 #include "logging/log_sink.h"
 #include "pipeline/fs_helpers_win32.h"
+#include "pipeline/game_data_rules.h"
+#include "pipeline/tree_merge_win32.h"
+#include "pipeline/tree_removal_win32.h"
 #include "ui/ui_handles_win32.h"
 
 namespace {
@@ -16,22 +19,27 @@ bool is_file(const std::wstring& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The first "setup_qor*.exe" file in the gamefiles folder, if any.
+// A folder, and not a link to one: nothing is merged from outside the extraction.
+bool is_real_folder(const std::wstring& path) {
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The first "setup_qor*.exe" file that the gamefiles folder lists, if any.
 bool find_setup_in_gamefiles(const launcher_paths& paths, std::wstring* setup_path) {
     std::wstring pattern;
     path_join(&pattern, paths.gamefiles_path, L"setup_qor*.exe");
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
+    const HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return false;
-    bool found = false;
+    auto close_find = make_scope_guard([find] { FindClose(find); });
     do {
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
             path_join(setup_path, paths.gamefiles_path, entry.cFileName);
-            found = true;
+            return true;
         }
-    } while (!found && FindNextFileW(find, &entry));
-    FindClose(find);
-    return found;
+    } while (FindNextFileW(find, &entry));
+    return false;
 }
 
 bool copy_installed_game(const launcher_paths& paths) {
@@ -55,8 +63,42 @@ bool copy_installed_game(const launcher_paths& paths) {
     return true;
 }
 
-// Unpacks a GOG setup program into a scratch folder below gamefiles. Merging
-// the unpacked files into place is not in this build yet, and the log says so.
+// Puts the unpacked files into place without replacing any file that is
+// already there (a player's own edits stay).
+bool merge_extraction(const launcher_paths& paths, const std::wstring& extraction_folder) {
+    std::wstring top_data;
+    std::wstring app_folder;
+    path_join(&top_data, extraction_folder, L"gamedata.bin");
+    path_join(&app_folder, extraction_folder, extraction_app_name);
+    const merge_plan plan = choose_merge(is_file(top_data), is_real_folder(app_folder));
+    if (plan.into_assets) CreateDirectoryW(paths.assets_path.c_str(), nullptr);
+    const std::wstring& destination = plan.into_assets ? paths.assets_path : paths.gamefiles_path;
+
+    const std::wstring_view left_out = plan.leave_out_app ? extraction_app_name : std::wstring_view();
+    if (!merge_tree(extraction_folder, destination, left_out) || !is_file(paths.gamedata_path)) {
+        log_line(L"ERROR: extracted game files could not be merged or gamedata.bin is still missing.");
+        return false;
+    }
+    if (plan.merge_app_contents && !merge_tree(app_folder, destination, std::wstring_view())) {
+        log_line(L"ERROR: extracted app files could not be merged.");
+        return false;
+    }
+    return true;
+}
+
+// The configuration that came with the setup would stand in for the
+// launcher's template; without it the template is copied in its place.
+void delete_setup_cfg(const launcher_paths& paths) {
+    std::wstring cfg;
+    path_join(&cfg, paths.assets_path, L"qor.cfg");
+    if (!is_file(cfg)) return;
+    if (DeleteFileW(cfg.c_str())) {
+        log_line(L"Deleted gamefiles/app/qor.cfg after extraction.");
+    } else {
+        log_line(L"WARNING: failed to delete gamefiles/app/qor.cfg.");
+    }
+}
+
 bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path) {
     log_line(L"Running innoextract...");
     if (!is_file(paths.innoextract_path)) {
@@ -64,19 +106,22 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path) 
         return false;
     }
     std::wstring extraction_folder;
-    path_join(&extraction_folder, paths.gamefiles_path, L".qor-installer-extract");
-    std::wstring arguments = quote_argument(setup_path) + L" -d";
-    append_argument(&arguments, extraction_folder);
+    path_join(&extraction_folder, paths.gamefiles_path, extraction_folder_name);
     set_status(L"Extracting...");
-    const tool_result result =
-        run_tool(paths.innoextract_path, cut_text(arguments, command_line_capacity), paths.gamefiles_path);
+    const tool_result result = run_tool(paths.innoextract_path, innoextract_arguments(setup_path, extraction_folder),
+                                        paths.gamefiles_path);
     if (!result.started || result.exit_code != 0) {
         log_line(L"ERROR: innoextract failed.");
         return false;
     }
-    log_line(L"WARNING: merging the files of a GOG setup is not available in this build.");
-    log_line(L"ERROR: extracted game files could not be merged or gamedata.bin is still missing.");
-    return false;
+    // After a failure the scratch folder stays, to show what was unpacked.
+    if (!merge_extraction(paths, extraction_folder)) return false;
+    // What cannot be removed is only left over: the next extraction writes
+    // over it and the merges never replace a file.
+    remove_folder_tree(extraction_folder);
+    log_line(L"innoextract succeeded.");
+    delete_setup_cfg(paths);
+    return true;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Makes sure the game data (gamedata.bin in the assets folder) is present
-// before anything else of a launch runs.
+// before anything else of a launch runs: copied from an installed game, or
+// unpacked from a GOG setup program with innoextract and merged into place.
 #include "config/launcher_paths.h"
 
 // True when gamedata.bin is a file at the end; false after logging why.

@@ -1,0 +1,188 @@
+#include "pipeline/tree_merge_win32.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "common/scope_guard.h"
+#include "common/unique_handle.h"
+#include "config/launcher_paths.h"
+#include "config/text.h"
+#include "logging/log_sink.h"
+#include "pipeline/fs_helpers_win32.h"
+
+namespace {
+
+// The attribute bits a copy carries over; the rest describe the entry's
+// kind or storage and are the file system's to set.
+constexpr DWORD kept_attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+struct entry_stamp {
+    DWORD attributes = 0;
+    FILETIME creation{};
+    FILETIME last_access{};
+    FILETIME last_write{};
+};
+
+entry_stamp stamp_of(const WIN32_FIND_DATAW& entry) {
+    return {entry.dwFileAttributes, entry.ftCreationTime, entry.ftLastAccessTime, entry.ftLastWriteTime};
+}
+
+// One folder being merged. The walk keeps these in a vector rather than on
+// the call stack: 1039-unit paths allow about 500 levels.
+struct merge_level {
+    std::wstring source;
+    std::wstring destination;
+    HANDLE find = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAW entry{};
+    bool entry_unread = true;  // entry holds what FindFirstFileW returned
+    bool created = false;      // the merge made destination: it gets stamp once its contents are in
+    entry_stamp stamp;
+};
+
+bool set_times(const std::wstring& path, const entry_stamp& stamp, DWORD flags) {
+    unique_hfile file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, flags,
+                                  nullptr));
+    return file && SetFileTime(file.get(), &stamp.creation, &stamp.last_access, &stamp.last_write);
+}
+
+// Run when the folder's contents are all in: writing them moved its times.
+bool stamp_created_folder(const merge_level& level) {
+    if (!level.created) return true;
+    if (!set_times(level.destination, level.stamp, FILE_FLAG_BACKUP_SEMANTICS)) {
+        log_last_error(L"Could not set the time stamps of " + level.destination);
+        return false;
+    }
+    const DWORD attributes = level.stamp.attributes & kept_attributes;
+    if (attributes != 0 && !SetFileAttributesW(level.destination.c_str(), attributes)) {
+        log_last_error(L"Could not set the attributes of " + level.destination);
+        return false;
+    }
+    return true;
+}
+
+// Opens source for enumeration and makes sure destination is a folder. A
+// file standing where the folder belongs is kept and the folder left out
+// (*entered stays false); that is not a failure.
+// Only the top of the destination may lack its parents; below it each parent
+// was made or found before its children.
+bool enter_folder(const std::wstring& source, const std::wstring& destination, const entry_stamp& stamp, bool top,
+                  std::vector<merge_level>* levels, bool* entered) {
+    *entered = false;
+    merge_level level;
+    level.source = source;
+    level.destination = destination;
+    level.stamp = stamp;
+    const DWORD existing = GetFileAttributesW(destination.c_str());
+    if (existing == INVALID_FILE_ATTRIBUTES) {
+        if (!(top ? make_dirs(destination) : CreateDirectoryW(destination.c_str(), nullptr) != 0)) {
+            log_last_error(L"Could not create the folder " + destination);
+            return false;
+        }
+        level.created = true;
+    } else if (!(existing & FILE_ATTRIBUTE_DIRECTORY)) {
+        return true;
+    }
+    std::wstring pattern;
+    path_join(&pattern, source, L"*");
+    level.find = FindFirstFileW(pattern.c_str(), &level.entry);
+    if (level.find == INVALID_HANDLE_VALUE) {
+        log_last_error(L"Could not read the folder " + source);
+        return false;
+    }
+    levels->push_back(std::move(level));
+    *entered = true;
+    return true;
+}
+
+bool merge_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp) {
+    // Whatever stands there, file or folder, stays.
+    if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    if (!CopyFileW(from.c_str(), to.c_str(), TRUE)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return true;  // it appeared meanwhile
+        SetLastError(error);
+        log_last_error(L"Could not copy " + from);
+        return false;
+    }
+    // The copy has the data, the attributes and the time of the last write;
+    // creation and last access follow the source as well.
+    if (!set_times(to, stamp, FILE_ATTRIBUTE_NORMAL)) {
+        log_last_error(L"Could not set the time stamps of " + to);
+        return false;
+    }
+    return true;
+}
+
+bool next_entry(merge_level* level) {
+    if (level->entry_unread) {
+        level->entry_unread = false;
+        return true;
+    }
+    return FindNextFileW(level->find, &level->entry) != 0;
+}
+
+}  // namespace
+
+bool merge_tree(const std::wstring& source, const std::wstring& destination, std::wstring_view left_out) {
+    const std::wstring source_root = cut_text(source, path_capacity);
+    const std::wstring destination_root = cut_text(destination, path_capacity);
+    WIN32_FILE_ATTRIBUTE_DATA root{};
+    if (!GetFileAttributesExW(source_root.c_str(), GetFileExInfoStandard, &root)) {
+        log_last_error(L"Could not read the folder " + source_root);
+        return false;
+    }
+    if (root.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        log_line(L"Not merging " + source_root + L": it is a link to a folder.");
+        return false;
+    }
+    const entry_stamp root_stamp{root.dwFileAttributes, root.ftCreationTime, root.ftLastAccessTime,
+                                 root.ftLastWriteTime};
+
+    std::vector<merge_level> levels;
+    auto close_finds = make_scope_guard([&levels] {
+        for (const merge_level& level : levels) FindClose(level.find);
+    });
+    bool entered = false;
+    if (!enter_folder(source_root, destination_root, root_stamp, true, &levels, &entered)) return false;
+    if (!entered) {
+        SetLastError(ERROR_DIRECTORY);
+        log_last_error(L"Could not merge into " + destination_root);
+        return false;
+    }
+
+    std::wstring from;
+    std::wstring to;
+    while (!levels.empty()) {
+        merge_level& level = levels.back();
+        if (!next_entry(&level)) {
+            FindClose(level.find);
+            level.find = INVALID_HANDLE_VALUE;
+            const bool stamped = stamp_created_folder(level);
+            levels.pop_back();
+            if (!stamped) return false;
+            continue;
+        }
+        const WIN32_FIND_DATAW& entry = level.entry;
+        const std::wstring_view name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const bool folder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (folder && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        if (folder && levels.size() == 1 && !left_out.empty() && str_equal_nocase(name, left_out)) continue;
+        if (!path_join(&from, level.source, name) || !path_join(&to, level.destination, name)) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            log_last_error(L"Could not copy " + level.source + L"\\" + std::wstring(name));
+            return false;
+        }
+        if (folder) {
+            // May grow levels: level and entry are not used after this.
+            if (!enter_folder(from, to, stamp_of(entry), false, &levels, &entered)) return false;
+        } else if (!merge_file(from, to, stamp_of(entry))) {
+            return false;
+        }
+    }
+    close_finds.dismiss();
+    return true;
+}

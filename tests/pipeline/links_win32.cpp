@@ -1,0 +1,51 @@
+#include "links_win32.h"
+
+#include <windows.h>
+
+namespace {
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The Unix name of a path under Wine; empty elsewhere.
+std::string unix_name(const std::wstring& path) {
+    using unix_name_fn = char* (*)(const wchar_t*);
+    const auto to_unix = reinterpret_cast<unix_name_fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!to_unix) return {};
+    char* name = to_unix(path.c_str());
+    if (!name) return {};
+    std::string out = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return out;
+}
+
+std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// Wine gives a Unix program neither a process handle to wait on nor its exit
+// code: the link is waited for instead.
+bool make_unix_link(const std::wstring& link, const std::wstring& target) {
+    const std::string to = unix_name(target);
+    const std::wstring parent = link.substr(0, link.find_last_of(L'\\'));
+    const std::string in = unix_name(parent);
+    if (to.empty() || in.empty()) return false;
+    const std::string unix_link = in + "/" + std::string(link.begin() + static_cast<std::ptrdiff_t>(parent.size()) + 1, link.end());
+    std::wstring command = L"Z:\\bin\\ln -s \"" + widen(to) + L"\" \"" + widen(unix_link) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    if (process.hThread) CloseHandle(process.hThread);
+    if (process.hProcess) CloseHandle(process.hProcess);
+    for (int i = 0; i < 100 && !exists(link); ++i) Sleep(50);
+    return exists(link);
+}
+
+}  // namespace
+
+bool make_symbolic_link(const std::wstring& link, const std::wstring& target, bool folder) {
+    const DWORD flags = (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    if (CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) && exists(link)) return true;
+    return make_unix_link(link, target);
+}

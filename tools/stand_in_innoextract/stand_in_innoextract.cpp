@@ -1,0 +1,133 @@
+// Stands in for innoextract in tests: called as the launcher calls it,
+//   innoextract-stand-in "SETUP" -d "FOLDER"
+// it reads SETUP, a text file that stands for a GOG setup program, and
+// writes what it describes below FOLDER (created when missing, never
+// emptied), printing lines as innoextract does. SETUP is UTF-8 text:
+//   QOR STAND-IN SETUP                 first line, always
+//   file<TAB>PATH<TAB>CONTENT          a file (PATH relative, either separator)
+//   folder<TAB>PATH                    a folder, empty unless files follow
+//   fail<TAB>CODE                      a broken archive: stop here with CODE
+// Exit codes: 0 done, 1 setup missing or not a setup or wrong arguments,
+// CODE for a "fail" line.
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+void print(const std::wstring& text) {
+    const std::wstring line = text + L"\r\n";
+    const int n = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string bytes(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), n, nullptr, nullptr);
+    DWORD done = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+}
+
+bool read_all(const std::wstring& path, std::string* out) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) out->append(buffer, got);
+    CloseHandle(file);
+    return true;
+}
+
+std::wstring wide(const std::string& utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) return parts;
+        start = end + 1;
+    }
+}
+
+// Creates every folder of path below (and including) the base.
+void make_folders(const std::wstring& path) {
+    for (std::size_t i = 3; i < path.size(); ++i) {
+        if (path[i] == L'\\') CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
+    }
+    CreateDirectoryW(path.c_str(), nullptr);
+}
+
+std::wstring below(const std::wstring& folder, const std::string& relative) {
+    std::wstring path = folder;
+    if (path.back() != L'\\') path += L'\\';
+    for (wchar_t c : wide(relative)) path += c == L'/' ? L'\\' : c;
+    return path;
+}
+
+bool write_file(const std::wstring& path, const std::string& content) {
+    make_folders(path.substr(0, path.rfind(L'\\')));
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD done = 0;
+    const BOOL ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &done, nullptr);
+    CloseHandle(file);
+    return ok && done == content.size();
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 4 || std::wstring(argv[2]) != L"-d") {
+        print(L"innoextract stand-in: expected \"SETUP\" -d \"FOLDER\", got " + std::to_wstring(argc - 1) +
+              L" arguments:");
+        for (int i = 1; i < argc; ++i) print(L"<" + std::wstring(argv[i]) + L">");
+        return 1;
+    }
+    const std::wstring setup = argv[1];
+    const std::wstring folder = argv[3];
+    print(L"Opening \"" + setup + L"\"");
+    std::string text;
+    if (!read_all(setup, &text)) {
+        print(L"Could not open \"" + setup + L"\"");
+        return 1;
+    }
+    std::vector<std::string> lines = split(text, '\n');
+    for (std::string& line : lines) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    if (lines.empty() || lines[0] != "QOR STAND-IN SETUP") {
+        print(L"Not a supported Inno Setup installer!");
+        return 1;
+    }
+    print(L"Extracting \"Qor\" - setup data version 5.6.0 (unicode)");
+    make_folders(folder);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        const std::vector<std::string> fields = split(lines[i], '\t');
+        if (fields[0] == "file" && fields.size() == 3) {
+            print(L" - \"" + wide(fields[1]) + L"\"");
+            if (!write_file(below(folder, fields[1]), fields[2])) {
+                print(L"Error writing \"" + wide(fields[1]) + L"\"");
+                return 1;
+            }
+        } else if (fields[0] == "folder" && fields.size() == 2) {
+            make_folders(below(folder, fields[1]));
+        } else if (fields[0] == "fail" && fields.size() == 2) {
+            print(L"Stream error while extracting files!");
+            return std::atoi(fields[1].c_str());
+        } else {
+            print(L"Unexpected setup data at line " + std::to_wstring(i + 1));
+            return 1;
+        }
+    }
+    print(L"Done.");
+    return 0;
+}
