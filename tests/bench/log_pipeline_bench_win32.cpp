@@ -1,5 +1,5 @@
 // A child writes N MiB (64 by default) of 80-character log lines. Timed
-// three ways, three times each, in one run:
+// three ways, five times each, in one run:
 //   into NUL     run_tool, the child writing to NUL: starting it and making the lines
 //   raw pipe     the child writing into a pipe that a plain loop reads and throws away
 //   log          run_tool into the log: reader thread, decoding, log file, pending
@@ -122,10 +122,10 @@ int main(int argc, char** argv) {
     if (!create_log_drain_window(&drain)) return 1;
     set_log_window(drain.window);
 
-    std::printf("log pipeline: %llu MiB of 80-character lines, 3 runs each, median\n", size_mib);
+    std::printf("log pipeline: %llu MiB of 80-character lines, 5 runs each, median\n", size_mib);
     print_memory("at start");
     std::vector<double> nul_ms, raw_ms, log_ms, received;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         nul_ms.push_back(run_logged(child, L"--to NUL --bytes " + bytes));
         raw_ms.push_back(run_raw_pipe(child, L"--bytes " + bytes));
         DeleteFileW(log_path.c_str());

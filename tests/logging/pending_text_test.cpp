@@ -144,7 +144,9 @@ TEST(PendingText, MixedAppendsAndTakesKeepTheStreamInOrder) {
             ASSERT_LE(pending.length + 1, pending.capacity);
             ASSERT_EQ(now.data()[now.size()], L'\0');
             ASSERT_TRUE(std::wstring_view(stream).ends_with(now)) << step;
-            if (bound == no_bound) ASSERT_EQ(taken_total + now.size(), stream.size());
+            if (bound == no_bound) {
+                ASSERT_EQ(taken_total + now.size(), stream.size());
+            }
             ASSERT_LE(now.size(), bound);
         }
         EXPECT_LE(pending.capacity, bound == no_bound ? UINT32_MAX : 4 * bound);
