@@ -42,6 +42,14 @@ void print_memory(const char* when) {
                 mib(counters.PeakPagefileUsage));
 }
 
+// CPU time this process has used, in ms: steadier than the clock on a shared machine.
+double cpu_ms() {
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    auto ms = [](FILETIME t) { return static_cast<double>((ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 1e4; };
+    return ms(kernel) + ms(user);
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -119,19 +127,24 @@ int main(int argc, char** argv) {
     set_log_pending_limit(1048576);
     log_drain_window drain;
     drain.keep_text = false;
+    drain.check_queue = false;
     if (!create_log_drain_window(&drain)) return 1;
     set_log_window(drain.window);
 
     std::printf("log pipeline: %llu MiB of 80-character lines, 5 runs each, median\n", size_mib);
     print_memory("at start");
-    std::vector<double> nul_ms, raw_ms, log_ms, received;
+    std::vector<double> nul_ms, raw_ms, log_ms, received, raw_cpu, log_cpu;
     for (int run = 0; run < 5; ++run) {
         nul_ms.push_back(run_logged(child, L"--to NUL --bytes " + bytes));
+        double cpu = cpu_ms();
         raw_ms.push_back(run_raw_pipe(child, L"--bytes " + bytes));
+        raw_cpu.push_back(cpu_ms() - cpu);
         DeleteFileW(log_path.c_str());
         open_log_file(log_path);
         drain.received_units = 0;
+        cpu = cpu_ms();
         log_ms.push_back(run_logged(child, L"--bytes " + bytes));
+        log_cpu.push_back(cpu_ms() - cpu);
         close_log_file();
         received.push_back(static_cast<double>(drain.received_units));
     }
@@ -139,9 +152,10 @@ int main(int argc, char** argv) {
     const double raw = median(raw_ms);
     const double logged = median(log_ms);
     std::printf("  into NUL     %8.0f ms\n", nul);
-    std::printf("  raw pipe     %8.0f ms\n", raw);
-    std::printf("  log          %8.0f ms   %.2f x NUL, %.2f x raw pipe, %.0f MiB/s\n", logged, logged / nul,
-                logged / raw, static_cast<double>(size_mib) * 1000.0 / logged);
+    std::printf("  raw pipe     %8.0f ms   launcher CPU %6.0f ms\n", raw, median(raw_cpu));
+    std::printf("  log          %8.0f ms   launcher CPU %6.0f ms\n", logged, median(log_cpu));
+    std::printf("  log / NUL %.2f, log / raw pipe %.2f, %.0f MiB/s through the log\n", logged / nul, logged / raw,
+                static_cast<double>(size_mib) * 1000.0 / logged);
     std::printf("  the window took %.1f of the %llu MiB per log run (median); text that waited beyond the\n"
                 "  bound of 524288 units while the window lagged was dropped, the file has all of it\n",
                 mib(static_cast<std::size_t>(median(received))), size_mib);

@@ -9,7 +9,9 @@ constexpr wchar_t class_name[] = L"QorTestLogDrain";
 void drain(log_drain_window* d) {
     ++d->messages;
     MSG queued;
-    if (PeekMessageW(&queued, d->window, WM_LAUNCHER_LOG, WM_LAUNCHER_LOG, PM_NOREMOVE)) ++d->second_message_queued;
+    if (d->check_queue && PeekMessageW(&queued, d->window, WM_LAUNCHER_LOG, WM_LAUNCHER_LOG, PM_NOREMOVE)) {
+        ++d->second_message_queued;
+    }
     log_clear_pending_flag();
     if (!d->draining) return;  // as a window whose log view does not exist yet
     static wchar_t share[log_drain_share + 1];

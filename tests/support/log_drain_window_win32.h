@@ -13,6 +13,7 @@ struct log_drain_window {
     HWND window = nullptr;
     bool draining = true;     // false: messages are answered but nothing is taken
     bool keep_text = true;    // false: only count (for long benchmark runs)
+    bool check_queue = true;  // false: skip the look into the queue (a call to the system per message)
     std::wstring received;
     std::uint64_t received_units = 0;
     std::vector<std::size_t> shares;  // units taken per message
