@@ -62,7 +62,6 @@ void add_tooltip(HWND tooltip, HWND control, const std::wstring& help) {
 
 void create_env_controls() {
     if (!g_ui.settings_panel) return;
-    HWND tooltip = nullptr;
     for (env_spec& spec : g_env_spec_list.specs) {
         const bool has_help = spec.help && !spec.help->empty();
         const std::wstring& caption = spec.label ? *spec.label : spec.name;
@@ -70,7 +69,14 @@ void create_env_controls() {
         // a caption with help take the mouse and so show its tooltip.
         spec.label_control = create_control(0, L"STATIC", caption.c_str(), has_help ? SS_NOTIFY : 0);
         spec.input_control = create_input(spec);
-        if (!has_help) continue;
+    }
+}
+
+void add_env_tooltips() {
+    if (!g_ui.settings_panel) return;
+    HWND tooltip = nullptr;
+    for (const env_spec& spec : g_env_spec_list.specs) {
+        if (!spec.help || spec.help->empty()) continue;
         if (!tooltip) tooltip = create_tooltip();
         add_tooltip(tooltip, spec.label_control, *spec.help);
         add_tooltip(tooltip, spec.input_control, *spec.help);

@@ -6,3 +6,7 @@
 // Creates every row's controls in list order, in the settings panel, and
 // stores their handles in the records.
 void create_env_controls();
+// Gives the caption and input of every row with help that help as their
+// tooltip. Nothing needs it before the mouse rests on a row, so the window
+// adds the tooltips once it is on the screen, not while the user waits.
+void add_env_tooltips();

@@ -35,6 +35,14 @@ std::vector<panel_row_kind> row_kinds() {
     return kinds;
 }
 
+struct layout_key {
+    LONG width = -1;
+    LONG height = -1;
+    std::int32_t dpi = 0;
+    bool operator==(const layout_key&) const = default;
+};
+layout_key g_last_layout;
+
 }  // namespace
 
 std::int32_t scale_for_dpi(HWND window, std::int32_t length) { return scale_length(length, window_dpi(window)); }
@@ -44,13 +52,22 @@ layout_metrics get_layout_metrics(HWND window) { return layout_metrics_for_dpi(w
 void layout_main_window(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
-    const main_placements p = place_main_controls(client.right - client.left, client.bottom - client.top, window_dpi(window));
+    const std::int32_t dpi = window_dpi(window);
+    g_last_layout = layout_key{client.right, client.bottom, dpi};
+    const main_placements p = place_main_controls(client.right - client.left, client.bottom - client.top, dpi);
     move(g_ui.settings_panel, p.settings_panel);
     move(g_ui.log_view, p.log_view);
     move(g_ui.launch_button, p.launch_button);
     move(g_ui.save_button, p.save_button);
     move(g_ui.status_label, p.status_label);
     layout_settings_rows();
+}
+
+void layout_if_resized(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    if (layout_key{client.right, client.bottom, window_dpi(window)} == g_last_layout) return;
+    layout_main_window(window);
 }
 
 void layout_settings_rows() {

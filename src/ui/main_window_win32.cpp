@@ -67,6 +67,7 @@ LRESULT on_create(HWND window) {
     set_tab_order();
     g_last_focus = g_ui.launch_button;
     layout_main_window(window);
+    PostMessageW(window, WM_LAUNCHER_AFTER_START, 0, 0);
     return 0;
 }
 
@@ -132,7 +133,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     switch (message) {
         case WM_CREATE: return on_create(window);
         case WM_DESTROY: return on_destroy();
-        case WM_SIZE: layout_main_window(window); return 0;
+        case WM_SIZE: layout_if_resized(window); return 0;
         case WM_CLOSE: close_main_window(window); return 0;
         case WM_GETMINMAXINFO: return on_get_min_max_info(window, reinterpret_cast<MINMAXINFO*>(lparam));
         case WM_COMMAND: return on_command(window, LOWORD(wparam));
@@ -142,6 +143,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_LAUNCHER_DONE: finish_launch(window); return 0;
         case WM_LAUNCHER_LOG: return drain_log_view(window);
         case WM_LAUNCHER_GAME_STARTING: step_aside_for_game(window); return 0;
+        case WM_LAUNCHER_AFTER_START: add_env_tooltips(); return 0;
         default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }

@@ -9,6 +9,9 @@ inline constexpr UINT WM_LAUNCHER_DONE = WM_APP + 2;
 // Posted by the status line to its window when the worker announces the game
 // start, so the window can step aside while the game runs.
 inline constexpr UINT WM_LAUNCHER_GAME_STARTING = WM_APP + 20;
+// Posted by the window to itself at creation: work that can wait until the
+// window is on the screen.
+inline constexpr UINT WM_LAUNCHER_AFTER_START = WM_APP + 21;
 
 // Control ids of the main window.
 inline constexpr int IDC_SAVE = 1001;
