@@ -55,28 +55,28 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+struct tool_job {
+    const std::wstring* child;
+    const std::wstring* arguments;
+    tool_result result;
+};
+
+DWORD WINAPI run_tool_job(void* parameter) {
+    auto* job = static_cast<tool_job*>(parameter);
+    job->result = run_tool(*job->child, *job->arguments, L"");
+    return 0;
+}
+
 // run_tool on a worker thread while this thread pumps the window's messages.
 double run_logged(const std::wstring& child, const std::wstring& arguments) {
-    tool_result result;
+    tool_job job{&child, &arguments, {}};
     const double start = now_ms();
-    struct job {
-        const std::wstring* child;
-        const std::wstring* arguments;
-        tool_result* result;
-    } work{&child, &arguments, &result};
-    unique_handle worker(CreateThread(
-        nullptr, 0,
-        [](void* p) -> DWORD {
-            auto* w = static_cast<job*>(p);
-            *w->result = run_tool(*w->child, *w->arguments, L"");
-            return 0;
-        },
-        &work, 0, nullptr));
+    unique_handle worker(CreateThread(nullptr, 0, run_tool_job, &job, 0, nullptr));
     HANDLE wait = worker.get();
     while (MsgWaitForMultipleObjects(1, &wait, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) pump_messages();
     const double elapsed = now_ms() - start;
     pump_messages();
-    if (!result.started || result.exit_code != 0) std::printf("  the child failed (%u)\n", result.exit_code);
+    if (!job.result.started || job.result.exit_code != 0) std::printf("  the child failed (%u)\n", job.result.exit_code);
     return elapsed;
 }
 

@@ -34,6 +34,17 @@ struct ToolRunner : ::testing::Test {
     }
 };
 
+struct pipe_and_child {
+    HANDLE read;
+    HANDLE process;
+};
+
+DWORD WINAPI read_without_reader(void* parameter) {
+    auto* a = static_cast<pipe_and_child*>(parameter);
+    read_pipe_while_child_runs(a->read, a->process);
+    return 0;
+}
+
 int threads_of_this_process() {
     unique_hfile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
     THREADENTRY32 entry{};
@@ -237,18 +248,8 @@ TEST_F(ToolRunner, WithoutAReaderThreadAChildThatFillsThePipeStillEnds) {
     write_end.close();
     unique_handle process(info.hProcess);
     CloseHandle(info.hThread);
-    struct call {
-        HANDLE read;
-        HANDLE process;
-    } args{read_end.get(), process.get()};
-    unique_handle reading(CreateThread(
-        nullptr, 0,
-        [](void* p) -> DWORD {
-            auto* a = static_cast<call*>(p);
-            read_pipe_while_child_runs(a->read, a->process);
-            return 0;
-        },
-        &args, 0, nullptr));
+    pipe_and_child args{read_end.get(), process.get()};
+    unique_handle reading(CreateThread(nullptr, 0, read_without_reader, &args, 0, nullptr));
     ASSERT_TRUE(reading);
     ASSERT_EQ(WaitForSingleObject(reading.get(), 30000), WAIT_OBJECT_0) << "the child is stuck on a full pipe";
     const std::string text = read_bytes(log_path);
