@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <climits>
+
 #include "ui/layout.h"
 #include "ui/layout_win32.h"
 #include "ui/ui_handles_win32.h"
