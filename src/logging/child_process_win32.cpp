@@ -100,10 +100,13 @@ void finish_log_reader(unique_handle* reader) {
 
 void read_pipe_while_child_runs(HANDLE read_end, HANDLE process) {
     output_decoder decoder;
-    bool child_ended = false;
+    ULONGLONG child_ended_at = 0;  // 0 while it runs
     for (;;) {
         DWORD available = 0;
         if (!PeekNamedPipe(read_end, nullptr, 0, nullptr, &available, nullptr)) break;  // every writer is gone
+        // What the child left is read, but a process it started that keeps
+        // writing does not hold the caller for more than the reader's grace.
+        if (child_ended_at != 0 && (available == 0 || GetTickCount64() - child_ended_at > reader_grace_ms)) break;
         if (available > 0) {
             DWORD got = 0;
             if (!ReadFile(read_end, decoder.raw + decoder.kept, std::min(available, read_size), &got, nullptr) ||
@@ -111,11 +114,9 @@ void read_pipe_while_child_runs(HANDLE read_end, HANDLE process) {
                 break;
             }
             log_piece(&decoder, got);
-            continue;
+        } else if (WaitForSingleObject(process, 10) != WAIT_TIMEOUT) {
+            child_ended_at = GetTickCount64();  // one more look for what it wrote last
         }
-        if (child_ended) break;
-        // Checked once more after the child has ended, for what it wrote last.
-        child_ended = WaitForSingleObject(process, 10) != WAIT_TIMEOUT;
     }
     log_rest(&decoder);
 }
