@@ -141,7 +141,10 @@ void set_log_window(HWND window) {
 }
 
 void set_log_pending_limit(std::uint32_t ring_buffer_bytes) {
-    if (!enter_pending()) return;
+    if (!enter_pending()) {
+        g_sink.pending_bound = pending_bound_for(ring_buffer_bytes);  // before init: no other thread logs yet
+        return;
+    }
     g_sink.pending_bound = pending_bound_for(ring_buffer_bytes);
     leave_pending();
 }
