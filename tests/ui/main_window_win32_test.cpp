@@ -8,6 +8,7 @@
 #include "launcher_window_fixture_win32.h"
 #include "common/unique_handle.h"
 #include "support/process_win32.h"
+#include "ui/main_window_win32.h"
 #include "ui/ui_handles_win32.h"
 
 namespace {
@@ -85,7 +86,9 @@ TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
         SCOPED_TRACE(testing::PrintToString(class_name_of(c.handle)));
         EXPECT_EQ(_wcsicmp(class_name_of(c.handle).c_str(), c.window_class), 0);
         EXPECT_EQ(GetParent(c.handle), c.parent);
-        if (c.handle != combo) EXPECT_EQ(text_of(c.handle), c.text);
+        if (c.handle != combo) {
+            EXPECT_EQ(text_of(c.handle), c.text);
+        }
         EXPECT_TRUE(has_style(c.handle, WS_CHILD | WS_VISIBLE | c.style));
         EXPECT_TRUE(has_ex_style(c.handle, c.ex_style));
         if (c.handle != control(1005)) {
@@ -288,4 +291,14 @@ TEST_F(LauncherWindow, TabVisitsEveryControlInReadingOrder) {
         pump();
         EXPECT_EQ(GetFocus(), next) << "focus went to " << testing::PrintToString(class_name_of(GetFocus()));
     }
+}
+
+TEST_F(LauncherWindow, AWindowTheSystemRefusesIsReportedNotIgnored) {
+    open_window(rows_ini);
+    close_window();
+    ASSERT_TRUE(UnregisterClassW(L"QorLauncherWnd", GetModuleHandleW(nullptr)));
+    EXPECT_EQ(create_main_window(GetModuleHandleW(nullptr)), nullptr);
+    // 1411: ERROR_CLASS_DOES_NOT_EXIST.
+    EXPECT_NE(log.text().find("ERROR: failed to create the launcher window. (GetLastError=1411)"), std::string::npos)
+        << log.text();
 }

@@ -189,7 +189,9 @@ TEST_F(SettingsPanel, RowsReadBackThroughTheirControls) {
         if (c.typed) SetWindowTextW(spec.input_control, c.typed);
         read_env_control(&spec);
         EXPECT_EQ(spec.value, c.value);
-        if (spec.type != env_bool) EXPECT_EQ(text_of(spec.input_control), c.value);
+        if (spec.type != env_bool) {
+            EXPECT_EQ(text_of(spec.input_control), c.value);
+        }
     }
     SendMessageW(row(3).input_control, BM_SETCHECK, BST_UNCHECKED, 0);
     read_env_control(&row(3));
@@ -239,9 +241,9 @@ TEST_F(SettingsPanel, ManyRowsScrollByBarAndWheel) {
     SendMessageW(panel, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
     EXPECT_EQ(scroll_info().nPos, page - 36);
     // Half notches add up.
-    SendMessageW(panel, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA / 2), 0);
+    SendMessageW(panel, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)), 0);
     EXPECT_EQ(scroll_info().nPos, page - 36);
-    SendMessageW(panel, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA / 2), 0);
+    SendMessageW(panel, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)), 0);
     EXPECT_EQ(scroll_info().nPos, page);
 
     // The bottom shows the last row whole; the thumb goes where it is dragged.
