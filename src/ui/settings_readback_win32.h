@@ -7,6 +7,7 @@
 // Reads, normalises and stores the control's current value in spec->value;
 // a spec without a control keeps its value.
 void read_env_control(env_spec* spec);
-// Writes the selected resolution ("native" or "WxH") into config->system_resolution;
-// without a selection the setting stays as it is.
+// Writes the selected resolution ("native" or "WxH") into
+// config->system_resolution; no selection, or "Native", gives "native".
+// Without the resolution list the setting stays as it is.
 void read_resolution_choice(launcher_config* config);
