@@ -1,0 +1,60 @@
+#include "ui/source_dialog_pickers_win32.h"
+
+#include <commdlg.h>
+#include <ole2.h>
+#include <shlobj.h>
+
+#include "common/scope_guard.h"
+#include "config/text.h"
+
+namespace {
+
+constexpr source_pickers system_pickers{show_setup_program_picker, show_installed_folder_picker};
+source_pickers g_pickers = system_pickers;
+
+constexpr wchar_t setup_filter[] =
+    L"GOG installer (setup_qor*.exe)\0setup_qor*.exe\0EXE files (*.exe)\0*.exe\0All files (*.*)\0*.*\0";
+
+}  // namespace
+
+const source_pickers& current_source_pickers() { return g_pickers; }
+
+void set_source_pickers(const source_pickers* pickers) { g_pickers = pickers ? *pickers : system_pickers; }
+
+bool show_setup_program_picker(HWND owner, std::wstring* path) {
+    wchar_t file[path_capacity] = {};
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = setup_filter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file;
+    dialog.nMaxFile = path_capacity;
+    dialog.lpstrTitle = L"Select Qor GOG installer (setup_qor*.exe)";
+    // The launcher's current folder stays its own: a picked folder would
+    // otherwise stay in use, and could not be deleted, while it runs.
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&dialog)) return false;
+    *path = cut_text(file, path_capacity);
+    return true;
+}
+
+bool show_installed_folder_picker(HWND owner, std::wstring* path) {
+    // The new-style picker needs OLE on this thread; the launcher does not
+    // otherwise start it.
+    const HRESULT ole = OleInitialize(nullptr);
+    auto end_ole = make_scope_guard([ole] {
+        if (SUCCEEDED(ole)) OleUninitialize();
+    });
+    BROWSEINFOW browse{};
+    browse.hwndOwner = owner;
+    browse.lpszTitle = L"Select the installed Qor folder or its gamefiles\\app folder";
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
+    PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&browse);
+    if (!item) return false;
+    auto free_item = make_scope_guard([item] { CoTaskMemFree(item); });
+    wchar_t folder[path_capacity] = {};
+    if (!SHGetPathFromIDListW(item, folder)) return false;
+    *path = cut_text(folder, path_capacity);
+    return true;
+}

@@ -1,0 +1,216 @@
+#include "ui/source_dialog_win32.h"
+
+#include <string>
+
+#include "config/config_state.h"
+#include "config/text.h"
+#include "ui/source_dialog_pickers_win32.h"
+#include "ui/startup_box_win32.h"
+#include "ui/ui_handles_win32.h"
+
+namespace {
+
+bool g_class_registered = false;
+
+constexpr wchar_t explanation_text[] =
+    L"Game data was not found in gamefiles\\app.\n\nChoose how to provide it:\n"
+    L"- GOG setup: extracts files into this launcher folder and uses about 700 MB of disk space.\n"
+    L"- Installed files: copies files from an existing Qor installation including save files into this "
+    L"launcher folder and also uses about 700 MB of disk space.";
+
+constexpr wchar_t no_gamedata_message[] =
+    L"The selected location does not contain a valid gamedata.bin.\n"
+    L"Please choose either the installed game root or its gamefiles\\app folder.";
+
+bool is_file(const std::wstring& path) {
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+HINSTANCE module_instance() { return g_ui.instance ? g_ui.instance : GetModuleHandleW(nullptr); }
+
+bool register_source_choice_class() {
+    if (g_class_registered) return true;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = source_choice_proc;
+    wc.hInstance = module_instance();
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+    wc.lpszClassName = source_choice_class;
+    g_class_registered = RegisterClassW(&wc) != 0;
+    return g_class_registered;
+}
+
+int* choice_of(HWND window) { return reinterpret_cast<int*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+
+// The owner is enabled before the window goes, so that activation returns
+// to it rather than to another program's window. The posted WM_NULL wakes
+// the modal loop: a choice made by a sent message (a click sent by another
+// program, a WM_CLOSE) would otherwise leave it waiting for the next input.
+void end_choice(HWND window, int choice) {
+    if (int* target = choice_of(window)) *target = choice;
+    if (HWND owner = GetWindow(window, GW_OWNER)) EnableWindow(owner, TRUE);
+    DestroyWindow(window);
+    PostMessageW(nullptr, WM_NULL, 0, 0);
+}
+
+HWND create_control(HWND parent, const wchar_t* class_name, const wchar_t* text, DWORD style, int x, int y, int width,
+                    int height, int id, HFONT font) {
+    HWND control = CreateWindowExW(0, class_name, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), module_instance(), nullptr);
+    if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    return control;
+}
+
+LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    create_control(window, L"STATIC", explanation_text, 0, 16, 16, 430, 110, 0, font);
+    HWND installed = create_control(window, L"BUTTON", L"Installed files", WS_TABSTOP, 16, 150, 140, 30,
+                                    IDC_SOURCE_INSTALLED, font);
+    create_control(window, L"BUTTON", L"GOG setup", WS_TABSTOP, 168, 150, 140, 30, IDC_SOURCE_GOG, font);
+    create_control(window, L"BUTTON", L"Cancel", WS_TABSTOP, 320, 150, 80, 30, IDC_SOURCE_CANCEL, font);
+    if (installed) SetFocus(installed);
+    return 0;
+}
+
+LRESULT on_command(HWND window, WPARAM wparam) {
+    if (!choice_of(window)) return 0;
+    switch (LOWORD(wparam)) {
+    case IDC_SOURCE_INSTALLED:
+        end_choice(window, IDC_SOURCE_INSTALLED);
+        break;
+    case IDC_SOURCE_GOG:
+        end_choice(window, IDC_SOURCE_GOG);
+        break;
+    case IDC_SOURCE_CANCEL:
+        end_choice(window, SOURCE_CHOICE_NONE);
+        break;
+    default:  // IDCANCEL from the Escape key among them: the user must pick a button
+        break;
+    }
+    return 0;
+}
+
+LRESULT on_close(HWND window) {
+    end_choice(window, SOURCE_CHOICE_NONE);
+    return 0;
+}
+
+// A modal window in the corner of the screen is easily missed: it opens
+// centred on its owner, or on the work area when the owner is not shown.
+void centre_on_owner(HWND window, HWND owner) {
+    RECT area{};
+    if (!owner || !IsWindowVisible(owner) || IsIconic(owner) || !GetWindowRect(owner, &area)) {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    }
+    RECT own{};
+    GetWindowRect(window, &own);
+    const int width = own.right - own.left;
+    const int height = own.bottom - own.top;
+    int x = area.left + (area.right - area.left - width) / 2;
+    int y = area.top + (area.bottom - area.top - height) / 2;
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Shows the window and runs its modal loop; the choice the user made.
+int ask_for_source(HWND owner, bool* quit) {
+    int choice = SOURCE_CHOICE_NONE;
+    HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, source_choice_class, launcher_caption,
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 470, 230, owner,
+                                  nullptr, module_instance(), &choice);
+    if (!window) return SOURCE_CHOICE_NONE;
+    centre_on_owner(window, owner);
+    if (owner) EnableWindow(owner, FALSE);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+
+    MSG msg;
+    while (IsWindow(window)) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            // The quit belongs to the launcher's own loop, which must still end.
+            *quit = true;
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (got == -1) break;
+        if (!IsDialogMessageW(window, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    // Left early: the window must not outlive the question, nor write its
+    // choice afterwards.
+    if (IsWindow(window)) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
+        choice = SOURCE_CHOICE_NONE;
+    }
+    if (owner) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
+    }
+    return choice;
+}
+
+bool choose_setup_program(HWND owner) {
+    std::wstring path;
+    if (!current_source_pickers().pick_setup_program(owner, &path)) return false;
+    g_launcher_paths.chosen_installer = cut_text(path, path_capacity);
+    return true;
+}
+
+// Takes a game root as well as its gamefiles\app folder.
+bool choose_installed_game(HWND owner) {
+    std::wstring folder;
+    if (!current_source_pickers().pick_installed_folder(owner, &folder)) return false;
+    folder = cut_text(folder, path_capacity);
+    std::wstring data;
+    path_join(&data, folder, L"gamedata.bin");
+    if (is_file(data)) {
+        g_launcher_paths.chosen_installed_app = folder;
+        return true;
+    }
+    path_join(&data, folder, L"gamefiles\\app\\gamedata.bin");
+    if (is_file(data)) {
+        path_join(&g_launcher_paths.chosen_installed_app, folder, L"gamefiles\\app");
+        return true;
+    }
+    MessageBoxW(owner, no_gamedata_message, launcher_caption, MB_ICONERROR);
+    return false;
+}
+
+}  // namespace
+
+bool ensure_game_data_source(HWND owner) {
+    launcher_paths& paths = g_launcher_paths;
+    paths.game_exe_dir = paths.launcher_dir;
+    paths.chosen_installer.clear();
+    paths.chosen_installed_app.clear();
+    derive_paths(g_launcher_config, &paths);
+    if (is_file(paths.gamedata_path)) return true;
+
+    if (!register_source_choice_class()) return false;
+    bool quit = false;
+    const int choice = ask_for_source(owner, &quit);
+    if (quit) return false;
+    if (choice == IDC_SOURCE_GOG) return choose_setup_program(owner);
+    if (choice == IDC_SOURCE_INSTALLED) return choose_installed_game(owner);
+    return false;
+}
+
+LRESULT CALLBACK source_choice_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_CREATE:
+        return on_create(window, reinterpret_cast<const CREATESTRUCTW*>(lparam));
+    case WM_COMMAND:
+        return on_command(window, wparam);
+    case WM_CLOSE:
+        return on_close(window);
+    default:
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+}

@@ -1,0 +1,100 @@
+// The free-space guard with its message box for real; the free space itself
+// comes through the seam, since this machine's disk cannot be made to hold
+// exactly 734003199 free bytes.
+#include "ui/disk_space_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "config/config_state.h"
+#include "modal_watch_win32.h"
+#include "support/process_win32.h"
+
+namespace {
+
+std::optional<std::uint64_t> g_free;  // none: the query fails
+std::vector<std::wstring> g_roots_asked;
+
+bool fake_query(const std::wstring& root, std::uint64_t* available) {
+    g_roots_asked.push_back(root);
+    if (!g_free) return false;
+    *available = *g_free;
+    return true;
+}
+
+struct box_seen {
+    bool shown = false;
+    std::wstring caption, text;
+};
+
+// check_free_space with its message box answered from a second thread.
+bool check(HWND owner, box_seen* box) {
+    modal_watch watch;
+    watch.start(L"#32770", [box](HWND window) {
+        box->caption = window_text(window);
+        box->text = message_box_text(window);
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+    });
+    const bool result = check_free_space(owner);
+    box->shown = watch.finish();
+    return result;
+}
+
+std::wstring refusal(const wchar_t* mb) {
+    return std::wstring(L"Not enough free disk space on the launcher drive.\n\nRequired: 700 MB\nAvailable: ") + mb +
+           L" MB\n\nPlease free some space and try again.";
+}
+
+}  // namespace
+
+TEST(FreeSpaceGuard, ThresholdRootsAndUnknownSpace) {
+    struct row {
+        const char* name;
+        const wchar_t* launcher_dir;
+        bool source_chosen;
+        std::optional<std::uint64_t> free;
+        bool result;
+        std::vector<std::wstring> roots_asked;
+        const wchar_t* shown_mb;  // null: no box
+    };
+    const row rows[] = {
+        {"no source chosen, full drive", L"C:\\Qor\\", false, 0, true, {}, nullptr},
+        {"one byte short", L"C:\\Qor\\", true, 734003199ull, false, {L"C:\\"}, L"699"},
+        {"exactly 700 MiB", L"C:\\Qor\\", true, 734003200ull, true, {L"C:\\"}, nullptr},
+        {"5 GiB", L"C:/Games/Qor/", true, 5ull << 30, true, {L"C:\\"}, nullptr},
+        {"share", L"\\\\server\\share\\games\\", true, 5ull << 30, true, {L"\\\\server\\share\\"}, nullptr},
+        {"query fails", L"C:\\Qor\\", true, std::nullopt, false, {L"C:\\"}, L"0"},
+        {"server alone: no root", L"\\\\server", true, 5ull << 30, false, {}, L"0"},
+        {"relative folder: no root", L"Qor\\", true, 5ull << 30, false, {}, L"0"},
+    };
+    set_free_space_query(fake_query);
+    for (const row& r : rows) {
+        g_launcher_paths = launcher_paths{};
+        g_launcher_paths.launcher_dir = r.launcher_dir;
+        if (r.source_chosen) g_launcher_paths.chosen_installed_app = L"D:\\Games\\Qor\\gamefiles\\app";
+        g_free = r.free;
+        g_roots_asked.clear();
+        box_seen box;
+        EXPECT_EQ(check(nullptr, &box), r.result) << r.name;
+        EXPECT_EQ(g_roots_asked, r.roots_asked) << r.name;
+        EXPECT_EQ(box.shown, r.shown_mb != nullptr) << r.name;
+        if (r.shown_mb) {
+            EXPECT_EQ(box.caption, L"Qor Launcher") << r.name;
+            EXPECT_EQ(box.text, refusal(r.shown_mb)) << r.name;
+        }
+    }
+    set_free_space_query(nullptr);
+}
+
+TEST(FreeSpaceGuard, SystemQueryOnADriveThatIsNotThereRefusesWithZero) {
+    g_launcher_paths = launcher_paths{};
+    g_launcher_paths.launcher_dir = L"Q:\\Qor\\";
+    g_launcher_paths.chosen_installer = L"D:\\Downloads\\setup_qor.exe";
+    ASSERT_EQ(GetFileAttributesW(L"Q:\\"), INVALID_FILE_ATTRIBUTES) << "Q: exists here";
+    box_seen box;
+    EXPECT_FALSE(check(nullptr, &box));
+    EXPECT_TRUE(box.shown);
+    EXPECT_EQ(box.text, refusal(L"0"));
+}
