@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+// What a path names right now; a link counts as what it points to.
+bool is_file(const std::wstring& path);
+bool is_folder(const std::wstring& path);
+
 // Reads every byte; the file may be open elsewhere for reading or writing.
 bool read_file_bytes(const std::wstring& path, std::string* bytes);
 // Writes bytes to a temporary file beside path, checks every write, flushes,

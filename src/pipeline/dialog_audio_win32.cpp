@@ -12,16 +12,6 @@
 
 namespace {
 
-bool is_file(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool is_folder(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // One file: ffmpeg writes "<name>.tmp" beside it, which then replaces it.
 bool convert_one(const launcher_paths& paths, const std::wstring& name) {
     std::wstring source;

@@ -8,15 +8,6 @@
 #include "pipeline/display_mode_win32.h"
 #include "ui/ui_handles_win32.h"
 
-namespace {
-
-bool is_file(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-}  // namespace
-
 bool prepare_game_cfg(const launcher_paths& paths, std::wstring* assets_cfg_path) {
     path_join(assets_cfg_path, paths.assets_path, L"qor.cfg");
     if (!is_file(paths.template_cfg_path)) {

@@ -17,16 +17,6 @@
 
 namespace {
 
-bool is_file(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool is_folder(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool find_game_exe(std::wstring* game_exe_path) {
     const launcher_paths& paths = g_launcher_paths;
     const std::wstring arch_name = cut_text(L"qord." + g_launcher_config.run_arch + L".exe", 64);
