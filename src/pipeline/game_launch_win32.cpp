@@ -146,7 +146,7 @@ bool run_game(const std::wstring& game_exe_path) {
 
 }  // namespace
 
-bool launch_game(const display_switch& display) {
+bool launch_game(const display_switch& display, HWND window) {
     std::wstring game_exe_path;
     if (!find_game_exe(&game_exe_path)) {
         log_line(L"ERROR: no game binary found (qord.<arch>.exe or qord.exe).");
@@ -160,6 +160,8 @@ bool launch_game(const display_switch& display) {
     }
     set_status(L"Launching game...");
     log_line(L"Launching game...");
+    // Lets the window step aside while the game runs (hide_when_ready).
+    PostMessageW(window, WM_LAUNCHER_GAME_STARTING, 0, 0);
     log_launch_summary(game_exe_path);
 
     std::vector<env_override> overrides;

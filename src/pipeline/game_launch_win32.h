@@ -6,4 +6,5 @@
 // True when the game was started and its end was seen. On every path the
 // display is restored when the run switched it; once the environment has been
 // changed it is put back and the log file reopened before this returns.
-bool launch_game(const display_switch& display);
+// window is told when the game is about to start (WM_LAUNCHER_GAME_STARTING).
+bool launch_game(const display_switch& display, HWND window);

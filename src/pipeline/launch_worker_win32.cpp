@@ -35,7 +35,7 @@ void save_launch_settings() {
 }
 
 // The stages in order; the first that fails ends the run (it has logged why).
-bool run_stages() {
+bool run_stages(HWND window) {
     const launcher_config& config = g_launcher_config;
     const launcher_paths& paths = g_launcher_paths;
     if (!paths.assets_path.empty()) make_dirs(paths.assets_path);
@@ -52,7 +52,7 @@ bool run_stages() {
         restore_if_switched(display);
         return false;
     }
-    return launch_game(display);
+    return launch_game(display, window);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ DWORD WINAPI launch_worker(void* parameter) {
     worker_running.store(true);
     log_line(L"Worker thread started.");
     save_launch_settings();
-    if (run_stages()) {
+    if (run_stages(window)) {
         log_line(L"Game process finished; launcher ready.");
         set_status(L"Game exited");
         flush_log_file();

@@ -10,7 +10,6 @@
 #include "ui/log_view_win32.h"
 #include "ui/resolution_picker_win32.h"
 #include "ui/settings_panel_win32.h"
-#include "ui/status_watch_win32.h"
 #include "ui/ui_handles_win32.h"
 #include "ui/window_commands_win32.h"
 
@@ -62,7 +61,6 @@ LRESULT on_create(HWND window) {
     set_log_drain(g_ui.log_view, limit);
     set_log_pending_limit(limit);
     make_settings_panel_scrollable(g_ui.settings_panel);
-    watch_status_for_game_start(g_ui.status_label);
     create_env_controls();
     set_tab_order();
     g_last_focus = g_ui.launch_button;

@@ -6,8 +6,8 @@
 
 // WM_APP + 2: posted by the launch worker as its last act.
 inline constexpr UINT WM_LAUNCHER_DONE = WM_APP + 2;
-// Posted by the status line to its window when the worker announces the game
-// start, so the window can step aside while the game runs.
+// Posted by the launch worker when the game is about to start, so the window
+// can step aside while the game runs.
 inline constexpr UINT WM_LAUNCHER_GAME_STARTING = WM_APP + 20;
 // Posted by the window to itself at creation: work that can wait until the
 // window is on the screen.
