@@ -18,6 +18,9 @@ namespace {
 constexpr DWORD kept_attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+// Large enough that the calls, not the bytes, stop being the cost.
+constexpr std::size_t copy_buffer_bytes = 1 << 20;
+
 struct entry_stamp {
     DWORD attributes = 0;
     FILETIME creation{};
@@ -97,22 +100,53 @@ bool enter_folder(const std::wstring& source, const std::wstring& destination, c
     return true;
 }
 
-bool merge_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp) {
-    // Whatever stands there, file or folder, stays.
-    if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    if (!CopyFileW(from.c_str(), to.c_str(), TRUE)) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return true;  // it appeared meanwhile
-        SetLastError(error);
+// The launcher's own copy loop: CopyFileW under Wine moves 64 KiB a call,
+// which makes a 700 MB merge several times slower than cp -a. The new file
+// is made with CREATE_NEW, so an existing one is never replaced even if it
+// appears meanwhile, and a copy that fails halfway is deleted: a cut-off
+// file left behind would count as present to every later merge.
+bool merge_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
+                std::vector<char>* buffer) {
+    unique_hfile source(CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!source) {
         log_last_error(L"Could not copy " + from);
         return false;
     }
-    // The copy has the data, the attributes and the time of the last write;
-    // creation and last access follow the source as well.
-    if (!set_times(to, stamp, FILE_ATTRIBUTE_NORMAL)) {
+    const DWORD attributes = stamp.attributes & kept_attributes;
+    unique_hfile target(CreateFileW(to.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                    (attributes ? attributes : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_SEQUENTIAL_SCAN,
+                                    nullptr));
+    if (!target) {
+        const DWORD error = GetLastError();
+        // Whatever stands there, file or folder, stays.
+        if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        SetLastError(error);
+        log_last_error(L"Could not create " + to);
+        return false;
+    }
+    auto discard = make_scope_guard([&target] {
+        FILE_DISPOSITION_INFO disposition{TRUE};
+        SetFileInformationByHandle(target.get(), FileDispositionInfo, &disposition, sizeof disposition);
+    });
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(source.get(), buffer->data(), static_cast<DWORD>(buffer->size()), &got, nullptr)) {
+            log_last_error(L"Could not read " + from);
+            return false;
+        }
+        if (got == 0) break;
+        DWORD written = 0;
+        if (!WriteFile(target.get(), buffer->data(), got, &written, nullptr) || written != got) {
+            log_last_error(L"Could not write " + to);
+            return false;
+        }
+    }
+    if (!SetFileTime(target.get(), &stamp.creation, &stamp.last_access, &stamp.last_write)) {
         log_last_error(L"Could not set the time stamps of " + to);
         return false;
     }
+    discard.dismiss();
     return true;
 }
 
@@ -153,6 +187,7 @@ bool merge_tree(const std::wstring& source, const std::wstring& destination, std
         return false;
     }
 
+    std::vector<char> buffer(copy_buffer_bytes);
     std::wstring from;
     std::wstring to;
     while (!levels.empty()) {
@@ -179,7 +214,7 @@ bool merge_tree(const std::wstring& source, const std::wstring& destination, std
         if (folder) {
             // May grow levels: level and entry are not used after this.
             if (!enter_folder(from, to, stamp_of(entry), false, &levels, &entered)) return false;
-        } else if (!merge_file(from, to, stamp_of(entry))) {
+        } else if (!merge_file(from, to, stamp_of(entry), &buffer)) {
             return false;
         }
     }
