@@ -18,7 +18,7 @@ namespace {
 constexpr DWORD kept_attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// Large enough that the calls, not the bytes, stop being the cost.
+// A megabyte a call: larger buffers measured no faster under Wine.
 constexpr std::size_t copy_buffer_bytes = 1 << 20;
 
 struct entry_stamp {
@@ -44,23 +44,32 @@ struct merge_level {
     entry_stamp stamp;
 };
 
-bool set_times(const std::wstring& path, const entry_stamp& stamp, DWORD flags) {
-    unique_hfile file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, flags,
-                                  nullptr));
-    return file && SetFileTime(file.get(), &stamp.creation, &stamp.last_access, &stamp.last_write);
+LARGE_INTEGER as_large(const FILETIME& time) {
+    LARGE_INTEGER value;
+    value.LowPart = time.dwLowDateTime;
+    value.HighPart = static_cast<LONG>(time.dwHighDateTime);
+    return value;
+}
+
+// Times and kept attributes in one call. Read-only comes last, once the
+// data is in: a read-only file could not be deleted after a failed copy.
+bool set_stamp(HANDLE entry, const entry_stamp& stamp) {
+    FILE_BASIC_INFO basic{};
+    basic.CreationTime = as_large(stamp.creation);
+    basic.LastAccessTime = as_large(stamp.last_access);
+    basic.LastWriteTime = as_large(stamp.last_write);
+    basic.FileAttributes = stamp.attributes & kept_attributes;  // 0: left as it is
+    return SetFileInformationByHandle(entry, FileBasicInfo, &basic, sizeof basic) != 0;
 }
 
 // Run when the folder's contents are all in: writing them moved its times.
 bool stamp_created_folder(const merge_level& level) {
     if (!level.created) return true;
-    if (!set_times(level.destination, level.stamp, FILE_FLAG_BACKUP_SEMANTICS)) {
+    unique_hfile folder(CreateFileW(level.destination.c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder || !set_stamp(folder.get(), level.stamp)) {
         log_last_error(L"Could not set the time stamps of " + level.destination);
-        return false;
-    }
-    const DWORD attributes = level.stamp.attributes & kept_attributes;
-    if (attributes != 0 && !SetFileAttributesW(level.destination.c_str(), attributes)) {
-        log_last_error(L"Could not set the attributes of " + level.destination);
         return false;
     }
     return true;
@@ -100,11 +109,12 @@ bool enter_folder(const std::wstring& source, const std::wstring& destination, c
     return true;
 }
 
-// The launcher's own copy loop: CopyFileW under Wine moves 64 KiB a call,
-// which makes a 700 MB merge several times slower than cp -a. The new file
-// is made with CREATE_NEW, so an existing one is never replaced even if it
-// appears meanwhile, and a copy that fails halfway is deleted: a cut-off
-// file left behind would count as present to every later merge.
+// The launcher's own copy loop: CopyFileW under Wine moves 64 KiB a call
+// and opens the copy again for its times; this one moves a megabyte and
+// stamps the copy through the handle that wrote it. The new file is made
+// with CREATE_NEW, so an existing one is never replaced even if it appears
+// meanwhile, and a copy that fails halfway is deleted: a cut-off file left
+// behind would count as present to every later merge.
 bool merge_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
                 std::vector<char>* buffer) {
     unique_hfile source(CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -113,10 +123,8 @@ bool merge_file(const std::wstring& from, const std::wstring& to, const entry_st
         log_last_error(L"Could not copy " + from);
         return false;
     }
-    const DWORD attributes = stamp.attributes & kept_attributes;
     unique_hfile target(CreateFileW(to.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                    (attributes ? attributes : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_SEQUENTIAL_SCAN,
-                                    nullptr));
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!target) {
         const DWORD error = GetLastError();
         // Whatever stands there, file or folder, stays.
@@ -137,12 +145,17 @@ bool merge_file(const std::wstring& from, const std::wstring& to, const entry_st
         }
         if (got == 0) break;
         DWORD written = 0;
-        if (!WriteFile(target.get(), buffer->data(), got, &written, nullptr) || written != got) {
+        if (!WriteFile(target.get(), buffer->data(), got, &written, nullptr)) {
+            log_last_error(L"Could not write " + to);
+            return false;
+        }
+        if (written != got) {
+            SetLastError(ERROR_DISK_FULL);
             log_last_error(L"Could not write " + to);
             return false;
         }
     }
-    if (!SetFileTime(target.get(), &stamp.creation, &stamp.last_access, &stamp.last_write)) {
+    if (!set_stamp(target.get(), stamp)) {
         log_last_error(L"Could not set the time stamps of " + to);
         return false;
     }
