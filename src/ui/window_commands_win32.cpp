@@ -4,7 +4,9 @@
 #include "config/ini_file_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/launch_worker_win32.h"
+#include "ui/disk_space_win32.h"
 #include "ui/settings_readback_win32.h"
+#include "ui/source_dialog_win32.h"
 #include "ui/ui_handles_win32.h"
 
 namespace {
@@ -20,20 +22,6 @@ void enable_buttons(BOOL enable) {
 void abandon_launch(const wchar_t* line) {
     log_line(line);
     set_status(L"Ready");
-}
-
-// Plug-in points for the two questions asked before a launch:
-// ensure_game_data_source (source_dialog_win32.h) and check_free_space
-// (disk_space_win32.h). Until they are built, the game data counts as
-// present, so no source is chosen and there is nothing to check room for.
-bool game_data_source_ready(HWND owner) {
-    (void)owner;
-    return true;
-}
-
-bool free_space_ready(HWND owner) {
-    (void)owner;
-    return true;
 }
 
 }  // namespace
@@ -52,9 +40,9 @@ void save_settings() {
 
 void start_launch(HWND window) {
     log_line(L"Launch button clicked.");
-    if (!game_data_source_ready(window)) return abandon_launch(L"Launch cancelled.");
+    if (!ensure_game_data_source(window)) return abandon_launch(L"Launch cancelled.");
     derive_paths(g_launcher_config, &g_launcher_paths);
-    if (!free_space_ready(window)) return abandon_launch(L"Not enough free disk space on the launcher drive.");
+    if (!check_free_space(window)) return abandon_launch(L"Not enough free disk space on the launcher drive.");
 
     // Logs its own success or failure line.
     if (!start_launch_worker(window)) return set_status(L"Ready");
