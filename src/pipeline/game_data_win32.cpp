@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/file_io_win32.h"
 #include "common/scope_guard.h"
 #include "config/text.h"
 #include "logging/child_process_win32.h"
@@ -13,11 +14,6 @@
 #include "ui/ui_handles_win32.h"
 
 namespace {
-
-bool is_file(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // A folder, and not a link to one: nothing is merged from outside the extraction.
 bool is_real_folder(const std::wstring& path) {

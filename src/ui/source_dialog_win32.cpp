@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/file_io_win32.h"
 #include "config/config_state.h"
 #include "config/text.h"
 #include "ui/source_dialog_pickers_win32.h"
@@ -21,11 +22,6 @@ constexpr wchar_t explanation_text[] =
 constexpr wchar_t no_gamedata_message[] =
     L"The selected location does not contain a valid gamedata.bin.\n"
     L"Please choose either the installed game root or its gamefiles\\app folder.";
-
-bool is_file(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 HINSTANCE module_instance() { return g_ui.instance ? g_ui.instance : GetModuleHandleW(nullptr); }
 
