@@ -20,12 +20,12 @@ env_type type_from_word(std::wstring_view word) {
     return env_string;
 }
 
-std::wstring initial_value(const ini_document& document, const env_spec& spec) {
-    const int index = ini_find_pair(document, L"env", spec.name);
+std::wstring initial_value(const ini_document& document, const env_spec& var) {
+    const int index = ini_find_pair(document, L"env", var.name);
     if (index >= 0) return document.lines[static_cast<std::size_t>(index)].value;
-    if (spec.default_value) return *spec.default_value;
-    switch (spec.type) {
-        case env_bool: return spec.false_value;
+    if (var.default_value) return *var.default_value;
+    switch (var.type) {
+        case env_bool: return var.false_value;
         case env_int: return L"0";
         case env_float: return L"0.0";
         default: return L"";
@@ -34,7 +34,7 @@ std::wstring initial_value(const ini_document& document, const env_spec& spec) {
 
 }  // namespace
 
-bool parse_env_declaration(std::wstring_view attributes, env_spec* spec) {
+bool parse_env_declaration(std::wstring_view attributes, env_spec* var) {
     bool typed = false;
     std::size_t position = 0;
     std::wstring_view token;
@@ -47,47 +47,47 @@ bool parse_env_declaration(std::wstring_view attributes, env_spec* spec) {
         const std::wstring_view value = strip_quote_pair(str_trim_view(token.substr(equals + 1)));
 
         if (str_equal_nocase(name, L"type")) {
-            spec->type = type_from_word(value);
+            var->type = type_from_word(value);
             typed = true;
         } else if (str_equal_nocase(name, L"label")) {
-            spec->label = std::wstring(value);
+            var->label = std::wstring(value);
         } else if (str_equal_nocase(name, L"help")) {
-            spec->help = std::wstring(value);
+            var->help = std::wstring(value);
         } else if (str_equal_nocase(name, L"default")) {
-            spec->default_value = std::wstring(value);
+            var->default_value = std::wstring(value);
         } else if (str_equal_nocase(name, L"true_value")) {
-            spec->true_value = std::wstring(value);
+            var->true_value = std::wstring(value);
         } else if (str_equal_nocase(name, L"false_value")) {
-            spec->false_value = std::wstring(value);
+            var->false_value = std::wstring(value);
         } else if (str_equal_nocase(name, L"min")) {
-            if (parse_double(value, &spec->min)) spec->has_min = true;
+            if (parse_double(value, &var->min)) var->has_min = true;
         } else if (str_equal_nocase(name, L"max")) {
-            if (parse_double(value, &spec->max)) spec->has_max = true;
+            if (parse_double(value, &var->max)) var->has_max = true;
         } else if (str_equal_nocase(name, L"maxlen")) {
             std::int32_t n = 0;
-            if (parse_long(value, &n)) spec->maxlen = n > 0 ? n : 0;
+            if (parse_long(value, &n)) var->maxlen = n > 0 ? n : 0;
         } else if (str_equal_nocase(name, L"secret")) {
-            parse_bool(value, &spec->secret);
+            parse_bool(value, &var->secret);
         } else if (str_equal_nocase(name, L"order")) {
-            parse_long(value, &spec->order);
+            parse_long(value, &var->order);
         } else if (str_equal_nocase(name, L"visible")) {
-            parse_bool(value, &spec->visible);
+            parse_bool(value, &var->visible);
         }
     }
-    return typed && spec->visible;
+    return typed && var->visible;
 }
 
 bool build_env_specs(const ini_document& document, env_spec_list* list) {
     for (const ini_line& line : document.lines) {
         if (!line.is_pair || !line.section || !str_equal_nocase(*line.section, L"ui.env")) continue;
-        env_spec spec;
-        spec.name = line.key;
-        if (!parse_env_declaration(line.value, &spec)) continue;
-        spec.value = initial_value(document, spec);
+        env_spec var;
+        var.name = line.key;
+        if (!parse_env_declaration(line.value, &var)) continue;
+        var.value = initial_value(document, var);
         if (list->specs.size() == list->specs.capacity()) {
             list->specs.reserve(list->specs.empty() ? 64 : list->specs.capacity() * 2);
         }
-        list->specs.push_back(std::move(spec));
+        list->specs.push_back(std::move(var));
     }
     return true;
 }
@@ -108,11 +108,11 @@ void sort_env_specs(env_spec_list* list) {
 std::vector<bool> store_env_values(const env_spec_list& list, ini_document* document) {
     std::vector<bool> results;
     results.reserve(list.specs.size());
-    for (const env_spec& spec : list.specs) results.push_back(ini_set_value(document, L"env", spec.name, spec.value));
+    for (const env_spec& var : list.specs) results.push_back(ini_set_value(document, L"env", var.name, var.value));
     return results;
 }
 
-void env_spec_free(env_spec* spec) { *spec = env_spec{}; }
+void env_spec_free(env_spec* var) { *var = env_spec{}; }
 
 void env_spec_list_free(env_spec_list* list) {
     std::vector<env_spec>().swap(list->specs);

@@ -37,14 +37,14 @@ struct env_spec_list {
     std::vector<env_spec> specs;
 };
 
-// Parses one declaration's attribute list into spec; false when it declares
+// Parses one declaration's attribute list into var; false when it declares
 // nothing (no type, or not visible).
-bool parse_env_declaration(std::wstring_view attributes, env_spec* spec);
+bool parse_env_declaration(std::wstring_view attributes, env_spec* var);
 bool build_env_specs(const ini_document& document, env_spec_list* list);
 // Order, then label (or name), then name, ASCII case ignored; <0, 0 or >0.
 int env_spec_compare(const env_spec& a, const env_spec& b);
 void sort_env_specs(env_spec_list* list);
 // Writes every value into [env]; one result per record, in list order.
 std::vector<bool> store_env_values(const env_spec_list& list, ini_document* document);
-void env_spec_free(env_spec* spec);
+void env_spec_free(env_spec* var);
 void env_spec_list_free(env_spec_list* list);

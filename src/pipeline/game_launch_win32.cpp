@@ -55,8 +55,8 @@ void set_game_environment(std::vector<env_override>* table) {
             set(line.key, line.value);
         }
     }
-    for (const env_spec& spec : g_env_spec_list.specs) {
-        if (!spec.name.empty()) set(spec.name, spec.value);
+    for (const env_spec& var : g_env_spec_list.specs) {
+        if (!var.name.empty()) set(var.name, var.value);
     }
 
     const launcher_paths& paths = g_launcher_paths;

@@ -23,7 +23,7 @@ std::atomic<bool> worker_running{false};
 // The user's choices reach the file first, so they are kept even when a
 // later stage fails; a failed save does not stop the launch.
 void save_launch_settings() {
-    for (env_spec& spec : g_env_spec_list.specs) read_env_control(&spec);
+    for (env_spec& var : g_env_spec_list.specs) read_env_control(&var);
     read_resolution_choice(&g_launcher_config);
     for (bool stored : store_env_values(g_env_spec_list, &g_ini_document)) {
         if (!stored) log_line(L"Failed to update INI env values.");

@@ -21,15 +21,15 @@ HWND create_control(DWORD ex_style, const wchar_t* window_class, const wchar_t* 
     return control;
 }
 
-HWND create_input(const env_spec& spec) {
-    if (spec.type == env_bool) {
+HWND create_input(const env_spec& var) {
+    if (var.type == env_bool) {
         HWND box = create_control(0, L"BUTTON", L"", WS_TABSTOP | BS_AUTOCHECKBOX);
-        if (box) SendMessageW(box, BM_SETCHECK, env_bool_starts_checked(spec) ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (box) SendMessageW(box, BM_SETCHECK, env_bool_starts_checked(var) ? BST_CHECKED : BST_UNCHECKED, 0);
         return box;
     }
-    HWND edit = create_control(WS_EX_CLIENTEDGE, L"EDIT", spec.value.c_str(),
-                               WS_TABSTOP | ES_AUTOHSCROLL | (spec.secret ? ES_PASSWORD : 0));
-    if (edit && spec.maxlen > 0) SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(spec.maxlen), 0);
+    HWND edit = create_control(WS_EX_CLIENTEDGE, L"EDIT", var.value.c_str(),
+                               WS_TABSTOP | ES_AUTOHSCROLL | (var.secret ? ES_PASSWORD : 0));
+    if (edit && var.maxlen > 0) SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(var.maxlen), 0);
     return edit;
 }
 
@@ -62,40 +62,40 @@ void add_tooltip(HWND tooltip, HWND control, const std::wstring& help) {
 
 void create_env_controls() {
     if (!g_ui.settings_panel) return;
-    for (env_spec& spec : g_env_spec_list.specs) {
-        const bool has_help = spec.help && !spec.help->empty();
-        const std::wstring& caption = spec.label ? *spec.label : spec.name;
+    for (env_spec& var : g_env_spec_list.specs) {
+        const bool has_help = var.help && !var.help->empty();
+        const std::wstring& caption = var.label ? *var.label : var.name;
         // A plain static lets the mouse through to its parent; SS_NOTIFY lets
         // a caption with help take the mouse and so show its tooltip.
-        spec.label_control = create_control(0, L"STATIC", caption.c_str(), has_help ? SS_NOTIFY : 0);
-        spec.input_control = create_input(spec);
+        var.label_control = create_control(0, L"STATIC", caption.c_str(), has_help ? SS_NOTIFY : 0);
+        var.input_control = create_input(var);
     }
 }
 
 void add_env_tooltips() {
     if (!g_ui.settings_panel) return;
     HWND tooltip = nullptr;
-    for (const env_spec& spec : g_env_spec_list.specs) {
-        if (!spec.help || spec.help->empty()) continue;
+    for (const env_spec& var : g_env_spec_list.specs) {
+        if (!var.help || var.help->empty()) continue;
         if (!tooltip) tooltip = create_tooltip();
-        add_tooltip(tooltip, spec.label_control, *spec.help);
-        add_tooltip(tooltip, spec.input_control, *spec.help);
+        add_tooltip(tooltip, var.label_control, *var.help);
+        add_tooltip(tooltip, var.input_control, *var.help);
     }
 }
 
-void read_env_control(env_spec* spec) {
-    if (!spec || !spec->input_control) return;
-    HWND input = spec->input_control;
-    if (spec->type == env_bool) {
-        spec->value = env_bool_value(*spec, SendMessageW(input, BM_GETCHECK, 0, 0) == BST_CHECKED);
+void read_env_control(env_spec* var) {
+    if (!var || !var->input_control) return;
+    HWND input = var->input_control;
+    if (var->type == env_bool) {
+        var->value = env_bool_value(*var, SendMessageW(input, BM_GETCHECK, 0, 0) == BST_CHECKED);
         return;
     }
     const int length = GetWindowTextLengthW(input);
     std::unique_ptr<wchar_t[]> text(new (std::nothrow) wchar_t[static_cast<std::size_t>(length) + 1]);
     if (!text) return;
     const int read = GetWindowTextW(input, text.get(), length + 1);
-    const std::wstring value = normalise_env_text(*spec, std::wstring_view(text.get(), read > 0 ? read : 0));
+    const std::wstring value = normalise_env_text(*var, std::wstring_view(text.get(), read > 0 ? read : 0));
     // The user sees what will be stored.
     SetWindowTextW(input, value.c_str());
-    spec->value = value;
+    var->value = value;
 }

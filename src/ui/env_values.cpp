@@ -7,22 +7,22 @@
 
 namespace {
 
-std::wstring fallback(const env_spec& spec, const wchar_t* without_default) {
-    if (spec.default_value && !spec.default_value->empty()) return *spec.default_value;
+std::wstring fallback(const env_spec& var, const wchar_t* without_default) {
+    if (var.default_value && !var.default_value->empty()) return *var.default_value;
     return without_default;
 }
 
 template <typename Number>
-Number clamp_to_limits(const env_spec& spec, Number value) {
-    if (spec.has_min && value < static_cast<Number>(spec.min)) value = static_cast<Number>(spec.min);
-    if (spec.has_max && value > static_cast<Number>(spec.max)) value = static_cast<Number>(spec.max);
+Number clamp_to_limits(const env_spec& var, Number value) {
+    if (var.has_min && value < static_cast<Number>(var.min)) value = static_cast<Number>(var.min);
+    if (var.has_max && value > static_cast<Number>(var.max)) value = static_cast<Number>(var.max);
     return value;
 }
 
-std::wstring int_text(const env_spec& spec, std::wstring_view input) {
+std::wstring int_text(const env_spec& var, std::wstring_view input) {
     std::int32_t parsed = 0;
-    if (!parse_long(input, &parsed)) return fallback(spec, L"0");
-    long double value = clamp_to_limits<long double>(spec, parsed);
+    if (!parse_long(input, &parsed)) return fallback(var, L"0");
+    long double value = clamp_to_limits<long double>(var, parsed);
     // A limit beyond the 32-bit range cannot be written with %d; saturate
     // rather than convert out of range.
     if (!(value >= INT32_MIN)) value = INT32_MIN;
@@ -30,10 +30,10 @@ std::wstring int_text(const env_spec& spec, std::wstring_view input) {
     return std::to_wstring(static_cast<std::int32_t>(value));
 }
 
-std::wstring float_text(const env_spec& spec, std::wstring_view input) {
+std::wstring float_text(const env_spec& var, std::wstring_view input) {
     double value = 0.0;
-    if (!parse_double(input, &value)) return fallback(spec, L"0.0");
-    value = clamp_to_limits<double>(spec, value);
+    if (!parse_double(input, &value)) return fallback(var, L"0.0");
+    value = clamp_to_limits<double>(var, value);
     // The narrow C99 form: two exponent digits (1e+10) on every platform.
     char narrow[64];
     std::snprintf(narrow, sizeof narrow, "%.6g", value);
@@ -42,24 +42,24 @@ std::wstring float_text(const env_spec& spec, std::wstring_view input) {
 
 }  // namespace
 
-bool env_bool_starts_checked(const env_spec& spec) { return str_equal_nocase(spec.value, spec.true_value); }
+bool env_bool_starts_checked(const env_spec& var) { return str_equal_nocase(var.value, var.true_value); }
 
-std::wstring env_bool_value(const env_spec& spec, bool checked) { return checked ? spec.true_value : spec.false_value; }
+std::wstring env_bool_value(const env_spec& var, bool checked) { return checked ? var.true_value : var.false_value; }
 
-std::wstring normalise_env_text(const env_spec& spec, std::wstring_view input) {
+std::wstring normalise_env_text(const env_spec& var, std::wstring_view input) {
     const std::wstring_view text = str_trim_view(input);
     std::wstring result;
-    switch (spec.type) {
+    switch (var.type) {
         case env_int:
-            result = int_text(spec, text);
+            result = int_text(var, text);
             break;
         case env_float:
-            result = float_text(spec, text);
+            result = float_text(var, text);
             break;
         case env_bool:
         case env_string:
             result = text;
-            if (spec.maxlen > 0 && result.size() > static_cast<std::size_t>(spec.maxlen)) result.resize(spec.maxlen);
+            if (var.maxlen > 0 && result.size() > static_cast<std::size_t>(var.maxlen)) result.resize(var.maxlen);
             break;
     }
     if (result.size() > env_value_max_length) result.resize(env_value_max_length);

@@ -29,8 +29,8 @@ void move(HWND control, const placement& p) {
 std::vector<panel_row_kind> row_kinds() {
     std::vector<panel_row_kind> kinds;
     kinds.reserve(g_env_spec_list.specs.size());
-    for (const env_spec& spec : g_env_spec_list.specs) {
-        kinds.push_back(spec.type == env_bool ? panel_row_kind::check : panel_row_kind::edit);
+    for (const env_spec& var : g_env_spec_list.specs) {
+        kinds.push_back(var.type == env_bool ? panel_row_kind::check : panel_row_kind::edit);
     }
     return kinds;
 }
@@ -85,9 +85,9 @@ void layout_settings_rows() {
     move(g_ui.resolution_label, p.resolution_label);
     move(g_ui.resolution_combo, p.resolution_combo);
     for (std::size_t i = 0; i < kinds.size(); ++i) {
-        const env_spec& spec = g_env_spec_list.specs[i];
-        move(spec.label_control, p.rows[i].label);
-        move(spec.input_control, p.rows[i].input);
+        const env_spec& var = g_env_spec_list.specs[i];
+        move(var.label_control, p.rows[i].label);
+        move(var.input_control, p.rows[i].input);
     }
     set_settings_scroll(offset, p.content_height, client.bottom);
 }

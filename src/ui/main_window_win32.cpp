@@ -72,7 +72,7 @@ LRESULT on_create(HWND window) {
 LRESULT on_destroy() {
     // Nothing may reach these controls once they are gone.
     set_log_drain(nullptr, 0);
-    for (env_spec& spec : g_env_spec_list.specs) spec.input_control = spec.label_control = nullptr;
+    for (env_spec& var : g_env_spec_list.specs) var.input_control = var.label_control = nullptr;
     const HINSTANCE instance = g_ui.instance;
     g_ui = ui_handles{};
     g_ui.instance = instance;

@@ -4,9 +4,9 @@
 #include "config/env_schema.h"
 #include "config/launcher_config.h"
 
-// Reads, normalises and stores the control's current value in spec->value;
-// a spec without a control keeps its value.
-void read_env_control(env_spec* spec);
+// Reads, normalises and stores the control's current value in var->value;
+// a variable without a control keeps its value.
+void read_env_control(env_spec* var);
 // Writes the selected resolution ("native" or "WxH") into
 // config->system_resolution; no selection, or "Native", gives "native".
 // Without the resolution list the setting stays as it is.

@@ -27,7 +27,7 @@ void abandon_launch(const wchar_t* line) {
 }  // namespace
 
 void save_settings() {
-    for (env_spec& spec : g_env_spec_list.specs) read_env_control(&spec);
+    for (env_spec& var : g_env_spec_list.specs) read_env_control(&var);
     read_resolution_choice(&g_launcher_config);
     store_env_values(g_env_spec_list, &g_ini_document);
     ini_set_value(&g_ini_document, L"launcher", L"system_resolution", g_launcher_config.system_resolution);

@@ -4,7 +4,7 @@
 
 namespace {
 
-env_spec spec(env_type type) {
+env_spec var(env_type type) {
     env_spec s;
     s.name = L"V";
     s.type = type;
@@ -23,7 +23,7 @@ void expect_rows(const env_spec& s, std::initializer_list<row> rows) {
 }  // namespace
 
 TEST(EnvValues, IntegersAreClampedAndTruncated) {
-    env_spec s = spec(env_int);
+    env_spec s = var(env_int);
     s.has_min = s.has_max = true;
     s.min = 1;
     s.max = 8;
@@ -39,7 +39,7 @@ TEST(EnvValues, IntegersAreClampedAndTruncated) {
 }
 
 TEST(EnvValues, IntegerEdgesOfTheRangeAndFractionalLimits) {
-    env_spec s = spec(env_int);
+    env_spec s = var(env_int);
     expect_rows(s, {{L"99999999999", L"2147483647"}, {L"-99999999999", L"-2147483648"}});
     s.has_min = true;
     s.min = 1.5;  // raised to 1.5, then truncated
@@ -53,7 +53,7 @@ TEST(EnvValues, IntegerEdgesOfTheRangeAndFractionalLimits) {
 }
 
 TEST(EnvValues, FloatsUseSixSignificantDigits) {
-    env_spec s = spec(env_float);
+    env_spec s = var(env_float);
     expect_rows(s, {{L"3.14159265", L"3.14159"}, {L"2", L"2"}, {L"abc", L"0.0"}, {L"", L"0.0"}, {L" 0.5 ", L"0.5"},
                     {L"1e10", L"1e+10"}, {L"-0.0000123456789", L"-1.23457e-05"}});
     s.default_value = L"1.0";
@@ -64,7 +64,7 @@ TEST(EnvValues, FloatsUseSixSignificantDigits) {
 }
 
 TEST(EnvValues, TextIsTrimmedAndCut) {
-    env_spec s = spec(env_string);
+    env_spec s = var(env_string);
     const std::wstring long_text(300, L'a');
     expect_rows(s, {{L"  Avatar  ", L"Avatar"}, {L"", L""}});
     EXPECT_EQ(normalise_env_text(s, long_text), std::wstring(255, L'a'));
@@ -72,13 +72,13 @@ TEST(EnvValues, TextIsTrimmedAndCut) {
     expect_rows(s, {{L"abcdefgh", L"abcd"}, {L"ab", L"ab"}, {L" abcde", L"abcd"}});
     s.maxlen = 1000;  // the 255-unit bound still holds
     EXPECT_EQ(normalise_env_text(s, long_text).size(), 255u);
-    s = spec(env_int);
+    s = var(env_int);
     s.default_value = long_text;  // even a fallback is cut to 255
     EXPECT_EQ(normalise_env_text(s, L"x").size(), 255u);
 }
 
 TEST(EnvValues, BoolValuesFollowTheirWords) {
-    env_spec s = spec(env_bool);
+    env_spec s = var(env_bool);
     s.true_value = L"true";
     s.false_value = L"false";
     s.value = L"TRUE";
@@ -87,7 +87,7 @@ TEST(EnvValues, BoolValuesFollowTheirWords) {
     EXPECT_EQ(env_bool_value(s, false), L"false");
     s.value = L"1";
     EXPECT_FALSE(env_bool_starts_checked(s));
-    env_spec plain = spec(env_bool);
+    env_spec plain = var(env_bool);
     plain.value = L"1";
     EXPECT_TRUE(env_bool_starts_checked(plain));
     EXPECT_EQ(env_bool_value(plain, false), L"0");

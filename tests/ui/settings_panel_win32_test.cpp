@@ -184,13 +184,13 @@ TEST_F(SettingsPanel, RowsReadBackThroughTheirControls) {
                  {0, L"", L"0"},             {1, L"3.14159265", L"3.14159"}, {1, L"abc", L"1.5"}, {2, nullptr, L"abcd"},
                  {3, nullptr, L"true"},      {4, L"p4ss word", L"p4ss word"}};
     for (const auto& c : cases) {
-        env_spec& spec = row(c.row);
-        SCOPED_TRACE(testing::PrintToString(spec.name));
-        if (c.typed) SetWindowTextW(spec.input_control, c.typed);
-        read_env_control(&spec);
-        EXPECT_EQ(spec.value, c.value);
-        if (spec.type != env_bool) {
-            EXPECT_EQ(text_of(spec.input_control), c.value);
+        env_spec& var = row(c.row);
+        SCOPED_TRACE(testing::PrintToString(var.name));
+        if (c.typed) SetWindowTextW(var.input_control, c.typed);
+        read_env_control(&var);
+        EXPECT_EQ(var.value, c.value);
+        if (var.type != env_bool) {
+            EXPECT_EQ(text_of(var.input_control), c.value);
         }
     }
     SendMessageW(row(3).input_control, BM_SETCHECK, BST_UNCHECKED, 0);
