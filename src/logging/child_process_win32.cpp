@@ -121,6 +121,18 @@ void read_pipe_while_child_runs(HANDLE read_end, HANDLE process) {
     log_rest(&decoder);
 }
 
+bool start_child_with_pipe(const wchar_t* application, std::wstring* command, DWORD creation_flags,
+                           const wchar_t* working_folder, HANDLE write_end, PROCESS_INFORMATION* info) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = write_end;
+    startup.hStdError = write_end;
+    return CreateProcessW(application, command->data(), nullptr, nullptr, TRUE, creation_flags, nullptr,
+                          working_folder, &startup, info) != FALSE;
+}
+
 tool_result run_tool(const std::wstring& program, const std::wstring& arguments, const std::wstring& working_folder) {
     tool_result result;
     std::wstring command = build_command_line(program, arguments);
@@ -129,15 +141,10 @@ tool_result run_tool(const std::wstring& program, const std::wstring& arguments,
     unique_handle write_end;
     if (!create_pipe_inheritable(&read_end, &write_end)) return result;
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = write_end.get();
-    startup.hStdError = write_end.get();
     PROCESS_INFORMATION info{};
-    const BOOL created = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        working_folder.empty() ? nullptr : working_folder.c_str(), &startup, &info);
+    const bool created = start_child_with_pipe(nullptr, &command, CREATE_NO_WINDOW,
+                                               working_folder.empty() ? nullptr : working_folder.c_str(),
+                                               write_end.get(), &info);
     // From here only the child and what it starts hold the write end, so the
     // pipe ends when they all have.
     write_end.close();

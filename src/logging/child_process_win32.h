@@ -41,6 +41,13 @@ void finish_log_reader(unique_handle* reader);
 // pipe is read; output of processes it started is not waited for.
 void read_pipe_while_child_runs(HANDLE read_end, HANDLE process);
 
+// Starts a child whose standard output and error are write_end and whose
+// input is the launcher's own, with handle inheritance on. application may
+// be null (the program is then the first token of command). The caller
+// closes write_end right after, whatever the result.
+bool start_child_with_pipe(const wchar_t* application, std::wstring* command, DWORD creation_flags,
+                           const wchar_t* working_folder, HANDLE write_end, PROCESS_INFORMATION* info);
+
 // Starts program (a full path) with arguments (built with quote_argument
 // where they hold paths; may be empty) in working_folder (empty: the
 // launcher's own), without a window, with its standard output and standard

@@ -97,15 +97,10 @@ bool run_game(const std::wstring& game_exe_path) {
         log_last_error(L"create_pipe_inheritable failed");
         return false;
     }
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = write_end.get();
-    si.hStdError = write_end.get();
     PROCESS_INFORMATION pi{};
-    const BOOL created = CreateProcessW(game_exe_path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        g_launcher_paths.assets_path.c_str(), &si, &pi);
+    // Creation flags 0: the game opens its own windows as usual.
+    const bool created = start_child_with_pipe(game_exe_path.c_str(), &command, 0,
+                                               g_launcher_paths.assets_path.c_str(), write_end.get(), &pi);
     const DWORD create_error = GetLastError();
     // Only the game may hold the write end, so the pipe ends when it does.
     write_end.close();

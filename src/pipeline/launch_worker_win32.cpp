@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "config/config_state.h"
-#include "config/ini_file_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/dialog_audio_win32.h"
 #include "pipeline/display_mode_win32.h"
@@ -13,7 +12,7 @@
 #include "pipeline/game_cfg_win32.h"
 #include "pipeline/game_data_win32.h"
 #include "pipeline/game_launch_win32.h"
-#include "ui/settings_readback_win32.h"
+#include "ui/settings_save_win32.h"
 #include "ui/ui_handles_win32.h"
 
 namespace {
@@ -23,15 +22,11 @@ std::atomic<bool> worker_running{false};
 // The user's choices reach the file first, so they are kept even when a
 // later stage fails; a failed save does not stop the launch.
 void save_launch_settings() {
-    for (env_spec& var : g_env_spec_list.specs) read_env_control(&var);
-    read_resolution_choice(&g_launcher_config);
-    for (bool stored : store_env_values(g_env_spec_list, &g_ini_document)) {
+    const settings_save_result result = save_settings_from_panel();
+    for (bool stored : result.env_stored) {
         if (!stored) log_line(L"Failed to update INI env values.");
     }
-    ini_set_value(&g_ini_document, L"launcher", L"system_resolution", g_launcher_config.system_resolution);
-    if (!ini_save(g_ini_document, g_launcher_paths.ini_path)) {
-        log_line(L"WARNING: Failed to save launch-qor-decomp.ini (continuing).");
-    }
+    if (!result.saved) log_line(L"WARNING: Failed to save launch-qor-decomp.ini (continuing).");
 }
 
 // The stages in order; the first that fails ends the run (it has logged why).

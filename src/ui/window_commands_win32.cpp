@@ -1,11 +1,10 @@
 #include "ui/window_commands_win32.h"
 
 #include "config/config_state.h"
-#include "config/ini_file_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/launch_worker_win32.h"
 #include "ui/disk_space_win32.h"
-#include "ui/settings_readback_win32.h"
+#include "ui/settings_save_win32.h"
 #include "ui/source_dialog_win32.h"
 #include "ui/ui_handles_win32.h"
 
@@ -27,15 +26,9 @@ void abandon_launch(const wchar_t* line) {
 }  // namespace
 
 void save_settings() {
-    for (env_spec& var : g_env_spec_list.specs) read_env_control(&var);
-    read_resolution_choice(&g_launcher_config);
-    store_env_values(g_env_spec_list, &g_ini_document);
-    ini_set_value(&g_ini_document, L"launcher", L"system_resolution", g_launcher_config.system_resolution);
-    if (ini_save(g_ini_document, g_launcher_paths.ini_path)) {
-        log_line(L"Saved launch-qor-decomp.ini.");
-    } else {
-        log_line(L"WARNING: Failed to save launch-qor-decomp.ini.");
-    }
+    // Failures to store single rows are not reported here; the worker reports them.
+    log_line(save_settings_from_panel().saved ? L"Saved launch-qor-decomp.ini."
+                                              : L"WARNING: Failed to save launch-qor-decomp.ini.");
 }
 
 void start_launch(HWND window) {

@@ -20,6 +20,8 @@
 #include "pipeline/tree_merge_win32.h"
 #include "pipeline/tree_removal_win32.h"
 
+#include "support/wine_unix_win32.h"
+
 namespace {
 
 constexpr std::uint64_t tree_bytes = 700ull << 20;
@@ -101,21 +103,6 @@ bool build_tree(const std::wstring& root, bool with_data) {
     }
     return true;
 }
-
-// The Unix name of a path under Wine; empty elsewhere.
-std::string unix_name(const std::wstring& path) {
-    using unix_name_fn = char* (*)(const wchar_t*);
-    const auto to_unix = reinterpret_cast<unix_name_fn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!to_unix) return {};
-    char* name = to_unix(path.c_str());
-    if (!name) return {};
-    std::string out = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return out;
-}
-
-std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // Wine hands a Windows program no handle to wait on for a Linux program: the
 // shell touches a marker when cp ends, and the benchmark watches for it.
