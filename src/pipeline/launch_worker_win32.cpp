@@ -58,7 +58,6 @@ DWORD WINAPI launch_worker(void* parameter) {
         std::unique_ptr<worker_args> args(static_cast<worker_args*>(parameter));
         if (args) window = args->window;
     }
-    worker_running.store(true);
     log_line(L"Worker thread started.");
     save_launch_settings();
     if (run_stages(window)) {

@@ -7,7 +7,8 @@ struct worker_args {
     HWND window = nullptr;  // receives WM_LAUNCHER_DONE
 };
 
-// Thread procedure; takes ownership of a worker_args allocated with new (or null).
+// Thread procedure; takes ownership of a worker_args allocated with new (or
+// null). Start it with start_launch_worker, which marks the launch running.
 DWORD WINAPI launch_worker(void* parameter);
 
 // Starts launch_worker for window; false after logging "ERROR: failed to
