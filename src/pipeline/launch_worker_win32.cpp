@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/unique_handle.h"
 #include "config/config_state.h"
 #include "logging/log_sink.h"
 #include "pipeline/dialog_audio_win32.h"
@@ -77,16 +78,26 @@ bool start_launch_worker(HWND window) {
     args->window = window;
     // Marked before the thread exists, so a close request in between sees it.
     worker_running.store(true);
-    HANDLE thread = CreateThread(nullptr, 0, launch_worker, args.get(), 0, nullptr);
+    // Created suspended so that "created" is always logged before the worker's
+    // own first line: two threads racing for the log would shuffle them.
+    unique_handle thread(CreateThread(nullptr, 0, launch_worker, args.get(), CREATE_SUSPENDED, nullptr));
     if (!thread) {
         worker_running.store(false);
         log_last_error(L"CreateThread failed");
         log_line(L"ERROR: failed to create worker thread.");
         return false;
     }
-    args.release();  // the worker owns it now
-    CloseHandle(thread);
     log_line(L"Worker thread created successfully.");
+    if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+        log_last_error(L"ResumeThread failed");
+        // The thread has run none of its code, so ending it cannot leave a lock held.
+        TerminateThread(thread.get(), 1);
+        if (WaitForSingleObject(thread.get(), 5000) != WAIT_OBJECT_0) args.release();  // may still read it
+        worker_running.store(false);
+        log_line(L"ERROR: failed to create worker thread.");
+        return false;
+    }
+    args.release();  // the worker owns it now
     return true;
 }
 

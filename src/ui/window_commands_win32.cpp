@@ -37,10 +37,13 @@ void start_launch(HWND window) {
     derive_paths(g_launcher_config, &g_launcher_paths);
     if (!check_free_space(window)) return abandon_launch(L"Not enough free disk space on the launcher drive.");
 
-    // Logs its own success or failure line.
-    if (!start_launch_worker(window)) return set_status(L"Ready");
+    // Set before the worker runs, so its first status is never overwritten by this one.
     enable_buttons(FALSE);
     set_status(L"Working...");
+    // Logs its own success or failure line.
+    if (start_launch_worker(window)) return;
+    enable_buttons(TRUE);
+    set_status(L"Ready");
 }
 
 void finish_launch(HWND window) {
