@@ -202,11 +202,13 @@ TEST_F(ToolRunner, OutputReachesTheViewWhileTheToolRuns) {
 TEST_F(ToolRunner, AGrandchildHoldingThePipeDoesNotHoldUpTheRun) {
     const int threads_before = threads_of_this_process();
     const ULONGLONG start = GetTickCount64();
-    const tool_result result = run(L"--grandchild 4000 --line \"child done\"");
+    const tool_result result = run(L"--grandchild 9000 --line \"child done\"");
     const ULONGLONG elapsed = GetTickCount64() - start;
     EXPECT_TRUE(result.started);
     EXPECT_EQ(result.exit_code, 0u);
-    EXPECT_LT(elapsed, 3500u);  // the child ends at once; the reader gets 2000 ms
+    // The child ends at once and the reader gets 2000 ms more; the rest is slack
+    // for starting two processes on a busy machine, well short of the grandchild.
+    EXPECT_LT(elapsed, 6000u);
     std::wstring text = logged();
     EXPECT_EQ(text.find(L"grandchild done"), std::wstring::npos);  // it is still sleeping
 

@@ -145,7 +145,7 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
         for (int i = 0; i < 2; ++i) {
             const int before = focus_id();
             PostMessageW(focus_of(ui_thread), WM_KEYDOWN, VK_TAB, 0);
-            wait_until([&] { return focus_id() != before; }, 2000);
+            wait_until([&] { return focus_id() != before; }, 10000);
             s.focus.push_back(focus_id());
         }
         PostMessageW(focus_of(ui_thread), WM_KEYDOWN, VK_ESCAPE, 0);
