@@ -52,7 +52,7 @@ bool convert_dialog_audio(const launcher_config& config, const launcher_paths& p
         log_line(L"Dialog conversion skipped (missing Dialog dir or ffmpeg).");
         return true;
     }
-    set_status(L"Converting dialog audio...");
+    post_status(L"Converting dialog audio...");
     log_line(L"Converting dialog WAV files...");
 
     std::wstring pattern;

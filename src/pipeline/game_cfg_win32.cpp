@@ -35,7 +35,7 @@ video_mode_choice choose_video_mode(const launcher_config& config) {
 
 bool patch_game_cfg(const std::wstring& assets_cfg_path, const video_mode_choice& choice,
                     const launcher_config& config) {
-    set_status(L"Patching config...");
+    post_status(L"Patching config...");
     std::string bytes;
     std::wstring text;
     bool ok = read_file_bytes(assets_cfg_path, &bytes);

@@ -103,7 +103,7 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path) 
     }
     std::wstring extraction_folder;
     path_join(&extraction_folder, paths.gamefiles_path, extraction_folder_name);
-    set_status(L"Extracting...");
+    post_status(L"Extracting...");
     const tool_result result = run_tool(paths.innoextract_path, innoextract_arguments(setup_path, extraction_folder),
                                         paths.gamefiles_path);
     if (!result.started || result.exit_code != 0) {
@@ -127,7 +127,7 @@ bool provision_game_data(const launcher_paths& paths) {
         log_line(L"Game data present.");
         return true;
     }
-    set_status(L"Preparing game data...");
+    post_status(L"Preparing game data...");
     log_line(L"Game data missing (gamedata.bin).");
     log_line(L"Please supply either a GOG setup or Installed files.");
     if (!paths.chosen_installed_app.empty()) return copy_installed_game(paths);

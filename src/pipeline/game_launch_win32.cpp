@@ -153,7 +153,7 @@ bool launch_game(const display_switch& display, HWND window) {
         restore_if_switched(display);
         return false;
     }
-    set_status(L"Launching game...");
+    post_status(L"Launching game...");
     log_line(L"Launching game...");
     // Lets the window step aside while the game runs (hide_when_ready).
     PostMessageW(window, WM_LAUNCHER_GAME_STARTING, 0, 0);

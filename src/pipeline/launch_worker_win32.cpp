@@ -63,10 +63,9 @@ DWORD WINAPI launch_worker(void* parameter) {
     save_launch_settings();
     if (run_stages(window)) {
         log_line(L"Game process finished; launcher ready.");
-        set_status(L"Game exited");
+        post_status(L"Game exited");
         flush_log_file();
-        if (g_ui.launch_button) EnableWindow(g_ui.launch_button, TRUE);
-        if (g_ui.save_button) EnableWindow(g_ui.save_button, TRUE);
+        // The buttons come back with WM_LAUNCHER_DONE, on the window's own thread.
     }
     worker_running.store(false);
     PostMessageW(window, WM_LAUNCHER_DONE, 0, 0);

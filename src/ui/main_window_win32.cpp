@@ -142,6 +142,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_LAUNCHER_LOG: return drain_log_view(window);
         case WM_LAUNCHER_GAME_STARTING: step_aside_for_game(window); return 0;
         case WM_LAUNCHER_AFTER_START: add_env_tooltips(); return 0;
+        case WM_LAUNCHER_STATUS: set_status(reinterpret_cast<const wchar_t*>(lparam)); return 0;
         default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }

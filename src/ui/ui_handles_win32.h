@@ -1,7 +1,7 @@
 #pragma once
-// The main window's handles that the launch worker uses. Set by the window
-// when it creates its controls; null while they do not exist, in which case
-// the worker's status updates are skipped.
+// The main window's handles. Set by the window when it creates its controls;
+// null while they do not exist. The launch worker only posts to main_window
+// and reads the settings rows and the resolution combo when it starts.
 #include <windows.h>
 
 // WM_APP + 2: posted by the launch worker as its last act.
@@ -12,6 +12,9 @@ inline constexpr UINT WM_LAUNCHER_GAME_STARTING = WM_APP + 20;
 // Posted by the window to itself at creation: work that can wait until the
 // window is on the screen.
 inline constexpr UINT WM_LAUNCHER_AFTER_START = WM_APP + 21;
+// Posted by the launch worker with a new status text in lParam (a string
+// literal, so it outlives the message).
+inline constexpr UINT WM_LAUNCHER_STATUS = WM_APP + 22;
 
 // Control ids of the main window.
 inline constexpr int IDC_SAVE = 1001;
@@ -36,5 +39,8 @@ struct ui_handles {
 
 extern ui_handles g_ui;
 
-// SetWindowTextW on the status line; a cross-thread call served by the UI thread.
+// SetWindowTextW on the status line; for the window's own thread.
 void set_status(const wchar_t* text);
+// For the launch worker: asks the window to show a status text. The text must
+// be a string literal. Without a window nothing is shown.
+void post_status(const wchar_t* literal);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "common/unique_handle.h"
 #include "links_win32.h"
@@ -155,7 +157,8 @@ TEST_F(GameData, FoundSetupNameReachesInnoextractAsOneArgument) {
 
 TEST_F(GameData, DataAtTheTopGoesIntoTheAssetsFolderAndAppsContentsFollow) {
     launcher_folder f;
-    g_ui.status_label = CreateWindowExW(0, L"STATIC", L"Ready", 0, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
+    // Stands in for the main window: only collects the posted status texts.
+    g_ui.main_window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_at_top));
     // Files the player already has are never replaced by a merge.
     ASSERT_TRUE(make_dirs(f.assets(L"Dialog")));
@@ -177,11 +180,14 @@ TEST_F(GameData, DataAtTheTopGoesIntoTheAssetsFolderAndAppsContentsFollow) {
     EXPECT_FALSE(exists(f.scratch()));
     EXPECT_EQ(read_bytes(f.gamefiles(L"setup_qor_1.exe")), data_at_top);
 
-    wchar_t status[64] = {};
-    GetWindowTextW(g_ui.status_label, status, 64);
-    EXPECT_STREQ(status, L"Extracting...");
-    DestroyWindow(g_ui.status_label);
-    g_ui.status_label = nullptr;
+    std::vector<std::wstring> statuses;
+    MSG msg;
+    while (PeekMessageW(&msg, g_ui.main_window, WM_LAUNCHER_STATUS, WM_LAUNCHER_STATUS, PM_REMOVE)) {
+        statuses.push_back(reinterpret_cast<const wchar_t*>(msg.lParam));
+    }
+    EXPECT_EQ(statuses, (std::vector<std::wstring>{L"Preparing game data...", L"Extracting..."}));
+    DestroyWindow(g_ui.main_window);
+    g_ui.main_window = nullptr;
 }
 
 TEST_F(GameData, DataUnderAppBecomesGamefilesApp) {

@@ -1,5 +1,5 @@
 // Whole launches on the worker thread, with a plain window standing in for
-// the main window (a status line and two buttons) and the stand-in game.
+// the main window (a status line) and the stand-in game.
 #include "pipeline/launch_worker_win32.h"
 
 #include <cstring>
@@ -27,6 +27,10 @@ LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         const std::size_t n = log_take_pending(buffer, 8193);
         g_view.append(buffer, n);
         log_rearm_if_pending(window);
+        return 0;
+    }
+    if (message == WM_LAUNCHER_STATUS) {
+        set_status(reinterpret_cast<const wchar_t*>(lparam));
         return 0;
     }
     if (message == WM_LAUNCHER_DONE) {
@@ -66,8 +70,6 @@ protected:
                                  wc.hInstance, nullptr);
         g_ui.main_window = window;
         g_ui.status_label = CreateWindowExW(0, L"STATIC", L"Ready", WS_CHILD, 0, 0, 100, 20, window, nullptr, nullptr, nullptr);
-        g_ui.launch_button = CreateWindowExW(0, L"BUTTON", L"Launch", WS_CHILD, 0, 0, 50, 20, window, nullptr, nullptr, nullptr);
-        g_ui.save_button = CreateWindowExW(0, L"BUTTON", L"Save", WS_CHILD, 0, 0, 50, 20, window, nullptr, nullptr, nullptr);
         set_log_window(window);
         g_view.clear();
     }
@@ -96,8 +98,6 @@ protected:
     // Runs one launch and pumps messages until the worker reports its end.
     void launch() {
         g_done = false;
-        EnableWindow(g_ui.launch_button, FALSE);
-        EnableWindow(g_ui.save_button, FALSE);
         ASSERT_TRUE(start_launch_worker(window));
         const ULONGLONG deadline = GetTickCount64() + 60000;
         MSG msg;
@@ -156,7 +156,6 @@ TEST_F(LaunchWorker, AGoodRunStartsTheGameAndPutsEverythingBack) {
     EXPECT_EQ(GetEnvironmentVariableW(L"QOR_T_EMPTY", value, 64), 0u);
     EXPECT_EQ(GetEnvironmentVariableW(L"QOR_FORCE_INTRO_AT_START", value, 64), 0u);
     EXPECT_EQ(status(), L"Game exited");
-    EXPECT_TRUE(IsWindowEnabled(g_ui.launch_button));
     // The settings were saved at the start: the panel's value went into [env].
     EXPECT_NE(read_bytes(folder / L"launch-qor-decomp.ini").find("QOR_T_SPEED=5\r\n"), std::string::npos);
     EXPECT_NE(read_bytes(folder / L"launch-qor-decomp.ini").find("system_resolution=native\r\n"), std::string::npos);
