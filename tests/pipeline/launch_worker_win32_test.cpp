@@ -174,7 +174,13 @@ TEST_F(LaunchWorker, IntroIsForcedOnceAndANonZeroExitStillEndsWell) {
     EXPECT_NE(second, std::string::npos) << file;
     EXPECT_LT(first, second);
     EXPECT_EQ(read_bytes(folder / L"gamefiles\\app\\played_intro.txt"), "intro handled\n");
-    EXPECT_NE(utf8(g_view).find("no newlineGame exited (exit code 3).\r\n"), std::string::npos) << utf8(g_view);
+    // The exit line is logged as soon as the game ends, while the reader may
+    // still hold the game's last output: either may come first, but nothing is
+    // added to the unfinished line.
+    const std::string view = utf8(g_view);
+    EXPECT_NE(view.find("Game exited (exit code 3).\r\n"), std::string::npos) << view;
+    EXPECT_NE(view.find("no newline"), std::string::npos) << view;
+    EXPECT_EQ(view.find("no newline\r\n"), std::string::npos) << view;
     EXPECT_NE(file.find("Game process finished; launcher ready."), std::string::npos);
 }
 
