@@ -47,6 +47,10 @@ bool env_bool_starts_checked(const env_spec& var) { return str_equal_nocase(var.
 std::wstring env_bool_value(const env_spec& var, bool checked) { return checked ? var.true_value : var.false_value; }
 
 std::wstring normalise_env_text(const env_spec& var, std::wstring_view input) {
+    // A value is one line of the settings file: a line break that reached the
+    // box (text set from outside, a paste on older systems) would start a new
+    // line there, even a section header. Only the first line counts.
+    input = input.substr(0, input.find_first_of(L"\r\n"));
     const std::wstring_view text = str_trim_view(input);
     std::wstring result;
     switch (var.type) {

@@ -28,7 +28,7 @@ TEST(EnvValues, IntegersAreClampedAndTruncated) {
     s.min = 1;
     s.max = 8;
     s.default_value = L"6";
-    expect_rows(s, {{L"12", L"8"}, {L"  3 \t", L"3"}, {L"-4", L"1"}, {L"+5", L"5"}, {L"3.5", L"6"}, {L"", L"6"},
+    expect_rows(s, {{L"12", L"8"}, {L"  3 \t", L"3"}, {L"4\r\n9", L"4"}, {L"-4", L"1"}, {L"+5", L"5"}, {L"3.5", L"6"}, {L"", L"6"},
                     {L"0x10", L"6"}, {L"7 1", L"6"}});
     s.default_value.reset();
     expect_rows(s, {{L"3.5", L"0"}, {L"", L"0"}});
@@ -66,7 +66,8 @@ TEST(EnvValues, FloatsUseSixSignificantDigits) {
 TEST(EnvValues, TextIsTrimmedAndCut) {
     env_spec s = var(env_string);
     const std::wstring long_text(300, L'a');
-    expect_rows(s, {{L"  Avatar  ", L"Avatar"}, {L"", L""}});
+    expect_rows(s, {{L"  Avatar  ", L"Avatar"}, {L"", L""}, {L"mine\r\n[launcher]\r\nconvert_dialog=0", L"mine"},
+                    {L" a \nb", L"a"}, {L"\rb", L""}});
     EXPECT_EQ(normalise_env_text(s, long_text), std::wstring(255, L'a'));
     s.maxlen = 4;
     expect_rows(s, {{L"abcdefgh", L"abcd"}, {L"ab", L"ab"}, {L" abcde", L"abcd"}});
