@@ -12,7 +12,8 @@ inline constexpr std::size_t env_value_max_length = 255;
 // A check box starts ticked when the value is the true_value (ASCII case ignored).
 bool env_bool_starts_checked(const env_spec& var);
 std::wstring env_bool_value(const env_spec& var, bool checked);
-// The value an edit box's text stands for: its first line, trimmed, parsed, clamped to the
-// limits and formatted for numbers (the default, or "0" / "0.0", when it is
-// no number), cut to maxlen for text; never longer than 255 units.
+// The value an edit box's text stands for: its first line, trimmed, parsed,
+// clamped to the limits and formatted for numbers (the default, or "0" /
+// "0.0", when it is no number), cut to maxlen for text; never longer than
+// 255 units.
 std::wstring normalise_env_text(const env_spec& var, std::wstring_view input);

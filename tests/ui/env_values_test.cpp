@@ -28,8 +28,8 @@ TEST(EnvValues, IntegersAreClampedAndTruncated) {
     s.min = 1;
     s.max = 8;
     s.default_value = L"6";
-    expect_rows(s, {{L"12", L"8"}, {L"  3 \t", L"3"}, {L"4\r\n9", L"4"}, {L"-4", L"1"}, {L"+5", L"5"}, {L"3.5", L"6"}, {L"", L"6"},
-                    {L"0x10", L"6"}, {L"7 1", L"6"}});
+    expect_rows(s, {{L"12", L"8"}, {L"  3 \t", L"3"}, {L"4\r\n9", L"4"}, {L"-4", L"1"}, {L"+5", L"5"}, {L"3.5", L"6"},
+                    {L"", L"6"}, {L"0x10", L"6"}, {L"7 1", L"6"}});
     s.default_value.reset();
     expect_rows(s, {{L"3.5", L"0"}, {L"", L"0"}});
     s.default_value = L"";  // an empty default does not count
