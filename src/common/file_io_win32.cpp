@@ -7,7 +7,6 @@
 
 #include "common/scope_guard.h"
 #include "common/unique_handle.h"
-#include "logging/log_sink.h"
 
 bool is_file(const std::wstring& path) {
     const DWORD a = GetFileAttributesW(path.c_str());
@@ -39,19 +38,25 @@ bool read_file_bytes(const std::wstring& path, std::string* bytes) {
     return true;
 }
 
-bool write_file_atomic(const std::wstring& path, std::string_view bytes) {
+bool write_file_atomic(const std::wstring& path, std::string_view bytes, std::wstring* failed_step) {
+    auto fail = [&](std::wstring step) {
+        const DWORD error = GetLastError();
+        if (failed_step) *failed_step = std::move(step);
+        SetLastError(error);
+        return false;
+    };
     // Same folder, so that the final rename never crosses volumes; the
     // process id keeps two launchers in one folder from sharing the name.
     const std::wstring temp_path = path + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
     unique_hfile file(
         CreateFileW(temp_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        log_last_error(L"CreateFileW failed for " + temp_path);
-        return false;
-    }
+    if (!file) return fail(L"CreateFileW failed for " + temp_path);
+    // Keeps the error of the step that failed for the caller.
     auto remove_temp = make_scope_guard([&] {
+        const DWORD error = GetLastError();
         file.close();
         DeleteFileW(temp_path.c_str());
+        SetLastError(error);
     });
 
     std::size_t written = 0;
@@ -59,14 +64,12 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 20));
         DWORD done = 0;
         if (!WriteFile(file.get(), bytes.data() + written, chunk, &done, nullptr) || done != chunk) {
-            log_last_error(L"WriteFile failed for " + temp_path);
-            return false;
+            return fail(L"WriteFile failed for " + temp_path);
         }
         written += done;
     }
     if (!FlushFileBuffers(file.get())) {
-        log_last_error(L"FlushFileBuffers failed for " + temp_path);
-        return false;
+        return fail(L"FlushFileBuffers failed for " + temp_path);
     }
     file.close();
 
@@ -74,8 +77,7 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes) {
     // old file's metadata, but Wine's version leaves a stray temporary file
     // in the folder when the old file is held open, and players run it there.
     if (!MoveFileExW(temp_path.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        log_last_error(L"Failed to replace " + path);
-        return false;
+        return fail(L"Failed to replace " + path);
     }
     remove_temp.dismiss();
     return true;

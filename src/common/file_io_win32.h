@@ -11,7 +11,9 @@ bool is_folder(const std::wstring& path);
 bool read_file_bytes(const std::wstring& path, std::string* bytes);
 // Writes bytes to a temporary file beside path, checks every write, flushes,
 // and then replaces path in one step. On any failure path is left as it was,
-// the temporary file is removed, the failure is logged and the result is false.
-bool write_file_atomic(const std::wstring& path, std::string_view bytes);
+// the temporary file is removed and the result is false, with GetLastError
+// kept and *failed_step (when given) naming the step and its file, for the
+// caller's log line.
+bool write_file_atomic(const std::wstring& path, std::string_view bytes, std::wstring* failed_step = nullptr);
 // The system's ANSI code page; the launcher's second choice after UTF-8.
 std::wstring decode_ansi_code_page(std::string_view bytes);

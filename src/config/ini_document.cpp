@@ -1,7 +1,7 @@
 #include "config/ini_document.h"
 
-#include "config/text.h"
-#include "config/text_codec.h"
+#include "common/text.h"
+#include "common/text_codec.h"
 
 namespace {
 

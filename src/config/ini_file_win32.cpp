@@ -1,7 +1,8 @@
 #include "config/ini_file_win32.h"
 
 #include "common/file_io_win32.h"
-#include "config/text_codec.h"
+#include "common/text_codec.h"
+#include "logging/log_sink.h"
 
 bool ini_load_file(const std::wstring& path, ini_document* document) {
     std::string bytes;
@@ -15,5 +16,8 @@ bool ini_load_file(const std::wstring& path, ini_document* document) {
 }
 
 bool ini_save(const ini_document& document, const std::wstring& path) {
-    return write_file_atomic(path, ini_serialize(document));
+    std::wstring failed_step;
+    if (write_file_atomic(path, ini_serialize(document), &failed_step)) return true;
+    log_last_error(failed_step);
+    return false;
 }

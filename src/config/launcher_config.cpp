@@ -1,6 +1,6 @@
 #include "config/launcher_config.h"
 
-#include "config/text.h"
+#include "common/text.h"
 
 std::optional<std::wstring> launcher_value(const ini_document& document, std::wstring_view key) {
     const int index = ini_find_pair(document, L"launcher", key);

@@ -1,6 +1,6 @@
 #include "config/launcher_paths.h"
 
-#include "config/text.h"
+#include "common/text.h"
 
 bool path_join(std::wstring* destination, std::wstring_view base, std::wstring_view name) {
     constexpr std::size_t limit = path_capacity - 1;

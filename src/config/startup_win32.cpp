@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "config/text.h"
+#include "common/text.h"
 
 bool find_launcher_dir(launcher_paths* paths) {
     wchar_t buffer[path_capacity] = {};

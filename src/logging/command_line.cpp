@@ -1,6 +1,6 @@
 #include "logging/command_line.h"
 
-#include "config/text.h"
+#include "common/text.h"
 
 std::wstring quote_argument(std::wstring_view argument) {
     std::wstring out;

@@ -1,6 +1,6 @@
 #include "logging/log_format.h"
 
-#include "config/text.h"
+#include "common/text.h"
 
 std::wstring_view entry_text(std::wstring_view text) {
     const std::size_t nul = text.find(L'\0');

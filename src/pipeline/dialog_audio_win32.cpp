@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "common/file_io_win32.h"
-#include "config/text.h"
+#include "common/text.h"
 #include "logging/child_process_win32.h"
 #include "logging/command_line.h"
 #include "logging/log_sink.h"
@@ -72,7 +72,9 @@ bool convert_dialog_audio(const launcher_config& config, const launcher_paths& p
     }
 
     ensure_parent_dir(paths.convert_marker_path);
-    if (!write_file_atomic(paths.convert_marker_path, "dialog conversion completed\n")) {
+    std::wstring failed_step;
+    if (!write_file_atomic(paths.convert_marker_path, "dialog conversion completed\n", &failed_step)) {
+        log_last_error(failed_step);
         // The conversion itself is done; without the marker it runs again next time.
         log_line(L"WARNING: failed to write the dialog conversion marker; the next launch converts again.");
     }

@@ -1,6 +1,6 @@
 #include "pipeline/dir_levels.h"
 
-#include "config/text.h"
+#include "common/text.h"
 
 namespace {
 

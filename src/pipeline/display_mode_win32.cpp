@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "config/text.h"
+#include "common/text.h"
 #include "logging/log_sink.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "pipeline/display_search.h"
 
-#include "config/text.h"
+#include "common/text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "pipeline/game_cfg_text.h"
 
-#include "config/text.h"
+#include "common/text.h"
 
 video_mode_choice choose_video_mode_for(bool desktop_read, std::int32_t w, std::int32_t h) {
     video_mode_choice c;

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "common/file_io_win32.h"
-#include "config/text_codec.h"
+#include "common/text_codec.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
 #include "ui/ui_handles_win32.h"
@@ -45,7 +45,9 @@ bool patch_game_cfg(const std::wstring& assets_cfg_path, const video_mode_choice
     if (ok) {
         const std::wstring patched =
             patch_game_cfg_text(text, choice.video_width, choice.video_height, config.bits, config.fullscreen);
-        ok = write_file_atomic(assets_cfg_path, utf16_to_utf8(patched));
+        std::wstring failed_step;
+        ok = write_file_atomic(assets_cfg_path, utf16_to_utf8(patched), &failed_step);
+        if (!ok) log_last_error(failed_step);
     }
     if (!ok) log_line(L"ERROR: failed to patch qor.cfg.");
     return ok;

@@ -1,7 +1,7 @@
 #include "pipeline/game_data_rules.h"
 
 #include "logging/command_line.h"
-#include "config/text.h"
+#include "common/text.h"
 
 std::wstring innoextract_arguments(std::wstring_view setup_path, std::wstring_view extraction_folder) {
     std::wstring arguments = quote_argument(setup_path);

@@ -4,7 +4,7 @@
 
 #include "common/file_io_win32.h"
 #include "common/scope_guard.h"
-#include "config/text.h"
+#include "common/text.h"
 #include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/fs_helpers_win32.h"

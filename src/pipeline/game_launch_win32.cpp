@@ -7,7 +7,7 @@
 
 #include "common/file_io_win32.h"
 #include "config/config_state.h"
-#include "config/text.h"
+#include "common/text.h"
 #include "logging/child_process_win32.h"
 #include "logging/command_line.h"
 #include "logging/log_sink.h"
@@ -80,9 +80,11 @@ void set_game_environment(std::vector<env_override>* table) {
     log_line(L"Intro marker missing; enabling QOR_FORCE_INTRO_AT_START.");
     // Written before the game starts, so the intro is forced exactly once.
     ensure_parent_dir(paths.intro_marker_path);
-    if (write_file_atomic(paths.intro_marker_path, "intro handled\n")) {
+    std::wstring failed_step;
+    if (write_file_atomic(paths.intro_marker_path, "intro handled\n", &failed_step)) {
         log_line(L"Wrote intro marker file.");
     } else {
+        log_last_error(failed_step);
         log_line(L"WARNING: failed to write intro marker file.");
     }
 }

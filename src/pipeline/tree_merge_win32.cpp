@@ -7,7 +7,7 @@
 #include "common/scope_guard.h"
 #include "common/unique_handle.h"
 #include "config/launcher_paths.h"
-#include "config/text.h"
+#include "common/text.h"
 #include "logging/log_sink.h"
 #include "pipeline/fs_helpers_win32.h"
 

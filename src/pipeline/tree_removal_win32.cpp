@@ -8,7 +8,7 @@
 #include "common/scope_guard.h"
 #include "common/unique_handle.h"
 #include "config/launcher_paths.h"
-#include "config/text.h"
+#include "common/text.h"
 #include "pipeline/dir_levels.h"
 
 namespace {

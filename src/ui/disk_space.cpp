@@ -1,6 +1,6 @@
 #include "ui/disk_space.h"
 
-#include "config/text.h"
+#include "common/text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "config/text.h"
+#include "common/text.h"
 
 namespace {
 

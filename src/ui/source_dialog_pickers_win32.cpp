@@ -5,7 +5,7 @@
 #include <shlobj.h>
 
 #include "common/scope_guard.h"
-#include "config/text.h"
+#include "common/text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "common/file_io_win32.h"
 #include "config/config_state.h"
-#include "config/text.h"
+#include "common/text.h"
 #include "ui/source_dialog_pickers_win32.h"
 #include "ui/startup_box_win32.h"
 #include "ui/ui_handles_win32.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/text_codec.h"
+#include "common/text_codec.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/ini_document.h"
-#include "config/text_codec.h"
+#include "common/text_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -1,0 +1,1 @@
+// Linked with one layer whole and the layers below it (see CMakeLists.txt).
