@@ -8,8 +8,6 @@
 
 #include "config/ini_document.h"
 
-struct HWND__;  // the window handle type, without pulling in <windows.h>
-
 enum env_type : std::int32_t { env_bool = 0, env_int = 1, env_float = 2, env_string = 3 };
 
 struct env_spec {
@@ -29,8 +27,6 @@ struct env_spec {
     std::int32_t order = 1000;
     bool visible = true;
     std::wstring value;
-    HWND__* input_control = nullptr;
-    HWND__* label_control = nullptr;
 };
 
 struct env_spec_list {

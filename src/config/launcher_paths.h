@@ -10,8 +10,6 @@ struct launcher_paths {
     std::wstring launcher_dir;  // folder of the executable, ending in a backslash
     std::wstring game_exe_dir;
     std::wstring ini_path;
-    std::wstring chosen_installer;      // empty: none chosen
-    std::wstring chosen_installed_app;  // empty: none chosen
     std::wstring assets_path;
     std::wstring dialog_path;
     std::wstring convert_marker_path;

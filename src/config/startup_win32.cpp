@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "common/text.h"
+#include "config/ini_file_win32.h"
 
 bool find_launcher_dir(launcher_paths* paths) {
     wchar_t buffer[path_capacity] = {};
@@ -18,4 +19,19 @@ void detect_architecture(launcher_config* config) {
     // The native processor, also when this 32-bit program runs emulated on x64 or Arm64.
     GetNativeSystemInfo(&info);
     set_architecture(info.wProcessorArchitecture, config);
+}
+
+startup_failure load_launcher_state(const std::wstring& launcher_dir, launcher_state* state) {
+    launcher_state loaded;
+    loaded.paths.launcher_dir = launcher_dir;
+    path_join(&loaded.paths.ini_path, launcher_dir, settings_file_name);
+    if (!ini_load_file(loaded.paths.ini_path, &loaded.document)) return startup_failure::settings_unreadable;
+    read_launcher_config(loaded.document, &loaded.config);
+    detect_architecture(&loaded.config);
+    loaded.paths.game_exe_dir = launcher_dir;
+    loaded.paths_whole = derive_paths(loaded.config, &loaded.paths);
+    if (!build_env_specs(loaded.document, &loaded.env)) return startup_failure::bad_schema;
+    sort_env_specs(&loaded.env);
+    *state = std::move(loaded);
+    return startup_failure::none;
 }

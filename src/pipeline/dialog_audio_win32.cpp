@@ -8,7 +8,6 @@
 #include "logging/command_line.h"
 #include "logging/log_sink.h"
 #include "pipeline/fs_helpers_win32.h"
-#include "ui/ui_handles_win32.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ bool convert_one(const launcher_paths& paths, const std::wstring& name) {
 
 }  // namespace
 
-bool convert_dialog_audio(const launcher_config& config, const launcher_paths& paths) {
+bool convert_dialog_audio(const launcher_config& config, const launcher_paths& paths, const launch_reporter& reporter) {
     if (!config.convert_dialog) {
         log_line(L"Dialog conversion disabled.");
         return true;
@@ -52,7 +51,7 @@ bool convert_dialog_audio(const launcher_config& config, const launcher_paths& p
         log_line(L"Dialog conversion skipped (missing Dialog dir or ffmpeg).");
         return true;
     }
-    post_status(L"Converting dialog audio...");
+    report_phase(reporter, launch_phase::converting_dialog);
     log_line(L"Converting dialog WAV files...");
 
     std::wstring pattern;

@@ -3,6 +3,7 @@
 // with ffmpeg, and remembers that with a marker file.
 #include "config/launcher_config.h"
 #include "config/launcher_paths.h"
+#include "pipeline/launch_report_win32.h"
 
 // True when done, skipped or switched off; false after logging why.
-bool convert_dialog_audio(const launcher_config& config, const launcher_paths& paths);
+bool convert_dialog_audio(const launcher_config& config, const launcher_paths& paths, const launch_reporter& reporter);

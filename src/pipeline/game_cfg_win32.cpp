@@ -6,7 +6,6 @@
 #include "common/text_codec.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
-#include "ui/ui_handles_win32.h"
 
 bool prepare_game_cfg(const launcher_paths& paths, std::wstring* assets_cfg_path) {
     path_join(assets_cfg_path, paths.assets_path, L"qor.cfg");
@@ -34,8 +33,8 @@ video_mode_choice choose_video_mode(const launcher_config& config) {
 }
 
 bool patch_game_cfg(const std::wstring& assets_cfg_path, const video_mode_choice& choice,
-                    const launcher_config& config) {
-    post_status(L"Patching config...");
+                    const launcher_config& config, const launch_reporter& reporter) {
+    report_phase(reporter, launch_phase::patching_config);
     std::string bytes;
     std::wstring text;
     bool ok = read_file_bytes(assets_cfg_path, &bytes);

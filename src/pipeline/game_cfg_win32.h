@@ -6,6 +6,7 @@
 #include "config/launcher_config.h"
 #include "config/launcher_paths.h"
 #include "pipeline/game_cfg_text.h"
+#include "pipeline/launch_report_win32.h"
 
 // Sets assets_cfg_path; false after logging why.
 bool prepare_game_cfg(const launcher_paths& paths, std::wstring* assets_cfg_path);
@@ -13,4 +14,4 @@ bool prepare_game_cfg(const launcher_paths& paths, std::wstring* assets_cfg_path
 video_mode_choice choose_video_mode(const launcher_config& config);
 // Replaces the file in one step; on failure the old file stays whole.
 bool patch_game_cfg(const std::wstring& assets_cfg_path, const video_mode_choice& choice,
-                    const launcher_config& config);
+                    const launcher_config& config, const launch_reporter& reporter);

@@ -11,7 +11,6 @@
 #include "pipeline/game_data_rules.h"
 #include "pipeline/tree_merge_win32.h"
 #include "pipeline/tree_removal_win32.h"
-#include "ui/ui_handles_win32.h"
 
 namespace {
 
@@ -38,16 +37,16 @@ bool find_setup_in_gamefiles(const launcher_paths& paths, std::wstring* setup_pa
     return false;
 }
 
-bool copy_installed_game(const launcher_paths& paths) {
+bool copy_installed_game(const launcher_paths& paths, const std::wstring& installed_app) {
     log_line(L"Copying files from installed game directory...");
     std::wstring source_data;
-    path_join(&source_data, paths.chosen_installed_app, L"gamedata.bin");
+    path_join(&source_data, installed_app, L"gamedata.bin");
     if (!is_file(source_data)) {
         log_line(L"ERROR: failed to copy files from installed game directory.");
         return false;
     }
     if (!paths.assets_path.empty()) make_dirs(paths.assets_path);
-    if (!copy_tree(paths.chosen_installed_app, paths.assets_path)) {
+    if (!copy_tree(installed_app, paths.assets_path)) {
         log_line(L"ERROR: failed to copy files from installed game directory.");
         return false;
     }
@@ -95,7 +94,7 @@ void delete_setup_cfg(const launcher_paths& paths) {
     }
 }
 
-bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path) {
+bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, const launch_reporter& reporter) {
     log_line(L"Running innoextract...");
     if (!is_file(paths.innoextract_path)) {
         log_line(L"ERROR: innoextract missing.");
@@ -103,7 +102,7 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path) 
     }
     std::wstring extraction_folder;
     path_join(&extraction_folder, paths.gamefiles_path, extraction_folder_name);
-    post_status(L"Extracting...");
+    report_phase(reporter, launch_phase::extracting);
     const tool_result result = run_tool(paths.innoextract_path, innoextract_arguments(setup_path, extraction_folder),
                                         paths.gamefiles_path);
     if (!result.started || result.exit_code != 0) {
@@ -122,21 +121,22 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path) 
 
 }  // namespace
 
-bool provision_game_data(const launcher_paths& paths) {
+bool provision_game_data(const launcher_paths& paths, const game_data_source& source,
+                         const launch_reporter& reporter) {
     if (is_file(paths.gamedata_path)) {
         log_line(L"Game data present.");
         return true;
     }
-    post_status(L"Preparing game data...");
+    report_phase(reporter, launch_phase::preparing_game_data);
     log_line(L"Game data missing (gamedata.bin).");
     log_line(L"Please supply either a GOG setup or Installed files.");
-    if (!paths.chosen_installed_app.empty()) return copy_installed_game(paths);
+    if (!source.installed_app.empty()) return copy_installed_game(paths, source.installed_app);
 
     std::wstring setup_path;
-    if (!paths.chosen_installer.empty()) {
-        setup_path = cut_text(paths.chosen_installer, path_capacity);
+    if (!source.installer.empty()) {
+        setup_path = cut_text(source.installer, path_capacity);
         log_line(L"Using GOG setup selected by the user.");
-        return extract_setup(paths, setup_path);
+        return extract_setup(paths, setup_path, reporter);
     }
     if (!find_setup_in_gamefiles(paths, &setup_path)) {
         log_line(L"No GOG setup available.");
@@ -144,5 +144,5 @@ bool provision_game_data(const launcher_paths& paths) {
         return false;
     }
     log_line(L"Found GOG setup in gamefiles.");
-    return extract_setup(paths, setup_path);
+    return extract_setup(paths, setup_path, reporter);
 }

@@ -3,6 +3,9 @@
 // before anything else of a launch runs: copied from an installed game, or
 // unpacked from a GOG setup program with innoextract and merged into place.
 #include "config/launcher_paths.h"
+#include "pipeline/game_data_source.h"
+#include "pipeline/launch_report_win32.h"
 
 // True when gamedata.bin is a file at the end; false after logging why.
-bool provision_game_data(const launcher_paths& paths);
+bool provision_game_data(const launcher_paths& paths, const game_data_source& source,
+                         const launch_reporter& reporter);

@@ -6,20 +6,17 @@
 #include <vector>
 
 #include "common/file_io_win32.h"
-#include "config/config_state.h"
 #include "common/text.h"
 #include "logging/child_process_win32.h"
 #include "logging/command_line.h"
 #include "logging/log_sink.h"
 #include "pipeline/env_overrides_win32.h"
 #include "pipeline/fs_helpers_win32.h"
-#include "ui/ui_handles_win32.h"
 
 namespace {
 
-bool find_game_exe(std::wstring* game_exe_path) {
-    const launcher_paths& paths = g_launcher_paths;
-    const std::wstring arch_name = cut_text(L"qord." + g_launcher_config.run_arch + L".exe", 64);
+bool find_game_exe(const launcher_config& config, const launcher_paths& paths, std::wstring* game_exe_path) {
+    const std::wstring arch_name = cut_text(L"qord." + config.run_arch + L".exe", 64);
     for (const std::wstring& name : {arch_name, std::wstring(L"qord.exe")}) {
         path_join(game_exe_path, paths.game_exe_dir, name);
         if (is_file(*game_exe_path)) return true;
@@ -27,9 +24,10 @@ bool find_game_exe(std::wstring* game_exe_path) {
     return false;
 }
 
-void log_launch_summary(const std::wstring& game_exe_path) {
-    const launcher_paths& p = g_launcher_paths;
-    const launcher_config& c = g_launcher_config;
+void log_launch_summary(const launch_request& request, const std::wstring& game_exe_path) {
+    const launcher_paths& p = request.paths;
+    const launcher_config& c = request.config;
+    const game_data_source& source = request.source;
     log_kv(L"Run arch", c.run_arch);
     log_kv(L"Device arch", c.device_arch);
     log_kv(L"Game exe", game_exe_path);
@@ -37,29 +35,29 @@ void log_launch_summary(const std::wstring& game_exe_path) {
     log_kv(L"Launcher dir", p.launcher_dir);
     log_kv(L"Template cfg", p.template_cfg_path);
     log_kv(L"Log file", p.log_path);
-    log_kv(L"Chosen installer", p.chosen_installer.empty() ? L"(none)" : p.chosen_installer);
-    log_kv(L"Chosen installed app", p.chosen_installed_app.empty() ? L"(none)" : p.chosen_installed_app);
+    log_kv(L"Chosen installer", source.installer.empty() ? L"(none)" : source.installer);
+    log_kv(L"Chosen installed app", source.installed_app.empty() ? L"(none)" : source.installed_app);
 }
 
 // Sets the game's variables in this process's environment for the game to
 // inherit. Values from [env] and the schema are never logged: some are secret.
-void set_game_environment(std::vector<env_override>* table) {
+void set_game_environment(const launch_request& request, std::vector<env_override>* table) {
     auto set = [table](std::wstring_view name, std::wstring_view value) {
         env_override entry;
         const bool ok = env_override_set(&entry, name, value);
         if (ok) table->push_back(std::move(entry));
         return ok;
     };
-    for (const ini_line& line : g_ini_document.lines) {
+    for (const ini_line& line : request.document.lines) {
         if (line.is_pair && line.section && str_equal_nocase(*line.section, L"env") && !line.key.empty()) {
             set(line.key, line.value);
         }
     }
-    for (const env_spec& var : g_env_spec_list.specs) {
+    for (const env_spec& var : request.env.specs) {
         if (!var.name.empty()) set(var.name, var.value);
     }
 
-    const launcher_paths& paths = g_launcher_paths;
+    const launcher_paths& paths = request.paths;
     if (set(L"QOR_GAMEPAD_INI", paths.gamepad_ini_path)) {
         log_kv(L"QOR_GAMEPAD_INI", paths.gamepad_ini_path);
     } else {
@@ -91,7 +89,7 @@ void set_game_environment(std::vector<env_override>* table) {
 
 // Starts the game and follows it to its end; false when it could not be
 // started or its end could not be awaited.
-bool run_game(const std::wstring& game_exe_path) {
+bool run_game(const std::wstring& game_exe_path, const std::wstring& assets_path) {
     std::wstring command = cut_text(L"\"" + game_exe_path + L"\"", 4096);
     unique_handle read_end;
     unique_handle write_end;
@@ -102,7 +100,7 @@ bool run_game(const std::wstring& game_exe_path) {
     PROCESS_INFORMATION pi{};
     // Creation flags 0: the game opens its own windows as usual.
     const bool created = start_child_with_pipe(game_exe_path.c_str(), &command, 0,
-                                               g_launcher_paths.assets_path.c_str(), write_end.get(), &pi);
+                                               assets_path.c_str(), write_end.get(), &pi);
     const DWORD create_error = GetLastError();
     // Only the game may hold the write end, so the pipe ends when it does.
     write_end.close();
@@ -143,35 +141,36 @@ bool run_game(const std::wstring& game_exe_path) {
 
 }  // namespace
 
-bool launch_game(const display_switch& display, HWND window) {
+bool launch_game(const launch_request& request, const display_switch& display) {
+    const launcher_paths& paths = request.paths;
     std::wstring game_exe_path;
-    if (!find_game_exe(&game_exe_path)) {
+    if (!find_game_exe(request.config, paths, &game_exe_path)) {
         log_line(L"ERROR: no game binary found (qord.<arch>.exe or qord.exe).");
         restore_if_switched(display);
         return false;
     }
-    if (!is_folder(g_launcher_paths.assets_path)) {
+    if (!is_folder(paths.assets_path)) {
         log_line(L"ERROR: assets directory missing (gamefiles/app).");
         restore_if_switched(display);
         return false;
     }
-    post_status(L"Launching game...");
+    report_phase(request.reporter, launch_phase::launching_game);
     log_line(L"Launching game...");
     // Lets the window step aside while the game runs (hide_when_ready).
-    PostMessageW(window, WM_LAUNCHER_GAME_STARTING, 0, 0);
-    log_launch_summary(game_exe_path);
+    report_game_starting(request.reporter);
+    log_launch_summary(request, game_exe_path);
 
     std::vector<env_override> overrides;
-    overrides.reserve(g_ini_document.lines.size() + g_env_spec_list.specs.size() + 16);
-    set_game_environment(&overrides);
+    overrides.reserve(request.document.lines.size() + request.env.specs.size() + 16);
+    set_game_environment(request, &overrides);
 
     // Nothing holds the log file open while the game runs, which may be for
     // hours; entries meanwhile reach only the view.
     close_log_file();
-    const bool ok = run_game(game_exe_path);
+    const bool ok = run_game(game_exe_path, paths.assets_path);
     restore_if_switched(display);
     env_overrides_undo(&overrides);
-    open_log_file(g_launcher_paths.log_path);
+    open_log_file(paths.log_path);
     if (!ok) log_line(L"ERROR: failed to launch game.");
     return ok;
 }

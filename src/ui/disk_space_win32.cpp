@@ -1,6 +1,5 @@
 #include "ui/disk_space_win32.h"
 
-#include "config/config_state.h"
 #include "ui/disk_space.h"
 #include "ui/startup_box_win32.h"
 
@@ -19,12 +18,11 @@ free_space_query g_query = query_disk_free_space;
 
 void set_free_space_query(free_space_query query) { g_query = query ? query : query_disk_free_space; }
 
-bool check_free_space(HWND owner) {
-    const launcher_paths& paths = g_launcher_paths;
-    if (paths.chosen_installer.empty() && paths.chosen_installed_app.empty()) return true;
+bool check_free_space(HWND owner, const std::wstring& launcher_dir, const game_data_source& source) {
+    if (!source_chosen(source)) return true;
     // Not knowing counts as too little: the box then shows 0 MB.
     std::uint64_t available = 0;
-    const std::optional<std::wstring> root = drive_root_of(paths.launcher_dir);
+    const std::optional<std::wstring> root = drive_root_of(launcher_dir);
     if (root && !g_query(*root, &available)) available = 0;
     if (has_room(available)) return true;
     MessageBoxW(owner, low_space_message(available).c_str(), launcher_caption, MB_ICONERROR);

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "pipeline/game_data_source.h"
+
 // True when the launch may go on: no source was chosen (nothing will be
 // written), or the launcher's drive has 700 MiB available to this user.
 // Otherwise tells the user in a message box and returns false.
-bool check_free_space(HWND owner);
+bool check_free_space(HWND owner, const std::wstring& launcher_dir, const game_data_source& source);
 
 // How the available bytes are asked for; false when they cannot be had.
 using free_space_query = bool (*)(const std::wstring& root, std::uint64_t* available);

@@ -5,15 +5,16 @@
 #include <cstdint>
 
 #include "ui/layout.h"
+#include "ui/main_window_state_win32.h"
 
 // The length for the window's DPI (96 when the system cannot tell).
 std::int32_t scale_for_dpi(HWND window, std::int32_t length);
 layout_metrics get_layout_metrics(HWND window);
 // Places every control; at the end of WM_CREATE and on every WM_SIZE.
-void layout_main_window(HWND window);
+void layout_main_window(main_window_state& state);
 // WM_SIZE: lays out again unless size and DPI are those of the last layout
 // (the first showing of the window sends a WM_SIZE that changes nothing).
-void layout_if_resized(HWND window);
+void layout_if_resized(main_window_state& state);
 // Places the rows of the settings panel at its current scroll offset and
 // updates its scroll bar; on its own when only the panel scrolled.
-void layout_settings_rows();
+void layout_settings_rows(main_window_state& state);

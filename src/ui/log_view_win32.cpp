@@ -12,9 +12,6 @@
 
 namespace {
 
-HWND g_log_drain_view = nullptr;
-std::uint32_t g_log_drain_limit = 0;
-
 void replace_range(HWND view, std::int64_t from, std::int64_t to, const wchar_t* text) {
     SendMessageW(view, EM_SETSEL, static_cast<WPARAM>(from), static_cast<LPARAM>(to));
     SendMessageW(view, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
@@ -33,8 +30,8 @@ LONG top_of(HWND view, std::int64_t position) {
 
 // Drops whole leading lines; only a cut point inside the first line cuts
 // within a line.
-trimmed trim_front(HWND view, std::int64_t length) {
-    const std::int64_t cut = log_trim_cut(g_log_drain_limit, length);
+trimmed trim_front(HWND view, std::uint32_t limit_bytes, std::int64_t length) {
+    const std::int64_t cut = log_trim_cut(limit_bytes, length);
     if (cut <= 0) return {};
     const LRESULT line = SendMessageW(view, EM_EXLINEFROMCHAR, 0, static_cast<LPARAM>(cut));
     if (line <= 0) {
@@ -60,14 +57,14 @@ void keep_reading_position(HWND view, CHARRANGE selection, POINT scroll, const t
     SendMessageW(view, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
 }
 
-void append(HWND view, const wchar_t* text) {
+void append(HWND view, std::uint32_t limit_bytes, const wchar_t* text) {
     CHARRANGE selection{};
     SendMessageW(view, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
     POINT scroll{};
     SendMessageW(view, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
     const std::int64_t before = log_view_length(view);
     replace_range(view, before, before, text);
-    const trimmed removed = trim_front(view, log_view_length(view));
+    const trimmed removed = trim_front(view, limit_bytes, log_view_length(view));
     // Follow the text only while the caret was at its end.
     if (before <= selection.cpMax) {
         const std::int64_t end = log_view_length(view);
@@ -93,24 +90,18 @@ void let_tab_leave_log_view(HWND view) {
     if (view) SetWindowSubclass(view, log_view_proc, 0, 0);
 }
 
-void set_log_drain(HWND view, std::uint32_t limit_bytes) {
-    g_log_drain_view = view;
-    g_log_drain_limit = limit_bytes;
-}
-
 std::int64_t log_view_length(HWND view) {
     GETTEXTLENGTHEX query{GTL_NUMCHARS | GTL_PRECISE, 1200};
     const LRESULT length = SendMessageW(view, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&query), 0);
     return length > 0 ? length : 0;
 }
 
-LRESULT drain_log_view(HWND window) {
+LRESULT drain_log_view(HWND window, HWND view, std::uint32_t limit_bytes) {
     log_clear_pending_flag();
-    HWND view = g_log_drain_view;
     if (!view) return 0;
     // On a failed allocation the text stays pending and the re-arm below retries.
     std::unique_ptr<wchar_t[]> share(new (std::nothrow) wchar_t[log_drain_chunk + 1]);
-    if (share && log_take_pending(share.get(), log_drain_chunk + 1) > 0) append(view, share.get());
+    if (share && log_take_pending(share.get(), log_drain_chunk + 1) > 0) append(view, limit_bytes, share.get());
     log_rearm_if_pending(window);
     return 0;
 }

@@ -3,30 +3,31 @@
 #include <richedit.h>
 #include <windowsx.h>
 
-#include "config/config_state.h"
+#include <memory>
+
 #include "logging/log_sink.h"
+#include "pipeline/launch_report_win32.h"
 #include "ui/env_panel_win32.h"
 #include "ui/layout_win32.h"
 #include "ui/log_view_win32.h"
+#include "ui/main_window_state_win32.h"
 #include "ui/resolution_picker_win32.h"
 #include "ui/settings_panel_win32.h"
-#include "ui/ui_handles_win32.h"
+#include "ui/status_text.h"
 #include "ui/window_commands_win32.h"
 
 namespace {
 
-// The control that had the keyboard when the window was last deactivated.
-HWND g_last_focus = nullptr;
-
-HWND create_child(HWND parent, DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style, int id) {
+HWND create_child(const main_window_state& state, HWND parent, DWORD ex_style, const wchar_t* window_class,
+                  const wchar_t* text, DWORD style, int id) {
     return CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_ui.instance, nullptr);
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), state.instance, nullptr);
 }
 
 // Tab follows the window's reading order: the settings, then Save, then
 // Launch, then the log. Creation order alone would put the buttons first.
-void set_tab_order() {
-    HWND order[] = {g_ui.settings_panel, g_ui.save_button, g_ui.launch_button, g_ui.log_view};
+void set_tab_order(const main_window_state& state) {
+    HWND order[] = {state.settings_panel, state.save_button, state.launch_button, state.log_view};
     HWND previous = HWND_TOP;
     for (HWND control : order) {
         if (!control) continue;
@@ -35,50 +36,60 @@ void set_tab_order() {
     }
 }
 
-LRESULT on_create(HWND window) {
-    g_ui.log_view = create_child(window, WS_EX_CLIENTEDGE, L"RICHEDIT50W", L"",
-                                 WS_TABSTOP | WS_VSCROLL | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE, IDC_LOG);
-    if (g_ui.log_view) SendMessageW(g_ui.log_view, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
-    let_tab_leave_log_view(g_ui.log_view);
-    g_ui.status_label = create_child(window, 0, L"STATIC", L"Ready", 0, IDC_STATUS);
-    g_ui.launch_button = create_child(window, 0, L"BUTTON", L"Launch", WS_TABSTOP, IDC_LAUNCH);
-    g_ui.save_button = create_child(window, 0, L"BUTTON", L"Save", WS_TABSTOP, IDC_SAVE);
+// The state arrives with the creation parameters; once the window exists it
+// owns the state and WM_NCDESTROY frees it.
+LRESULT on_nc_create(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* state = static_cast<main_window_state*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    state->window = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT on_create(main_window_state& state) {
+    HWND window = state.window;
+    state.log_view = create_child(state, window, WS_EX_CLIENTEDGE, L"RICHEDIT50W", L"",
+                                  WS_TABSTOP | WS_VSCROLL | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE, IDC_LOG);
+    if (state.log_view) SendMessageW(state.log_view, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
+    let_tab_leave_log_view(state.log_view);
+    state.status_label = create_child(state, window, 0, L"STATIC", L"Ready", 0, IDC_STATUS);
+    state.launch_button = create_child(state, window, 0, L"BUTTON", L"Launch", WS_TABSTOP, IDC_LAUNCH);
+    state.save_button = create_child(state, window, 0, L"BUTTON", L"Save", WS_TABSTOP, IDC_SAVE);
     // The panel holds controls of its own, which Tab visits (WS_EX_CONTROLPARENT).
-    g_ui.settings_panel = create_child(window, WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, L"STATIC", L"", WS_VSCROLL,
-                                       IDC_SETTINGS_PANEL);
-    g_ui.resolution_label = create_child(g_ui.settings_panel, 0, L"STATIC", L"Resolution", 0, 0);
-    g_ui.resolution_combo = create_child(g_ui.settings_panel, WS_EX_CLIENTEDGE, L"COMBOBOX", L"",
-                                         WS_TABSTOP | CBS_DROPDOWNLIST, IDC_RESOLUTION);
+    state.settings_panel = create_child(state, window, WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, L"STATIC", L"",
+                                        WS_VSCROLL, IDC_SETTINGS_PANEL);
+    state.resolution_label = create_child(state, state.settings_panel, 0, L"STATIC", L"Resolution", 0, 0);
+    state.resolution_combo = create_child(state, state.settings_panel, WS_EX_CLIENTEDGE, L"COMBOBOX", L"",
+                                          WS_TABSTOP | CBS_DROPDOWNLIST, IDC_RESOLUTION);
 
     const WPARAM font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-    for (HWND control : {g_ui.log_view, g_ui.status_label, g_ui.launch_button, g_ui.save_button, g_ui.settings_panel,
-                         g_ui.resolution_label, g_ui.resolution_combo}) {
+    for (HWND control : {state.log_view, state.status_label, state.launch_button, state.save_button,
+                         state.settings_panel, state.resolution_label, state.resolution_combo}) {
         if (control) SendMessageW(control, WM_SETFONT, font, TRUE);
     }
 
-    fill_resolution_combo(g_ui.resolution_combo);
-    const auto limit = static_cast<std::uint32_t>(g_launcher_config.ring_buffer_bytes);
-    set_log_drain(g_ui.log_view, limit);
-    set_log_pending_limit(limit);
-    make_settings_panel_scrollable(g_ui.settings_panel);
-    create_env_controls();
-    set_tab_order();
-    g_last_focus = g_ui.launch_button;
-    layout_main_window(window);
+    const launcher_config& config = state.launcher->config;
+    fill_resolution_combo(state.resolution_combo, config);
+    set_log_pending_limit(static_cast<std::uint32_t>(config.ring_buffer_bytes));
+    make_settings_panel_scrollable(state);
+    create_env_controls(state);
+    set_tab_order(state);
+    state.last_focus = state.launch_button;
+    layout_main_window(state);
     PostMessageW(window, WM_LAUNCHER_AFTER_START, 0, 0);
     return 0;
 }
 
 LRESULT on_destroy() {
-    // Nothing may reach these controls once they are gone.
-    set_log_drain(nullptr, 0);
-    for (env_spec& var : g_env_spec_list.specs) var.input_control = var.label_control = nullptr;
-    const HINSTANCE instance = g_ui.instance;
-    g_ui = ui_handles{};
-    g_ui.instance = instance;
-    g_last_focus = nullptr;
     PostQuitMessage(0);
     return 0;
+}
+
+// A window whose creation failed leaves its state to create_main_window.
+LRESULT on_nc_destroy(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    main_window_state* state = main_window_state_of(window);
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (state && state->owned_by_window) delete state;
+    return DefWindowProcW(window, message, wparam, lparam);
 }
 
 LRESULT on_get_min_max_info(HWND window, MINMAXINFO* info) {
@@ -88,27 +99,27 @@ LRESULT on_get_min_max_info(HWND window, MINMAXINFO* info) {
     return 0;
 }
 
-LRESULT on_command(HWND window, int id) {
-    if (id == IDC_SAVE) save_settings();
-    if (id == IDC_LAUNCH) start_launch(window);
+LRESULT on_command(main_window_state& state, int id) {
+    if (id == IDC_SAVE) save_settings(state);
+    if (id == IDC_LAUNCH) start_launch(state);
     return 0;
 }
 
 // Keyboard focus returns to the control that had it, as in a dialog; at
 // first that is Launch, the window's main command.
-LRESULT on_activate(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT on_activate(main_window_state& state, UINT message, WPARAM wparam, LPARAM lparam) {
     if (LOWORD(wparam) == WA_INACTIVE) {
         HWND focus = GetFocus();
-        if (focus && IsChild(window, focus)) g_last_focus = focus;
+        if (focus && IsChild(state.window, focus)) state.last_focus = focus;
         return 0;
     }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return DefWindowProcW(state.window, message, wparam, lparam);
 }
 
-LRESULT on_set_focus(HWND window) {
-    if (g_last_focus && IsChild(window, g_last_focus) && IsWindowEnabled(g_last_focus)) {
-        SetFocus(g_last_focus);
-    } else if (HWND first = GetNextDlgTabItem(window, nullptr, FALSE)) {
+LRESULT on_set_focus(const main_window_state& state) {
+    if (state.last_focus && IsChild(state.window, state.last_focus) && IsWindowEnabled(state.last_focus)) {
+        SetFocus(state.last_focus);
+    } else if (HWND first = GetNextDlgTabItem(state.window, nullptr, FALSE)) {
         SetFocus(first);
     }
     return 0;
@@ -116,33 +127,57 @@ LRESULT on_set_focus(HWND window) {
 
 // The wheel goes to the control with the keyboard focus; over the settings
 // it should scroll the settings, wherever the focus is.
-LRESULT on_mouse_wheel(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT on_mouse_wheel(const main_window_state& state, UINT message, WPARAM wparam, LPARAM lparam) {
     RECT panel{};
     const POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-    if (g_ui.settings_panel && GetWindowRect(g_ui.settings_panel, &panel) && PtInRect(&panel, at)) {
-        return SendMessageW(g_ui.settings_panel, message, wparam, lparam);
+    if (state.settings_panel && GetWindowRect(state.settings_panel, &panel) && PtInRect(&panel, at)) {
+        return SendMessageW(state.settings_panel, message, wparam, lparam);
     }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return DefWindowProcW(state.window, message, wparam, lparam);
+}
+
+LRESULT on_launch_status(const main_window_state& state, WPARAM phase) {
+    set_status(state, status_text_of(static_cast<launch_phase>(phase)));
+    return 0;
+}
+
+LRESULT on_log(const main_window_state& state) {
+    return drain_log_view(state.window, state.log_view,
+                          static_cast<std::uint32_t>(state.launcher->config.ring_buffer_bytes));
 }
 
 }  // namespace
 
+main_window_state* main_window_state_of(HWND window) {
+    wchar_t name[64] = {};
+    if (!window || !GetClassNameW(window, name, 64) || lstrcmpW(name, main_window_class) != 0) return nullptr;
+    return reinterpret_cast<main_window_state*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void set_status(const main_window_state& state, const wchar_t* text) {
+    if (state.status_label) SetWindowTextW(state.status_label, text);
+}
+
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) return on_nc_create(window, message, wparam, lparam);
+    main_window_state* state = main_window_state_of(window);
+    if (!state) return DefWindowProcW(window, message, wparam, lparam);
     switch (message) {
-        case WM_CREATE: return on_create(window);
+        case WM_CREATE: return on_create(*state);
         case WM_DESTROY: return on_destroy();
-        case WM_SIZE: layout_if_resized(window); return 0;
-        case WM_CLOSE: close_main_window(window); return 0;
+        case WM_NCDESTROY: return on_nc_destroy(window, message, wparam, lparam);
+        case WM_SIZE: layout_if_resized(*state); return 0;
+        case WM_CLOSE: close_main_window(*state); return 0;
         case WM_GETMINMAXINFO: return on_get_min_max_info(window, reinterpret_cast<MINMAXINFO*>(lparam));
-        case WM_COMMAND: return on_command(window, LOWORD(wparam));
-        case WM_ACTIVATE: return on_activate(window, message, wparam, lparam);
-        case WM_SETFOCUS: return on_set_focus(window);
-        case WM_MOUSEWHEEL: return on_mouse_wheel(window, message, wparam, lparam);
-        case WM_LAUNCHER_DONE: finish_launch(window); return 0;
-        case WM_LAUNCHER_LOG: return drain_log_view(window);
-        case WM_LAUNCHER_GAME_STARTING: step_aside_for_game(window); return 0;
-        case WM_LAUNCHER_AFTER_START: add_env_tooltips(); return 0;
-        case WM_LAUNCHER_STATUS: set_status(reinterpret_cast<const wchar_t*>(lparam)); return 0;
+        case WM_COMMAND: return on_command(*state, LOWORD(wparam));
+        case WM_ACTIVATE: return on_activate(*state, message, wparam, lparam);
+        case WM_SETFOCUS: return on_set_focus(*state);
+        case WM_MOUSEWHEEL: return on_mouse_wheel(*state, message, wparam, lparam);
+        case WM_LAUNCHER_DONE: finish_launch(*state); return 0;
+        case WM_LAUNCHER_LOG: return on_log(*state);
+        case WM_LAUNCHER_GAME_STARTING: step_aside_for_game(*state); return 0;
+        case WM_LAUNCHER_AFTER_START: add_env_tooltips(*state); return 0;
+        case WM_LAUNCHER_STATUS: return on_launch_status(*state, wparam);
         default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
@@ -157,22 +192,28 @@ void register_main_window_class(HINSTANCE instance) {
     RegisterClassW(&window_class);
 }
 
-HWND create_main_window(HINSTANCE instance) {
-    g_ui.instance = instance;
+HWND create_main_window(HINSTANCE instance, launcher_state* launcher) {
+    auto state = std::make_unique<main_window_state>();
+    state->launcher = launcher;
+    state->instance = instance;
     HWND window = CreateWindowExW(0, main_window_class, main_window_title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, 960, 720, nullptr, nullptr, instance, nullptr);
-    if (!window) log_last_error(L"ERROR: failed to create the launcher window.");
+                                  CW_USEDEFAULT, 960, 720, nullptr, nullptr, instance, state.get());
+    if (!window) {
+        log_last_error(L"ERROR: failed to create the launcher window.");
+        return nullptr;
+    }
+    state.release()->owned_by_window = true;
     return window;
 }
 
-void dispatch_launcher_message(MSG* message) {
+void dispatch_launcher_message(HWND main_window, MSG* message) {
     // Keys go through the dialog navigation, so Tab moves between controls.
     const bool key = message->message >= WM_KEYFIRST && message->message <= WM_KEYLAST;
-    HWND main_window = g_ui.main_window;
-    if (key && main_window) {
+    main_window_state* state = main_window_state_of(main_window);
+    if (key && state) {
         const HWND focus_before = GetFocus();
         if (IsDialogMessageW(main_window, message)) {
-            if (GetFocus() != focus_before) reveal_focused_setting();
+            if (GetFocus() != focus_before) reveal_focused_setting(*state);
             return;
         }
     }
@@ -180,7 +221,7 @@ void dispatch_launcher_message(MSG* message) {
     DispatchMessageW(message);
 }
 
-void run_message_loop() {
+void run_message_loop(HWND main_window) {
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) dispatch_launcher_message(&message);
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) dispatch_launcher_message(main_window, &message);
 }

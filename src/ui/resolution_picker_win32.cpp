@@ -2,11 +2,9 @@
 
 #include <vector>
 
-#include "config/config_state.h"
 #include "pipeline/display_mode_win32.h"
 #include "pipeline/display_search.h"
 #include "ui/resolution_list.h"
-#include "ui/ui_handles_win32.h"
 
 namespace {
 
@@ -22,7 +20,7 @@ std::vector<resolution_entry> offered_sizes() {
 
 }  // namespace
 
-void fill_resolution_combo(HWND combo) {
+void fill_resolution_combo(HWND combo, const launcher_config& config) {
     if (!combo) return;
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     const LRESULT native = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Native"));
@@ -31,7 +29,7 @@ void fill_resolution_combo(HWND combo) {
 
     std::int32_t wanted_width = 0;
     std::int32_t wanted_height = 0;
-    const bool wanted = parse_system_resolution(g_launcher_config.system_resolution, &wanted_width, &wanted_height);
+    const bool wanted = parse_system_resolution(config.system_resolution, &wanted_width, &wanted_height);
     for (const resolution_entry& entry : offered_sizes()) {
         const std::wstring label = resolution_label(entry);
         const LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
@@ -42,8 +40,7 @@ void fill_resolution_combo(HWND combo) {
     if (selection >= 0) SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
 }
 
-void read_resolution_choice(launcher_config* config) {
-    HWND combo = g_ui.resolution_combo;
+void read_resolution_choice(HWND combo, launcher_config* config) {
     if (!combo || !config) return;
     std::uint32_t data = 0;
     const LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);

@@ -3,8 +3,9 @@
 // Save and at the start of every launch.
 #include <windows.h>
 
-#include "ui/settings_readback_win32.h"
+#include "config/launcher_config.h"
+#include "ui/settings_snapshot_win32.h"
 
 // "Native" first, then the sizes the display offers; selects the one that
 // system_resolution names, else "Native". Nothing for a null handle.
-void fill_resolution_combo(HWND combo);
+void fill_resolution_combo(HWND combo, const launcher_config& config);

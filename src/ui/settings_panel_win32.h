@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+#include "ui/main_window_state_win32.h"
+
 // Turns the plain panel into one that answers its scroll bar and the wheel.
-void make_settings_panel_scrollable(HWND panel);
-std::int32_t settings_scroll_offset();
+void make_settings_panel_scrollable(main_window_state& state);
 // Records the offset the rows were placed at and shows it on the scroll bar.
 // The bar stays visible, only disabled, while everything fits, so the rows'
 // width never depends on their number.
-void set_settings_scroll(std::int32_t offset, std::int32_t content_height, std::int32_t page_height);
+void set_settings_scroll(main_window_state& state, std::int32_t offset, std::int32_t content_height,
+                         std::int32_t page_height);
 // Scrolls so that the focused control is visible, when it is in the panel.
-void reveal_focused_setting();
+void reveal_focused_setting(main_window_state& state);

@@ -3,11 +3,9 @@
 #include <string>
 
 #include "common/file_io_win32.h"
-#include "config/config_state.h"
 #include "common/text.h"
 #include "ui/source_dialog_pickers_win32.h"
 #include "ui/startup_box_win32.h"
-#include "ui/ui_handles_win32.h"
 
 namespace {
 
@@ -23,7 +21,7 @@ constexpr wchar_t no_gamedata_message[] =
     L"The selected location does not contain a valid gamedata.bin.\n"
     L"Please choose either the installed game root or its gamefiles\\app folder.";
 
-HINSTANCE module_instance() { return g_ui.instance ? g_ui.instance : GetModuleHandleW(nullptr); }
+HINSTANCE module_instance() { return GetModuleHandleW(nullptr); }
 
 bool register_source_choice_class() {
     if (g_class_registered) return true;
@@ -152,27 +150,27 @@ int ask_for_source(HWND owner, bool* quit) {
     return choice;
 }
 
-bool choose_setup_program(HWND owner) {
+bool choose_setup_program(HWND owner, game_data_source* chosen) {
     std::wstring path;
     if (!current_source_pickers().pick_setup_program(owner, &path)) return false;
-    g_launcher_paths.chosen_installer = cut_text(path, path_capacity);
+    chosen->installer = cut_text(path, path_capacity);
     return true;
 }
 
 // Takes a game root as well as its gamefiles\app folder.
-bool choose_installed_game(HWND owner) {
+bool choose_installed_game(HWND owner, game_data_source* chosen) {
     std::wstring folder;
     if (!current_source_pickers().pick_installed_folder(owner, &folder)) return false;
     folder = cut_text(folder, path_capacity);
     std::wstring data;
     path_join(&data, folder, L"gamedata.bin");
     if (is_file(data)) {
-        g_launcher_paths.chosen_installed_app = folder;
+        chosen->installed_app = folder;
         return true;
     }
     path_join(&data, folder, L"gamefiles\\app\\gamedata.bin");
     if (is_file(data)) {
-        path_join(&g_launcher_paths.chosen_installed_app, folder, L"gamefiles\\app");
+        path_join(&chosen->installed_app, folder, L"gamefiles\\app");
         return true;
     }
     MessageBoxW(owner, no_gamedata_message, launcher_caption, MB_ICONERROR);
@@ -181,20 +179,16 @@ bool choose_installed_game(HWND owner) {
 
 }  // namespace
 
-bool ensure_game_data_source(HWND owner) {
-    launcher_paths& paths = g_launcher_paths;
-    paths.game_exe_dir = paths.launcher_dir;
-    paths.chosen_installer.clear();
-    paths.chosen_installed_app.clear();
-    derive_paths(g_launcher_config, &paths);
-    if (is_file(paths.gamedata_path)) return true;
+bool ensure_game_data_source(HWND owner, const launcher_state& launcher, game_data_source* chosen) {
+    *chosen = game_data_source{};
+    if (is_file(launcher.paths.gamedata_path)) return true;
 
     if (!register_source_choice_class()) return false;
     bool quit = false;
     const int choice = ask_for_source(owner, &quit);
     if (quit) return false;
-    if (choice == IDC_SOURCE_GOG) return choose_setup_program(owner);
-    if (choice == IDC_SOURCE_INSTALLED) return choose_installed_game(owner);
+    if (choice == IDC_SOURCE_GOG) return choose_setup_program(owner, chosen);
+    if (choice == IDC_SOURCE_INSTALLED) return choose_installed_game(owner, chosen);
     return false;
 }
 

@@ -1,81 +1,92 @@
 #include "ui/window_commands_win32.h"
 
-#include "config/config_state.h"
+#include <memory>
+
+#include "config/ini_file_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/launch_worker_win32.h"
 #include "ui/disk_space_win32.h"
-#include "ui/settings_save_win32.h"
+#include "ui/settings_snapshot_win32.h"
 #include "ui/source_dialog_win32.h"
-#include "ui/ui_handles_win32.h"
 
 namespace {
 
-bool g_hidden_for_game = false;
-bool g_close_when_done = false;
-
-void enable_buttons(BOOL enable) {
-    if (g_ui.launch_button) EnableWindow(g_ui.launch_button, enable);
-    if (g_ui.save_button) EnableWindow(g_ui.save_button, enable);
+void enable_buttons(const main_window_state& state, BOOL enable) {
+    if (state.launch_button) EnableWindow(state.launch_button, enable);
+    if (state.save_button) EnableWindow(state.save_button, enable);
 }
 
-void abandon_launch(const wchar_t* line) {
+void abandon_launch(const main_window_state& state, const wchar_t* line) {
     log_line(line);
-    set_status(L"Ready");
+    set_status(state, L"Ready");
+}
+
+// Everything the launch needs, taken now on the window's thread: the worker
+// works on its own copy and never reads a control.
+std::unique_ptr<launch_request> take_launch_request(main_window_state& state, game_data_source source) {
+    take_settings_snapshot(state);
+    return make_launch_request(*state.launcher, std::move(source), state.window);
 }
 
 }  // namespace
 
-void save_settings() {
+void save_settings(main_window_state& state) {
     // Failures to store single rows are not reported here; the worker reports them.
-    log_line(save_settings_from_panel().saved ? L"Saved launch-qor-decomp.ini."
-                                              : L"WARNING: Failed to save launch-qor-decomp.ini.");
+    take_settings_snapshot(state);
+    const launcher_state& launcher = *state.launcher;
+    log_line(ini_save(launcher.document, launcher.paths.ini_path) ? L"Saved launch-qor-decomp.ini."
+                                                                   : L"WARNING: Failed to save launch-qor-decomp.ini.");
 }
 
-void start_launch(HWND window) {
+void start_launch(main_window_state& state) {
     log_line(L"Launch button clicked.");
-    if (!ensure_game_data_source(window)) return abandon_launch(L"Launch cancelled.");
-    derive_paths(g_launcher_config, &g_launcher_paths);
-    if (!check_free_space(window)) return abandon_launch(L"Not enough free disk space on the launcher drive.");
+    launcher_state& launcher = *state.launcher;
+    derive_paths(launcher.config, &launcher.paths);
+    game_data_source source;
+    if (!ensure_game_data_source(state.window, launcher, &source)) return abandon_launch(state, L"Launch cancelled.");
+    if (!check_free_space(state.window, launcher.paths.launcher_dir, source)) {
+        return abandon_launch(state, L"Not enough free disk space on the launcher drive.");
+    }
 
     // Set before the worker runs, so its first status is never overwritten by this one.
-    enable_buttons(FALSE);
-    set_status(L"Working...");
+    enable_buttons(state, FALSE);
+    set_status(state, L"Working...");
     // Logs its own success or failure line.
-    if (start_launch_worker(window)) return;
-    enable_buttons(TRUE);
-    set_status(L"Ready");
+    if (start_launch_worker(take_launch_request(state, std::move(source)))) return;
+    enable_buttons(state, TRUE);
+    set_status(state, L"Ready");
 }
 
-void finish_launch(HWND window) {
-    if (g_close_when_done) {
-        g_close_when_done = false;
-        g_hidden_for_game = false;
-        DestroyWindow(window);
+void finish_launch(main_window_state& state) {
+    if (state.close_when_done) {
+        state.close_when_done = false;
+        state.hidden_for_game = false;
+        DestroyWindow(state.window);
         return;
     }
-    enable_buttons(TRUE);
-    set_status(L"Ready");
-    if (!g_hidden_for_game) return;
-    g_hidden_for_game = false;
-    ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
-    SetForegroundWindow(window);
+    enable_buttons(state, TRUE);
+    set_status(state, L"Ready");
+    if (!state.hidden_for_game) return;
+    state.hidden_for_game = false;
+    ShowWindow(state.window, IsIconic(state.window) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(state.window);
 }
 
-void step_aside_for_game(HWND window) {
-    if (!g_launcher_config.hide_when_ready || !launch_worker_running() || g_hidden_for_game) return;
-    g_hidden_for_game = true;
-    ShowWindow(window, SW_HIDE);
+void step_aside_for_game(main_window_state& state) {
+    if (!state.launcher->config.hide_when_ready || !launch_worker_running() || state.hidden_for_game) return;
+    state.hidden_for_game = true;
+    ShowWindow(state.window, SW_HIDE);
 }
 
-// The worker uses the settings, the log and the window's controls until its
-// very end, and only it restores the desktop resolution: a close request
-// during a launch is carried out when the launch has ended.
-void close_main_window(HWND window) {
+// Only the launch restores the desktop resolution, and the game it started
+// is followed to its end: a close request during a launch is carried out
+// when the launch has ended.
+void close_main_window(main_window_state& state) {
     if (launch_worker_running()) {
-        g_close_when_done = true;
+        state.close_when_done = true;
         log_line(L"The launcher will close when the launch has ended.");
-        set_status(L"Closing when the launch has ended...");
+        set_status(state, L"Closing when the launch has ended...");
         return;
     }
-    DestroyWindow(window);
+    DestroyWindow(state.window);
 }

@@ -121,7 +121,7 @@ TEST(DialogAudio, RealFfmpegConvertsEveryFileToMono16Bit22050) {
     ASSERT_TRUE(write_bytes(f.wav(names[0]), make_wav(2, 44100, 16, false)));
     ASSERT_TRUE(write_bytes(f.wav(names[1]), make_wav(1, 11025, 8, false)));
     ASSERT_TRUE(write_bytes(f.wav(names[2]), make_wav(1, 22050, 16, true)));
-    ASSERT_TRUE(convert_dialog_audio(f.config, f.paths)) << log.text();
+    ASSERT_TRUE(convert_dialog_audio(f.config, f.paths, launch_reporter{})) << log.text();
     for (const std::wstring& name : names) {
         const wav_format w = read_wav(read_bytes(f.wav(name)));
         EXPECT_EQ(w.format, 1) << "not PCM";
@@ -140,7 +140,7 @@ TEST(DialogAudio, RealFfmpegConvertsEveryFileToMono16Bit22050) {
 
     // With the marker in place nothing runs again.
     const std::size_t before = log.text().size();
-    ASSERT_TRUE(convert_dialog_audio(f.config, f.paths));
+    ASSERT_TRUE(convert_dialog_audio(f.config, f.paths, launch_reporter{}));
     EXPECT_EQ(log.text().substr(before), "Dialog conversion skipped (marker exists).\r\n");
 }
 
@@ -148,7 +148,7 @@ TEST(DialogAudio, AFailingFileStopsTheStageWithoutAMarker) {
     log_capture log;
     dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
     for (const wchar_t* name : {L"a.wav", L"b broken.wav", L"c.wav"}) ASSERT_TRUE(write_bytes(f.wav(name), "RIFF-ish"));
-    EXPECT_FALSE(convert_dialog_audio(f.config, f.paths));
+    EXPECT_FALSE(convert_dialog_audio(f.config, f.paths, launch_reporter{}));
     const std::string text = log.text();
     EXPECT_NE(text.find("Invalid data found when processing input\n"), std::string::npos) << text;
     EXPECT_NE(text.find("ERROR: ffmpeg conversion failed.\r\n"), std::string::npos) << text;
@@ -171,7 +171,7 @@ TEST(DialogAudio, ALockedFileCannotBeReplacedAndItsTemporaryFileGoes) {
     unique_hfile holder(
         CreateFileW(f.wav(L"locked.wav").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(holder);
-    EXPECT_FALSE(convert_dialog_audio(f.config, f.paths));
+    EXPECT_FALSE(convert_dialog_audio(f.config, f.paths, launch_reporter{}));
     holder.close();
     EXPECT_NE(log.text().find("ERROR: failed to replace WAV with converted output.\r\n"), std::string::npos)
         << log.text();
@@ -183,14 +183,14 @@ TEST(DialogAudio, SkipsAndEmptyFolders) {
     log_capture log;
     dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
     f.config.convert_dialog = false;
-    EXPECT_TRUE(convert_dialog_audio(f.config, f.paths));
+    EXPECT_TRUE(convert_dialog_audio(f.config, f.paths, launch_reporter{}));
     f.config.convert_dialog = true;
     f.paths.ffmpeg_path = f.dir / L"utils\\ffmpeg.x86_64.exe";
-    EXPECT_TRUE(convert_dialog_audio(f.config, f.paths));
+    EXPECT_TRUE(convert_dialog_audio(f.config, f.paths, launch_reporter{}));
     EXPECT_FALSE(file_exists(f.paths.convert_marker_path));
     f.paths.ffmpeg_path = env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe";
     CreateDirectoryW(f.wav(L"folder.wav").c_str(), nullptr);  // a folder is not a file to convert
-    EXPECT_TRUE(convert_dialog_audio(f.config, f.paths));
+    EXPECT_TRUE(convert_dialog_audio(f.config, f.paths, launch_reporter{}));
     EXPECT_TRUE(file_exists(f.paths.convert_marker_path));
     EXPECT_EQ(log.text(),
               "Dialog conversion disabled.\r\n"
@@ -204,7 +204,7 @@ TEST(DialogAudio, UnwritableMarkerIsWarnedAboutAndTheStageStillSucceeds) {
     dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
     CreateDirectoryW((f.dir / L"app").c_str(), nullptr);
     CreateDirectoryW(f.paths.convert_marker_path.c_str(), nullptr);  // a folder where the marker goes
-    EXPECT_TRUE(convert_dialog_audio(f.config, f.paths));
+    EXPECT_TRUE(convert_dialog_audio(f.config, f.paths, launch_reporter{}));
     const std::string text = log.text();
     const std::size_t warning = text.find("WARNING: failed to write the dialog conversion marker");
     EXPECT_NE(warning, std::string::npos) << text;

@@ -54,11 +54,11 @@ TEST(GameCfg, PatchRewritesTwoLinesAndWritesUtf8) {
     launcher_config config;
     config.fullscreen = 1;
     config.bits = 16;
-    ASSERT_TRUE(patch_game_cfg(cfg, choose_video_mode_for(true, 1920, 1080), config));
+    ASSERT_TRUE(patch_game_cfg(cfg, choose_video_mode_for(true, 1920, 1080), config, launch_reporter{}));
     EXPECT_EQ(read_bytes(cfg),
               "Name=Caf\xC3\xA9\r\nVideoMode = 1024 576 16\r\nFullscreen = 1\r\nFullscreen = 1\r\n");
     ASSERT_TRUE(write_bytes(cfg, ""));
-    ASSERT_TRUE(patch_game_cfg(cfg, choose_video_mode_for(true, 800, 600), config));
+    ASSERT_TRUE(patch_game_cfg(cfg, choose_video_mode_for(true, 800, 600), config, launch_reporter{}));
     EXPECT_EQ(read_bytes(cfg), "VideoMode = 800 600 16\r\nFullscreen = 1\r\n");
     EXPECT_EQ(log.text(), "");
 }
@@ -71,9 +71,9 @@ TEST(GameCfg, FailedPatchKeepsTheOldFileWhole) {
     {
         unique_hfile holder(CreateFileW(cfg.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(holder);
-        EXPECT_FALSE(patch_game_cfg(cfg, choose_video_mode_for(true, 1920, 1080), launcher_config{}));
+        EXPECT_FALSE(patch_game_cfg(cfg, choose_video_mode_for(true, 1920, 1080), launcher_config{}, launch_reporter{}));
     }
     EXPECT_EQ(read_bytes(cfg), "VideoMode = 640 480 16\r\nSound=1\r\n");
     EXPECT_NE(log.text().find("ERROR: failed to patch qor.cfg.\r\n"), std::string::npos);
-    EXPECT_FALSE(patch_game_cfg(f.dir / L"app\\missing.cfg", choose_video_mode_for(true, 800, 600), launcher_config{}));
+    EXPECT_FALSE(patch_game_cfg(f.dir / L"app\\missing.cfg", choose_video_mode_for(true, 800, 600), launcher_config{}, launch_reporter{}));
 }

@@ -14,7 +14,6 @@
 #include "pipeline/fs_helpers_win32.h"
 #include "support/log_capture_win32.h"
 #include "support/temp_dir_win32.h"
-#include "ui/ui_handles_win32.h"
 
 namespace {
 
@@ -62,14 +61,15 @@ struct launcher_folder {
     temp_dir dir;
     launcher_config config;
     launcher_paths paths;
+    game_data_source source;
 };
 
 class GameData : public ::testing::Test {
 protected:
     // Runs the stage; the lines it logged are in run_log.
-    bool provision(const launcher_paths& paths) {
+    bool provision(const launcher_folder& f, HWND window = nullptr) {
         const std::size_t before = log.text().size();
-        const bool result = provision_game_data(paths);
+        const bool result = provision_game_data(f.paths, f.source, launch_reporter{window});
         run_log = log.text().substr(before);
         return result;
     }
@@ -88,7 +88,7 @@ TEST_F(GameData, PresentDataIsLeftAlone) {
     launcher_folder f;
     ASSERT_TRUE(write_bytes(f.paths.gamedata_path, ""));  // zero bytes still counts
     ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_at_top));
-    EXPECT_TRUE(provision(f.paths));
+    EXPECT_TRUE(provision(f));
     EXPECT_EQ(run_log, "Game data present.\r\n");
     EXPECT_FALSE(exists(f.scratch()));
 }
@@ -104,8 +104,8 @@ TEST_F(GameData, AChosenSourceWinsOverASetupInGamefiles) {
         {"installed copy",
          [](launcher_folder& f, const temp_dir& elsewhere) {
              ASSERT_TRUE(write_bytes(elsewhere / L"gamedata.bin", "installed data"));
-             f.paths.chosen_installed_app = elsewhere.path();
-             f.paths.chosen_installer = elsewhere / L"setup_qor_chosen.exe";  // never both; the installed copy wins
+             f.source.installed_app = elsewhere.path();
+             f.source.installer = elsewhere / L"setup_qor_chosen.exe";  // never both; the installed copy wins
          },
          std::string(missing_lines) + "Copying files from installed game directory...\r\n"
                                       "Installed files copied successfully.\r\n",
@@ -114,7 +114,7 @@ TEST_F(GameData, AChosenSourceWinsOverASetupInGamefiles) {
          [](launcher_folder& f, const temp_dir& elsewhere) {
              ASSERT_TRUE(write_bytes(elsewhere / L"setup_qor_chosen.exe",
                                      "QOR STAND-IN SETUP\nfile\tgamedata.bin\tchosen data\n"));
-             f.paths.chosen_installer = elsewhere / L"setup_qor_chosen.exe";
+             f.source.installer = elsewhere / L"setup_qor_chosen.exe";
          },
          std::string(missing_lines) + "Using GOG setup selected by the user.\r\nRunning innoextract...\r\n",
          "chosen data"},
@@ -137,7 +137,7 @@ TEST_F(GameData, AChosenSourceWinsOverASetupInGamefiles) {
         ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_%TEMP% & 1.exe"), data_at_top));
         ASSERT_TRUE(CreateDirectoryW(f.gamefiles(L"setup_qor_0.exe").c_str(), nullptr));
         r.prepare(f, elsewhere);
-        const bool result = provision(f.paths);
+        const bool result = provision(f);
         EXPECT_EQ(result, r.data != nullptr) << r.name << "\n" << run_log;
         EXPECT_TRUE(logged(r.lines)) << r.name << "\n" << run_log;
         if (r.data) {
@@ -149,7 +149,7 @@ TEST_F(GameData, AChosenSourceWinsOverASetupInGamefiles) {
 TEST_F(GameData, FoundSetupNameReachesInnoextractAsOneArgument) {
     launcher_folder f;
     ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_%TEMP% & 1.exe"), data_at_top));
-    ASSERT_TRUE(provision(f.paths)) << run_log;
+    ASSERT_TRUE(provision(f)) << run_log;
     std::string expected = "Opening \"";
     for (wchar_t c : f.gamefiles(L"setup_qor_%TEMP% & 1.exe")) expected += static_cast<char>(c);
     EXPECT_TRUE(logged(expected + "\"\r\n")) << run_log;
@@ -157,14 +157,14 @@ TEST_F(GameData, FoundSetupNameReachesInnoextractAsOneArgument) {
 
 TEST_F(GameData, DataAtTheTopGoesIntoTheAssetsFolderAndAppsContentsFollow) {
     launcher_folder f;
-    // Stands in for the main window: only collects the posted status texts.
-    g_ui.main_window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    // Stands in for the main window: only collects the posted phases.
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_at_top));
     // Files the player already has are never replaced by a merge.
     ASSERT_TRUE(make_dirs(f.assets(L"Dialog")));
     ASSERT_TRUE(write_bytes(f.assets(L"Dialog\\line.wav"), "my own line"));
 
-    EXPECT_TRUE(provision(f.paths)) << run_log;
+    EXPECT_TRUE(provision(f, window)) << run_log;
 
     EXPECT_TRUE(logged(std::string(missing_lines) + "Found GOG setup in gamefiles.\r\nRunning innoextract...\r\n"))
         << run_log;
@@ -180,20 +180,19 @@ TEST_F(GameData, DataAtTheTopGoesIntoTheAssetsFolderAndAppsContentsFollow) {
     EXPECT_FALSE(exists(f.scratch()));
     EXPECT_EQ(read_bytes(f.gamefiles(L"setup_qor_1.exe")), data_at_top);
 
-    std::vector<std::wstring> statuses;
+    std::vector<launch_phase> phases;
     MSG msg;
-    while (PeekMessageW(&msg, g_ui.main_window, WM_LAUNCHER_STATUS, WM_LAUNCHER_STATUS, PM_REMOVE)) {
-        statuses.push_back(reinterpret_cast<const wchar_t*>(msg.lParam));
+    while (PeekMessageW(&msg, window, WM_LAUNCHER_STATUS, WM_LAUNCHER_STATUS, PM_REMOVE)) {
+        phases.push_back(static_cast<launch_phase>(msg.wParam));
     }
-    EXPECT_EQ(statuses, (std::vector<std::wstring>{L"Preparing game data...", L"Extracting..."}));
-    DestroyWindow(g_ui.main_window);
-    g_ui.main_window = nullptr;
+    EXPECT_EQ(phases, (std::vector<launch_phase>{launch_phase::preparing_game_data, launch_phase::extracting}));
+    DestroyWindow(window);
 }
 
 TEST_F(GameData, DataUnderAppBecomesGamefilesApp) {
     launcher_folder f;
     ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_under_app));
-    EXPECT_TRUE(provision(f.paths)) << run_log;
+    EXPECT_TRUE(provision(f)) << run_log;
     EXPECT_TRUE(logged("Done.\r\ninnoextract succeeded.\r\n")) << run_log;
     EXPECT_FALSE(logged("qor.cfg")) << run_log;
     EXPECT_EQ(read_bytes(f.paths.gamedata_path), "data under app");
@@ -208,8 +207,8 @@ TEST_F(GameData, InstalledCopyReplacesFilesAndKeepsTheGamesQorCfg) {
     ASSERT_TRUE(write_bytes(installed / L"gamedata.bin", "installed data"));
     ASSERT_TRUE(write_bytes(installed / L"qor.cfg", "installed cfg"));
     ASSERT_TRUE(write_bytes(f.assets(L"qor.cfg"), "older cfg"));
-    f.paths.chosen_installed_app = installed.path();
-    EXPECT_TRUE(provision(f.paths)) << run_log;
+    f.source.installed_app = installed.path();
+    EXPECT_TRUE(provision(f)) << run_log;
     EXPECT_EQ(read_bytes(f.assets(L"qor.cfg")), "installed cfg");
     EXPECT_EQ(read_bytes(f.paths.gamedata_path), "installed data");
 }
@@ -243,7 +242,7 @@ TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
          [](launcher_folder& f, const temp_dir& elsewhere) {
              ASSERT_FALSE(folder_exists(f.paths.gamefiles_path));
              ASSERT_TRUE(write_bytes(elsewhere / L"setup_qor_1.exe", data_at_top));
-             f.paths.chosen_installer = elsewhere / L"setup_qor_1.exe";
+             f.source.installer = elsewhere / L"setup_qor_1.exe";
          },
          "Running innoextract...\r\nERROR: innoextract failed.\r\n", false},
         {"custom assets folder outside gamefiles, data under app", L"data",
@@ -253,7 +252,7 @@ TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
          },
          "Done.\r\nERROR: extracted game files could not be merged or gamedata.bin is still missing.\r\n", true},
         {"installed folder without gamedata.bin", nullptr,
-         [](launcher_folder& f, const temp_dir& elsewhere) { f.paths.chosen_installed_app = elsewhere.path(); },
+         [](launcher_folder& f, const temp_dir& elsewhere) { f.source.installed_app = elsewhere.path(); },
          "Copying files from installed game directory...\r\nERROR: failed to copy files from installed game "
          "directory.\r\n",
          false},
@@ -262,7 +261,7 @@ TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
         launcher_folder f(r.assets_dir);
         temp_dir elsewhere;
         r.prepare(f, elsewhere);
-        EXPECT_FALSE(provision(f.paths)) << r.name;
+        EXPECT_FALSE(provision(f)) << r.name;
         EXPECT_TRUE(logged(r.line)) << r.name << "\n" << run_log;
         EXPECT_FALSE(logged("succeeded")) << r.name << "\n" << run_log;
         EXPECT_EQ(folder_exists(f.scratch()), r.scratch_left) << r.name;
@@ -288,7 +287,7 @@ TEST_F(GameData, AFileThatCannotBeCopiedFailsItsMergeAndKeepsTheScratchFolder) {
         ASSERT_TRUE(write_bytes(locked, "in use"));
         unique_hfile holder(CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(holder);
-        EXPECT_FALSE(provision(f.paths)) << r.name;
+        EXPECT_FALSE(provision(f)) << r.name;
         EXPECT_TRUE(logged("locked.bin (GetLastError=32) ")) << r.name << "\n" << run_log;
         EXPECT_TRUE(logged(r.line)) << r.name << "\n" << run_log;
         EXPECT_TRUE(exists(f.scratch() + L"\\gamedata.bin")) << r.name;
@@ -302,7 +301,7 @@ TEST_F(GameData, SetupCfgThatCannotBeDeletedIsOnlyAWarning) {
     unique_hfile holder(
         CreateFileW(f.assets(L"qor.cfg").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(holder);
-    EXPECT_TRUE(provision(f.paths)) << run_log;
+    EXPECT_TRUE(provision(f)) << run_log;
     EXPECT_TRUE(logged("innoextract succeeded.\r\nWARNING: failed to delete gamefiles/app/qor.cfg.\r\n")) << run_log;
 }
 
@@ -316,7 +315,7 @@ TEST_F(GameData, LinkInsideTheScratchFolderIsNeitherMergedNorFollowedByTheCleanU
     }
     ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), "QOR STAND-IN SETUP\nfile\tgamedata.bin\tdata\n"));
 
-    EXPECT_TRUE(provision(f.paths)) << run_log;
+    EXPECT_TRUE(provision(f)) << run_log;
 
     EXPECT_EQ(read_bytes(outside / L"private.txt"), "not game data");
     EXPECT_FALSE(exists(f.assets(L"private.txt")));

@@ -6,19 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include "config/config_state.h"
-#include "config/ini_file_win32.h"
 #include "config/startup_win32.h"
 #include "common/unique_handle.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
 #include "support/log_capture_win32.h"
-#include "ui/ui_handles_win32.h"
 
 namespace {
 
 std::wstring g_view;  // what the test window's "log view" received
 bool g_done = false;
+int g_last_phase = -1;  // the last phase the launch reported
 
 LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_LAUNCHER_LOG) {
@@ -30,7 +28,7 @@ LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         return 0;
     }
     if (message == WM_LAUNCHER_STATUS) {
-        set_status(reinterpret_cast<const wchar_t*>(lparam));
+        g_last_phase = static_cast<int>(wparam);
         return 0;
     }
     if (message == WM_LAUNCHER_DONE) {
@@ -68,37 +66,26 @@ protected:
         RegisterClassW(&wc);
         window = CreateWindowExW(0, wc.lpszClassName, L"test", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                                  wc.hInstance, nullptr);
-        g_ui.main_window = window;
-        g_ui.status_label = CreateWindowExW(0, L"STATIC", L"Ready", WS_CHILD, 0, 0, 100, 20, window, nullptr, nullptr, nullptr);
         set_log_window(window);
         g_view.clear();
     }
     void TearDown() override {
         set_log_window(nullptr);
         DestroyWindow(window);
-        g_ui = ui_handles{};
         set_display_api(nullptr);
     }
 
     void write_ini(const std::string& text) {
         ASSERT_TRUE(write_bytes(folder / L"launch-qor-decomp.ini", text));
-        ini_free(&g_ini_document);
-        env_spec_list_free(&g_env_spec_list);
-        ASSERT_TRUE(ini_load_file(folder / L"launch-qor-decomp.ini", &g_ini_document));
-        read_launcher_config(g_ini_document, &g_launcher_config);
-        detect_architecture(&g_launcher_config);
-        g_launcher_paths = launcher_paths{};
-        g_launcher_paths.launcher_dir = folder.path();
-        derive_paths(g_launcher_config, &g_launcher_paths);
-        g_launcher_paths.log_path = log.path();
-        ASSERT_TRUE(build_env_specs(g_ini_document, &g_env_spec_list));
-        sort_env_specs(&g_env_spec_list);
+        ASSERT_EQ(load_launcher_state(folder.path(), &launcher), startup_failure::none);
+        launcher.paths.log_path = log.path();
     }
 
     // Runs one launch and pumps messages until the worker reports its end.
     void launch() {
         g_done = false;
-        ASSERT_TRUE(start_launch_worker(window));
+        g_last_phase = -1;
+        ASSERT_TRUE(start_launch_worker(make_launch_request(launcher, game_data_source{}, window)));
         const ULONGLONG deadline = GetTickCount64() + 60000;
         MSG msg;
         while (!g_done && GetTickCount64() < deadline) {
@@ -111,12 +98,7 @@ protected:
         EXPECT_FALSE(launch_worker_running());
     }
 
-    std::wstring status() const {
-        wchar_t text[128] = {};
-        GetWindowTextW(g_ui.status_label, text, 128);
-        return text;
-    }
-
+    launcher_state launcher;
     log_capture log;
     temp_dir folder;
     HWND window = nullptr;
@@ -127,7 +109,7 @@ protected:
 TEST_F(LaunchWorker, AGoodRunStartsTheGameAndPutsEverythingBack) {
     SetEnvironmentVariableW(L"QOR_T_SPEED", L"outer");
     SetEnvironmentVariableW(L"QOR_T_EMPTY", nullptr);
-    g_env_spec_list.specs[0].value = L"5";  // as the user typed it into the panel
+    launcher.env.specs[0].value = L"5";  // as the user typed it into the panel
     launch();
     const std::string file = log.text();
     EXPECT_NE(file.find("Worker thread started.\r\nGame data present.\r\nDialog conversion disabled.\r\n"
@@ -155,7 +137,7 @@ TEST_F(LaunchWorker, AGoodRunStartsTheGameAndPutsEverythingBack) {
     EXPECT_STREQ(value, L"outer");
     EXPECT_EQ(GetEnvironmentVariableW(L"QOR_T_EMPTY", value, 64), 0u);
     EXPECT_EQ(GetEnvironmentVariableW(L"QOR_FORCE_INTRO_AT_START", value, 64), 0u);
-    EXPECT_EQ(status(), L"Game exited");
+    EXPECT_EQ(g_last_phase, static_cast<int>(launch_phase::game_exited));
     // The settings were saved at the start: the panel's value went into [env].
     EXPECT_NE(read_bytes(folder / L"launch-qor-decomp.ini").find("QOR_T_SPEED=5\r\n"), std::string::npos);
     EXPECT_NE(read_bytes(folder / L"launch-qor-decomp.ini").find("system_resolution=native\r\n"), std::string::npos);
@@ -247,10 +229,10 @@ TEST_F(LaunchWorker, EachFailingStageEndsTheRunWithItsLineAndRestoresOnlyWhatWas
         CreateDirectoryW((dir / L"gamefiles\\app").c_str(), nullptr);
         ASSERT_TRUE(write_bytes(dir / L"gamefiles\\app\\gamedata.bin", "data"));
         r.break_it(dir.path());
-        g_launcher_paths.launcher_dir = dir.path();
-        derive_paths(g_launcher_config, &g_launcher_paths);
-        g_launcher_paths.log_path = log.path();
-        g_launcher_config.system_resolution = std::wstring(r.resolution, r.resolution + std::strlen(r.resolution));
+        launcher.paths.launcher_dir = dir.path();
+        derive_paths(launcher.config, &launcher.paths);
+        launcher.paths.log_path = log.path();
+        launcher.config.system_resolution = std::wstring(r.resolution, r.resolution + std::strlen(r.resolution));
         fake_current_mode = make_mode(1920, 1080);
         fake_changes = 0;
 
@@ -271,7 +253,7 @@ TEST_F(LaunchWorker, EachFailingStageEndsTheRunWithItsLineAndRestoresOnlyWhatWas
 TEST_F(LaunchWorker, FailedPatchAfterASwitchRestoresTheDesktop) {
     set_display_api(&fake_display);
     fake_current_mode = make_mode(1920, 1080);
-    g_launcher_config.system_resolution = L"1280x720";
+    launcher.config.system_resolution = L"1280x720";
     const std::wstring cfg = folder / L"gamefiles\\app\\qor.cfg";
     ASSERT_TRUE(write_bytes(cfg, "VideoMode = 1 1 1\r\n"));
     unique_hfile holder(CreateFileW(cfg.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));

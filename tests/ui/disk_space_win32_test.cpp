@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "config/config_state.h"
 #include "modal_watch_win32.h"
 #include "support/process_win32.h"
 
@@ -30,14 +29,14 @@ struct box_seen {
 };
 
 // check_free_space with its message box answered from a second thread.
-bool check(HWND owner, box_seen* box) {
+bool check(const wchar_t* launcher_dir, const game_data_source& source, box_seen* box) {
     modal_watch watch;
     watch.start(L"#32770", [box](HWND window) {
         box->caption = window_text(window);
         box->text = message_box_text(window);
         PostMessageW(window, WM_COMMAND, IDOK, 0);
     });
-    const bool result = check_free_space(owner);
+    const bool result = check_free_space(nullptr, launcher_dir, source);
     box->shown = watch.finish();
     return result;
 }
@@ -71,13 +70,12 @@ TEST(FreeSpaceGuard, ThresholdRootsAndUnknownSpace) {
     };
     set_free_space_query(fake_query);
     for (const row& r : rows) {
-        g_launcher_paths = launcher_paths{};
-        g_launcher_paths.launcher_dir = r.launcher_dir;
-        if (r.source_chosen) g_launcher_paths.chosen_installed_app = L"D:\\Games\\Qor\\gamefiles\\app";
+        game_data_source source;
+        if (r.source_chosen) source.installed_app = L"D:\\Games\\Qor\\gamefiles\\app";
         g_free = r.free;
         g_roots_asked.clear();
         box_seen box;
-        EXPECT_EQ(check(nullptr, &box), r.result) << r.name;
+        EXPECT_EQ(check(r.launcher_dir, source, &box), r.result) << r.name;
         EXPECT_EQ(g_roots_asked, r.roots_asked) << r.name;
         EXPECT_EQ(box.shown, r.shown_mb != nullptr) << r.name;
         if (r.shown_mb) {
@@ -89,12 +87,11 @@ TEST(FreeSpaceGuard, ThresholdRootsAndUnknownSpace) {
 }
 
 TEST(FreeSpaceGuard, SystemQueryOnADriveThatIsNotThereRefusesWithZero) {
-    g_launcher_paths = launcher_paths{};
-    g_launcher_paths.launcher_dir = L"Q:\\Qor\\";
-    g_launcher_paths.chosen_installer = L"D:\\Downloads\\setup_qor.exe";
+    game_data_source source;
+    source.installer = L"D:\\Downloads\\setup_qor.exe";
     ASSERT_EQ(GetFileAttributesW(L"Q:\\"), INVALID_FILE_ATTRIBUTES) << "Q: exists here";
     box_seen box;
-    EXPECT_FALSE(check(nullptr, &box));
+    EXPECT_FALSE(check(L"Q:\\Qor\\", source, &box));
     EXPECT_TRUE(box.shown);
     EXPECT_EQ(box.text, refusal(L"0"));
 }

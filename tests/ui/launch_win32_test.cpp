@@ -5,10 +5,8 @@
 
 #include <string>
 
-#include "config/config_state.h"
 #include "launcher_window_fixture_win32.h"
 #include "pipeline/launch_worker_win32.h"
-#include "ui/ui_handles_win32.h"
 
 namespace {
 
@@ -53,10 +51,10 @@ protected:
 
 TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
     open("", "");
-    HWND level = g_env_spec_list.specs[0].input_control;
+    HWND level = row(std::size_t{0}).input;
     SetWindowTextW(level, L"9");
     press(1002);
-    // Started: the buttons wait for the end, the worker reads the rows itself.
+    // Started: the buttons wait for the end; the rows were read when Launch was pressed.
     EXPECT_EQ(status(), L"Working...");
     EXPECT_FALSE(IsWindowEnabled(control(1001)));
     EXPECT_FALSE(IsWindowEnabled(control(1002)));

@@ -2,43 +2,34 @@
 
 #include <richedit.h>
 
-#include "config/config_state.h"
-#include "config/ini_file_win32.h"
 #include "config/startup_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
 #include "pipeline/launch_worker_win32.h"
 #include "ui/log_view_win32.h"
 #include "ui/main_window_win32.h"
-#include "ui/ui_handles_win32.h"
 
 void LauncherWindow::TearDown() {
     // A test that failed mid-launch must not leave the worker on shared state.
-    pump_until([] { return !launch_worker_running(); }, 60000);
+    wait_for_launch_end();
     close_window();
     set_display_api(nullptr);
-    env_spec_list_free(&g_env_spec_list);
-    ini_free(&g_ini_document);
-    g_launcher_config = launcher_config{};
-    g_launcher_paths = launcher_paths{};
+}
+
+void LauncherWindow::wait_for_launch_end() { pump_until([] { return !launch_worker_running(); }, 60000); }
+
+settings_row LauncherWindow::row(const wchar_t* name) const {
+    for (std::size_t i = 0; i < launcher.env.specs.size(); ++i) {
+        if (launcher.env.specs[i].name == name) return row(i);
+    }
+    ADD_FAILURE() << "no row for that variable";
+    return {};
 }
 
 void LauncherWindow::open_window(const std::string& ini, bool shown) {
     ASSERT_TRUE(write_bytes(folder / L"launch-qor-decomp.ini", ini));
-    ini_free(&g_ini_document);
-    env_spec_list_free(&g_env_spec_list);
-    ASSERT_TRUE(ini_load_file(folder / L"launch-qor-decomp.ini", &g_ini_document));
-    g_launcher_config = launcher_config{};
-    read_launcher_config(g_ini_document, &g_launcher_config);
-    detect_architecture(&g_launcher_config);
-    g_launcher_paths = launcher_paths{};
-    g_launcher_paths.launcher_dir = folder.path();
-    g_launcher_paths.game_exe_dir = folder.path();
-    g_launcher_paths.ini_path = folder / L"launch-qor-decomp.ini";
-    derive_paths(g_launcher_config, &g_launcher_paths);
-    g_launcher_paths.log_path = log.path();
-    ASSERT_TRUE(build_env_specs(g_ini_document, &g_env_spec_list));
-    sort_env_specs(&g_env_spec_list);
+    ASSERT_EQ(load_launcher_state(folder.path(), &launcher), startup_failure::none);
+    launcher.paths.log_path = log.path();
 
     // Text a window of an earlier test left pending, and its flag, go first.
     log_clear_pending_flag();
@@ -49,9 +40,8 @@ void LauncherWindow::open_window(const std::string& ini, bool shown) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     register_main_window_class(instance);
     LoadLibraryW(L"Msftedit.dll");
-    window = create_main_window(instance);
+    window = create_main_window(instance, &launcher);
     ASSERT_TRUE(window);
-    g_ui.main_window = window;
     set_log_window(window);
     if (shown) {
         ShowWindow(window, SW_SHOWNORMAL);
@@ -104,7 +94,8 @@ std::string LauncherWindow::ini_file() const { return read_bytes(folder / L"laun
 void LauncherWindow::pump() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message != WM_QUIT) dispatch_launcher_message(&message);
+        // Keys of the launcher's window go through its dialog navigation.
+        if (message.message != WM_QUIT) dispatch_launcher_message(GetAncestor(message.hwnd, GA_ROOT), &message);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The real main window in the test process: a launcher folder in a temporary
-// directory, the shared configuration loaded from its settings file as the
-// entry point loads it, and the window created on the test thread, whose
+// directory, the start-up state loaded from its settings file by the entry
+// point's own load, and the window created on the test thread, whose
 // messages the test pumps through the launcher's own dispatch.
 #include <windows.h>
 
@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "config/launcher_state.h"
 #include "support/log_capture_win32.h"
+#include "ui/main_window_state_win32.h"
 #include "support/temp_dir_win32.h"
 
 class LauncherWindow : public ::testing::Test {
@@ -26,6 +28,10 @@ protected:
     void add_game();
 
     HWND control(int id) const { return GetDlgItem(window, id); }
+    main_window_state& ui() const { return *main_window_state_of(window); }
+    // The controls of the settings row of that variable.
+    settings_row row(const wchar_t* name) const;
+    settings_row row(std::size_t index) const { return ui().rows.at(index); }
     static std::wstring text_of(HWND control);
     std::wstring status() const;
     std::wstring view_text() const;  // line ends as the view keeps them (CR)
@@ -39,8 +45,11 @@ protected:
     void press(int id);
     // Drains everything the log holds into the view.
     void drain_log();
+    // Pumps until no launch runs.
+    static void wait_for_launch_end();
 
     temp_dir folder;
     log_capture log;
+    launcher_state launcher;
     HWND window = nullptr;
 };

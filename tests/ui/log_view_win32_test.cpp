@@ -150,13 +150,14 @@ TEST_F(LogView, AReaderKeepsTheirLinesWhileTheFrontIsTrimmed) {
 
 TEST_F(LogView, TextWaitsWhileTheWindowHasNoView) {
     open(1048576);
-    set_log_drain(nullptr, 0);
+    const HWND kept = view();
+    ui().log_view = nullptr;
     log_line(L"waiting");
     pump();
     EXPECT_EQ(length(), 0);
     EXPECT_EQ(log_pending_length(), 9u);
     // The flag was cleared: the next entry posts again, and the view takes both.
-    set_log_drain(view(), 1048576);
+    ui().log_view = kept;
     log_line(L"now");
     drain_log();
     EXPECT_EQ(view_text(), L"waiting\rnow\r");

@@ -4,12 +4,11 @@
 #include <commctrl.h>
 #include <richedit.h>
 
-#include "config/config_state.h"
 #include "launcher_window_fixture_win32.h"
 #include "common/unique_handle.h"
 #include "support/process_win32.h"
 #include "ui/main_window_win32.h"
-#include "ui/ui_handles_win32.h"
+#include "ui/main_window_state_win32.h"
 
 namespace {
 
@@ -35,14 +34,6 @@ void expect_rect(HWND control, HWND parent, LONG x, LONG y, LONG w, LONG h) {
     EXPECT_EQ(r.top, y);
     EXPECT_EQ(r.right - r.left, w);
     EXPECT_EQ(r.bottom - r.top, h);
-}
-
-const env_spec& row(const wchar_t* name) {
-    for (const env_spec& s : g_env_spec_list.specs) {
-        if (s.name == name) return s;
-    }
-    ADD_FAILURE() << "no row for that variable";
-    return g_env_spec_list.specs.front();
 }
 
 bool has_style(HWND control, LONG_PTR style) { return (GetWindowLongPtrW(control, GWL_STYLE) & style) == style; }
@@ -113,7 +104,7 @@ TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
 
 TEST_F(LauncherWindow, EnvironmentRowsShowTheirVariables) {
     open_window(rows_ini + "[env]\r\nQOR_SKIP=TRUE\r\nQOR_NAME=abcdefgh\r\nQOR_TOKEN=hunter2\r\n");
-    ASSERT_EQ(g_env_spec_list.specs.size(), 5u);
+    ASSERT_EQ(launcher.env.specs.size(), 5u);
     struct {
         const wchar_t* name;
         const wchar_t* caption;
@@ -123,26 +114,26 @@ TEST_F(LauncherWindow, EnvironmentRowsShowTheirVariables) {
                 {L"QOR_GAMMA", L"QOR_GAMMA", L"Edit", L"0.0"}, {L"QOR_NAME", L"Name", L"Edit", L"abcdefgh"},
                 {L"QOR_TOKEN", L"Token", L"Edit", L"hunter2"}};
     for (const auto& r : rows) {
-        const env_spec& s = row(r.name);
-        SCOPED_TRACE(testing::PrintToString(s.name));
-        ASSERT_TRUE(s.label_control && s.input_control);
-        EXPECT_EQ(GetParent(s.label_control), control(1006));
-        EXPECT_EQ(GetParent(s.input_control), control(1006));
-        EXPECT_EQ(GetDlgCtrlID(s.input_control), 0);
-        EXPECT_EQ(text_of(s.label_control), r.caption);
-        EXPECT_EQ(_wcsicmp(class_name_of(s.input_control).c_str(), r.input_class), 0);
-        EXPECT_EQ(text_of(s.input_control), r.input_text);
-        EXPECT_EQ(SendMessageW(s.input_control, WM_GETFONT, 0, 0),
+        const settings_row s = row(r.name);
+        SCOPED_TRACE(testing::PrintToString(std::wstring(r.name)));
+        ASSERT_TRUE(s.label && s.input);
+        EXPECT_EQ(GetParent(s.label), control(1006));
+        EXPECT_EQ(GetParent(s.input), control(1006));
+        EXPECT_EQ(GetDlgCtrlID(s.input), 0);
+        EXPECT_EQ(text_of(s.label), r.caption);
+        EXPECT_EQ(_wcsicmp(class_name_of(s.input).c_str(), r.input_class), 0);
+        EXPECT_EQ(text_of(s.input), r.input_text);
+        EXPECT_EQ(SendMessageW(s.input, WM_GETFONT, 0, 0),
                   reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT)));
     }
     // TRUE matches the true_value "true" without regard to case.
-    EXPECT_EQ(SendMessageW(row(L"QOR_SKIP").input_control, BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(GetWindowLongPtrW(row(L"QOR_SKIP").input_control, GWL_STYLE) & BS_TYPEMASK, BS_AUTOCHECKBOX);
-    EXPECT_TRUE(has_style(row(L"QOR_LEVEL").input_control, ES_AUTOHSCROLL));
-    EXPECT_TRUE(has_ex_style(row(L"QOR_LEVEL").input_control, WS_EX_CLIENTEDGE));
-    EXPECT_FALSE(has_style(row(L"QOR_LEVEL").input_control, ES_PASSWORD));
-    EXPECT_TRUE(has_style(row(L"QOR_TOKEN").input_control, ES_PASSWORD));
-    EXPECT_EQ(SendMessageW(row(L"QOR_NAME").input_control, EM_GETLIMITTEXT, 0, 0), 4);
+    EXPECT_EQ(SendMessageW(row(L"QOR_SKIP").input, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(GetWindowLongPtrW(row(L"QOR_SKIP").input, GWL_STYLE) & BS_TYPEMASK, BS_AUTOCHECKBOX);
+    EXPECT_TRUE(has_style(row(L"QOR_LEVEL").input, ES_AUTOHSCROLL));
+    EXPECT_TRUE(has_ex_style(row(L"QOR_LEVEL").input, WS_EX_CLIENTEDGE));
+    EXPECT_FALSE(has_style(row(L"QOR_LEVEL").input, ES_PASSWORD));
+    EXPECT_TRUE(has_style(row(L"QOR_TOKEN").input, ES_PASSWORD));
+    EXPECT_EQ(SendMessageW(row(L"QOR_NAME").input, EM_GETLIMITTEXT, 0, 0), 4);
 }
 
 TEST_F(LauncherWindow, HelpIsTheTooltipOfCaptionAndInput) {
@@ -154,7 +145,7 @@ TEST_F(LauncherWindow, HelpIsTheTooltipOfCaptionAndInput) {
     ASSERT_TRUE(tooltip);
     EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 4);  // two rows with help, two tools each
     for (auto [name, help] : {std::pair{L"QOR_SKIP", L"Do not play the intro"}, {L"QOR_GAMMA", L"Brightness curve"}}) {
-        for (HWND tool_window : {row(name).label_control, row(name).input_control}) {
+        for (HWND tool_window : {row(name).label, row(name).input}) {
             wchar_t text[128] = {};
             TTTOOLINFOW tool{};
             tool.cbSize = TTTOOLINFOW_V2_SIZE;
@@ -166,8 +157,8 @@ TEST_F(LauncherWindow, HelpIsTheTooltipOfCaptionAndInput) {
         }
     }
     // A caption takes the mouse only when it has a tooltip to show.
-    EXPECT_TRUE(has_style(row(L"QOR_SKIP").label_control, SS_NOTIFY));
-    EXPECT_FALSE(has_style(row(L"QOR_LEVEL").label_control, SS_NOTIFY));
+    EXPECT_TRUE(has_style(row(L"QOR_SKIP").label, SS_NOTIFY));
+    EXPECT_FALSE(has_style(row(L"QOR_LEVEL").label, SS_NOTIFY));
 }
 
 TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
@@ -190,10 +181,10 @@ TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
     EXPECT_EQ(combo.left, 198);
     EXPECT_EQ(combo.top, 10);
     EXPECT_EQ(combo.right - combo.left, input_width);
-    expect_rect(row(L"A").label_control, panel, 10, 49, 180, 18);
-    expect_rect(row(L"A").input_control, panel, 198, 46, input_width, 24);
-    expect_rect(row(L"B").label_control, panel, 10, 83, 180, 18);
-    expect_rect(row(L"B").input_control, panel, 198, 78, input_width, 28);
+    expect_rect(row(L"A").label, panel, 10, 49, 180, 18);
+    expect_rect(row(L"A").input, panel, 198, 46, input_width, 24);
+    expect_rect(row(L"B").label, panel, 10, 83, 180, 18);
+    expect_rect(row(L"B").input, panel, 198, 78, input_width, 28);
 
     // Minimised, the client area is empty; restored, everything is back.
     ShowWindow(window, SW_MINIMIZE);
@@ -213,19 +204,19 @@ TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
 TEST_F(LauncherWindow, SaveWritesEveryRowThenTheResolutionAndChangesNothingElse) {
     open_window(rows_ini);
     drain_log();
-    SendMessageW(row(L"QOR_SKIP").input_control, BM_SETCHECK, BST_CHECKED, 0);
-    SetWindowTextW(row(L"QOR_LEVEL").input_control, L" 12 ");
-    SetWindowTextW(row(L"QOR_GAMMA").input_control, L"abc");
-    SetWindowTextW(row(L"QOR_NAME").input_control, L"Avatar");  // typed past the limit through the API
-    SetWindowTextW(row(L"QOR_TOKEN").input_control, L"s3cret");
+    SendMessageW(row(L"QOR_SKIP").input, BM_SETCHECK, BST_CHECKED, 0);
+    SetWindowTextW(row(L"QOR_LEVEL").input, L" 12 ");
+    SetWindowTextW(row(L"QOR_GAMMA").input, L"abc");
+    SetWindowTextW(row(L"QOR_NAME").input, L"Avatar");  // typed past the limit through the API
+    SetWindowTextW(row(L"QOR_TOKEN").input, L"s3cret");
     press(1001);
     // No [env] and no [launcher] existed: both are added, [env] first.
     EXPECT_EQ(ini_file(), rows_ini +
                               "[env]\r\nQOR_SKIP=true\r\nQOR_LEVEL=8\r\nQOR_GAMMA=0.0\r\nQOR_NAME=Avat\r\n"
                               "QOR_TOKEN=s3cret\r\n[launcher]\r\nsystem_resolution=native\r\n");
     // The user sees what was stored.
-    EXPECT_EQ(text_of(row(L"QOR_LEVEL").input_control), L"8");
-    EXPECT_EQ(text_of(row(L"QOR_NAME").input_control), L"Avat");
+    EXPECT_EQ(text_of(row(L"QOR_LEVEL").input), L"8");
+    EXPECT_EQ(text_of(row(L"QOR_NAME").input), L"Avat");
     EXPECT_EQ(status(), L"Ready");
     EXPECT_TRUE(IsWindowEnabled(control(1001)));
     EXPECT_TRUE(IsWindowEnabled(control(1002)));
@@ -268,7 +259,7 @@ TEST_F(LauncherWindow, ClosingWhenIdleDestroysTheWindowAndEndsTheLoop) {
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(quit.wParam, 0u);
     EXPECT_EQ(ini_file(), rows_ini);  // settings are not saved at exit
-    EXPECT_EQ(g_ui.status_label, nullptr);
+    EXPECT_EQ(main_window_state_of(window), nullptr);
 }
 
 TEST_F(LauncherWindow, TabVisitsEveryControlInReadingOrder) {
@@ -279,11 +270,11 @@ TEST_F(LauncherWindow, TabVisitsEveryControlInReadingOrder) {
     HWND panel = control(1006);
     const std::vector<HWND> expected = {control(1005),
                                         GetDlgItem(panel, 1007),
-                                        row(L"QOR_SKIP").input_control,
-                                        row(L"QOR_LEVEL").input_control,
-                                        row(L"QOR_GAMMA").input_control,
-                                        row(L"QOR_NAME").input_control,
-                                        row(L"QOR_TOKEN").input_control,
+                                        row(L"QOR_SKIP").input,
+                                        row(L"QOR_LEVEL").input,
+                                        row(L"QOR_GAMMA").input,
+                                        row(L"QOR_NAME").input,
+                                        row(L"QOR_TOKEN").input,
                                         control(1001),
                                         control(1002)};
     for (HWND next : expected) {
@@ -297,7 +288,7 @@ TEST_F(LauncherWindow, AWindowTheSystemRefusesIsReportedNotIgnored) {
     open_window(rows_ini);
     close_window();
     ASSERT_TRUE(UnregisterClassW(L"QorLauncherWnd", GetModuleHandleW(nullptr)));
-    EXPECT_EQ(create_main_window(GetModuleHandleW(nullptr)), nullptr);
+    EXPECT_EQ(create_main_window(GetModuleHandleW(nullptr), &launcher), nullptr);
     // 1411: ERROR_CLASS_DOES_NOT_EXIST.
     EXPECT_NE(log.text().find("ERROR: failed to create the launcher window. (GetLastError=1411)"), std::string::npos)
         << log.text();

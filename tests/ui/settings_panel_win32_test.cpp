@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "config/config_state.h"
 #include "launcher_window_fixture_win32.h"
 #include "pipeline/display_mode_win32.h"
 #include "ui/env_panel_win32.h"
 #include "ui/resolution_picker_win32.h"
-#include "ui/ui_handles_win32.h"
 
 namespace {
 
@@ -55,7 +53,7 @@ protected:
         }
         set_display_api(&fake_api);
     }
-    HWND combo() const { return g_ui.resolution_combo; }
+    HWND combo() const { return ui().resolution_combo; }
     std::vector<std::wstring> items() const {
         std::vector<std::wstring> out;
         const LRESULT n = SendMessageW(combo(), CB_GETCOUNT, 0, 0);
@@ -81,18 +79,34 @@ protected:
     std::wstring read_back() {
         launcher_config config;
         config.system_resolution = L"unchanged";
-        read_resolution_choice(&config);
+        read_resolution_choice(combo(), &config);
         return config.system_resolution;
     }
-    env_spec& row(std::size_t i) { return g_env_spec_list.specs[i]; }
-};
+    env_spec& var(std::size_t i) { return launcher.env.specs[i]; }
+    HWND input(std::size_t i) const { return row(i).input; }
+    HWND label(std::size_t i) const { return row(i).label; }
+    HWND panel() const { return ui().settings_panel; }
+    RECT rect_in_panel(HWND control) const {
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, panel(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+    SCROLLINFO scroll_info() const {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        GetScrollInfo(panel(), SB_VERT, &info);
+        return info;
+    }
 
-RECT rect_in_panel(HWND control) {
-    RECT r{};
-    GetWindowRect(control, &r);
-    MapWindowPoints(nullptr, g_ui.settings_panel, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
+    bool scroll_bar_enabled() const {
+        SCROLLBARINFO info{};
+        info.cbSize = sizeof info;
+        GetScrollBarInfo(panel(), OBJID_VSCROLL, &info);
+        return !(info.rgstate[0] & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_INVISIBLE));
+    }
+};
 
 std::string many_rows(int count) {
     std::string ini = "[ui.env]\r\n";
@@ -100,21 +114,6 @@ std::string many_rows(int count) {
         ini += "V" + std::to_string(100 + i) + "=type=int; order=" + std::to_string(i) + "\r\n";
     }
     return ini;
-}
-
-SCROLLINFO scroll_info() {
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    GetScrollInfo(g_ui.settings_panel, SB_VERT, &info);
-    return info;
-}
-
-bool scroll_bar_enabled() {
-    SCROLLBARINFO info{};
-    info.cbSize = sizeof info;
-    GetScrollBarInfo(g_ui.settings_panel, OBJID_VSCROLL, &info);
-    return !(info.rgstate[0] & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_INVISIBLE));
 }
 
 }  // namespace
@@ -138,8 +137,8 @@ TEST_F(SettingsPanel, OnlyAListedSizeInTheSettingIsSelected) {
                  {L"abc", L"Native"},      {L"native", L"Native"},  {L"", L"Native"},
                  {L"1366x768", L"Native"}, {L"1024x768", L"1024 x 768 (4:3)"}};
     for (const auto& c : cases) {
-        g_launcher_config.system_resolution = c.setting;
-        fill_resolution_combo(combo());
+        launcher.config.system_resolution = c.setting;
+        fill_resolution_combo(combo(), launcher.config);
         EXPECT_EQ(selected(), c.selection) << testing::PrintToString(std::wstring(c.setting));
         EXPECT_EQ(items().size(), 8u);
     }
@@ -184,57 +183,56 @@ TEST_F(SettingsPanel, RowsReadBackThroughTheirControls) {
                  {0, L"", L"0"},             {1, L"3.14159265", L"3.14159"}, {1, L"abc", L"1.5"}, {2, nullptr, L"abcd"},
                  {3, nullptr, L"true"},      {4, L"p4ss word", L"p4ss word"}};
     for (const auto& c : cases) {
-        env_spec& var = row(c.row);
-        SCOPED_TRACE(testing::PrintToString(var.name));
-        if (c.typed) SetWindowTextW(var.input_control, c.typed);
-        read_env_control(&var);
-        EXPECT_EQ(var.value, c.value);
-        if (var.type != env_bool) {
-            EXPECT_EQ(text_of(var.input_control), c.value);
+        env_spec& spec = var(c.row);
+        SCOPED_TRACE(testing::PrintToString(spec.name));
+        if (c.typed) SetWindowTextW(input(c.row), c.typed);
+        read_env_control(input(c.row), &spec);
+        EXPECT_EQ(spec.value, c.value);
+        if (spec.type != env_bool) {
+            EXPECT_EQ(text_of(input(c.row)), c.value);
         }
     }
-    SendMessageW(row(3).input_control, BM_SETCHECK, BST_UNCHECKED, 0);
-    read_env_control(&row(3));
-    EXPECT_EQ(row(3).value, L"false");
+    SendMessageW(input(3), BM_SETCHECK, BST_UNCHECKED, 0);
+    read_env_control(input(3), &var(3));
+    EXPECT_EQ(var(3).value, L"false");
 
     // Without a control nothing is read.
-    env_spec detached = row(0);
-    detached.input_control = nullptr;
+    env_spec detached = var(0);
     detached.value = L"kept";
-    read_env_control(&detached);
+    read_env_control(nullptr, &detached);
     EXPECT_EQ(detached.value, L"kept");
-    read_env_control(nullptr);
+    read_env_control(input(0), nullptr);
 }
 
 TEST_F(SettingsPanel, RowsThatFitLeaveTheScrollBarDisabledAndThePlacementAlone) {
     open_window(many_rows(3));
     EXPECT_FALSE(scroll_bar_enabled());
-    EXPECT_EQ(rect_in_panel(row(0).input_control).top, 46);
+    EXPECT_EQ(rect_in_panel(input(0)).top, 46);
     // The wheel has nothing to scroll.
-    SendMessageW(g_ui.settings_panel, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
-    EXPECT_EQ(rect_in_panel(row(0).input_control).top, 46);
+    SendMessageW(panel(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    EXPECT_EQ(rect_in_panel(input(0)).top, 46);
 }
 
 TEST_F(SettingsPanel, ManyRowsScrollByBarAndWheel) {
     open_window(many_rows(40));
-    HWND panel = g_ui.settings_panel;
+    HWND panel = this->panel();
     RECT client{};
     GetClientRect(panel, &client);
     const SCROLLINFO info = scroll_info();
     EXPECT_TRUE(scroll_bar_enabled());
     EXPECT_EQ(info.nMax + 1, 10 + 36 + 40 * 36);  // every row, top inset and gaps included
     EXPECT_EQ(static_cast<LONG>(info.nPage), client.bottom);
-    const LONG first_top = rect_in_panel(row(0).input_control).top;
-    const LONG label_x = rect_in_panel(row(0).label_control).left;
+    const LONG first_top = rect_in_panel(input(0)).top;
+    const LONG label_x = rect_in_panel(label(0)).left;
     EXPECT_EQ(first_top, 46);
 
     // Every row moves up by what the bar moved, nothing moves sideways.
     SendMessageW(panel, WM_VSCROLL, SB_PAGEDOWN, 0);
     const int page = scroll_info().nPos;
     EXPECT_EQ(page, client.bottom);
-    EXPECT_EQ(rect_in_panel(row(0).input_control).top, 46 - page);
-    EXPECT_EQ(rect_in_panel(row(39).input_control).top, 46 + 39 * 36 - page);
-    EXPECT_EQ(rect_in_panel(row(0).label_control).left, label_x);
+    EXPECT_EQ(rect_in_panel(input(0)).top, 46 - page);
+    EXPECT_EQ(rect_in_panel(input(39)).top, 46 + 39 * 36 - page);
+    EXPECT_EQ(rect_in_panel(label(0)).left, label_x);
     EXPECT_EQ(rect_in_panel(GetDlgItem(panel, 1007)).top, 10 - page);
 
     // One notch of the wheel, at the usual three lines, is one row.
@@ -248,10 +246,10 @@ TEST_F(SettingsPanel, ManyRowsScrollByBarAndWheel) {
 
     // The bottom shows the last row whole; the thumb goes where it is dragged.
     SendMessageW(panel, WM_VSCROLL, SB_BOTTOM, 0);
-    EXPECT_LE(rect_in_panel(row(39).input_control).bottom, client.bottom);
+    EXPECT_LE(rect_in_panel(input(39)).bottom, client.bottom);
     EXPECT_EQ(scroll_info().nPos, info.nMax + 1 - client.bottom);
     SendMessageW(panel, WM_VSCROLL, SB_TOP, 0);
-    EXPECT_EQ(rect_in_panel(row(0).input_control).top, 46);
+    EXPECT_EQ(rect_in_panel(input(0)).top, 46);
 
     // The wheel over the panel scrolls it wherever the keyboard focus is.
     RECT screen{};
@@ -265,31 +263,31 @@ TEST_F(SettingsPanel, ManyRowsScrollByBarAndWheel) {
 TEST_F(SettingsPanel, TabScrollsTheFocusedRowIntoView) {
     open_window(many_rows(40), true);
     SetForegroundWindow(window);
-    SetFocus(row(38).input_control);
-    PostMessageW(row(38).input_control, WM_KEYDOWN, VK_TAB, 0);
+    SetFocus(input(38));
+    PostMessageW(input(38), WM_KEYDOWN, VK_TAB, 0);
     pump();
-    ASSERT_EQ(GetFocus(), row(39).input_control);
+    ASSERT_EQ(GetFocus(), input(39));
     RECT client{};
-    GetClientRect(g_ui.settings_panel, &client);
-    const RECT last = rect_in_panel(row(39).input_control);
+    GetClientRect(panel(), &client);
+    const RECT last = rect_in_panel(input(39));
     EXPECT_GE(last.top, 0);
     EXPECT_LE(last.bottom, client.bottom);
 
     // Upwards too: from the first row, which is out of view now, to the second.
-    SetFocus(row(0).input_control);
-    PostMessageW(row(0).input_control, WM_KEYDOWN, VK_TAB, 0);
+    SetFocus(input(0));
+    PostMessageW(input(0), WM_KEYDOWN, VK_TAB, 0);
     pump();
-    ASSERT_EQ(GetFocus(), row(1).input_control);
-    EXPECT_EQ(rect_in_panel(row(1).input_control).top, 0);
+    ASSERT_EQ(GetFocus(), input(1));
+    EXPECT_EQ(rect_in_panel(input(1)).top, 0);
 }
 
 TEST_F(SettingsPanel, GrowingTheWindowUntilAllFitsScrollsBackToTheTop) {
     open_window(many_rows(20));
-    SendMessageW(g_ui.settings_panel, WM_VSCROLL, SB_BOTTOM, 0);
+    SendMessageW(panel(), WM_VSCROLL, SB_BOTTOM, 0);
     ASSERT_GT(scroll_info().nPos, 0);
     SetWindowPos(window, nullptr, 0, 0, 960, 1000, SWP_NOMOVE | SWP_NOZORDER);
     pump();
     EXPECT_EQ(scroll_info().nPos, 0);
     EXPECT_FALSE(scroll_bar_enabled());
-    EXPECT_EQ(rect_in_panel(row(0).input_control).top, 46);
+    EXPECT_EQ(rect_in_panel(input(0)).top, 46);
 }

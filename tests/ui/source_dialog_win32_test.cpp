@@ -11,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-#include "config/config_state.h"
 #include "modal_watch_win32.h"
 #include "pipeline/fs_helpers_win32.h"
 #include "support/process_win32.h"
@@ -50,12 +49,12 @@ HWND focus_of(DWORD thread) {
 class SourceDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_launcher_config = launcher_config{};
-        g_launcher_paths = launcher_paths{};
-        g_launcher_paths.launcher_dir = folder.path();
+        launcher = launcher_state{};
+        launcher.paths.launcher_dir = folder.path();
+        derive_paths(launcher.config, &launcher.paths);
         // A previous launch's choice is forgotten at every check.
-        g_launcher_paths.chosen_installer = L"C:\\old\\setup_qor.exe";
-        g_launcher_paths.chosen_installed_app = L"C:\\old\\app";
+        chosen.installer = L"C:\\old\\setup_qor.exe";
+        chosen.installed_app = L"C:\\old\\app";
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.hInstance = GetModuleHandleW(nullptr);
@@ -79,14 +78,16 @@ protected:
     // ensure_game_data_source, with act run on the source window once it shows.
     bool ask(std::function<void(HWND)> act) {
         watch.start(source_choice_class, std::move(act));
-        const bool result = ensure_game_data_source(owner);
+        const bool result = ensure_game_data_source(owner, launcher, &chosen);
         window_seen = watch.finish();
         return result;
     }
-    const std::wstring& installer() const { return g_launcher_paths.chosen_installer; }
-    const std::wstring& installed_app() const { return g_launcher_paths.chosen_installed_app; }
+    const std::wstring& installer() const { return chosen.installer; }
+    const std::wstring& installed_app() const { return chosen.installed_app; }
 
     temp_dir folder;
+    launcher_state launcher;
+    game_data_source chosen;
     HWND owner = nullptr;
     modal_watch watch;
     bool window_seen = false;
@@ -101,7 +102,6 @@ TEST_F(SourceDialog, PresentDataAsksNothing) {
     EXPECT_FALSE(window_seen);
     EXPECT_EQ(installer(), L"");
     EXPECT_EQ(installed_app(), L"");
-    EXPECT_EQ(g_launcher_paths.game_exe_dir, folder.path());
     EXPECT_EQ(g_picker_calls, 0);
 }
 

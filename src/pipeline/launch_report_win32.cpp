@@ -1,0 +1,17 @@
+#include "pipeline/launch_report_win32.h"
+
+namespace {
+
+void post(const launch_reporter& reporter, UINT message, WPARAM wparam) {
+    if (reporter.window) PostMessageW(reporter.window, message, wparam, 0);
+}
+
+}  // namespace
+
+void report_phase(const launch_reporter& reporter, launch_phase phase) {
+    post(reporter, WM_LAUNCHER_STATUS, static_cast<WPARAM>(phase));
+}
+
+void report_game_starting(const launch_reporter& reporter) { post(reporter, WM_LAUNCHER_GAME_STARTING, 0); }
+
+void report_done(const launch_reporter& reporter) { post(reporter, WM_LAUNCHER_DONE, 0); }

@@ -1,0 +1,24 @@
+#pragma once
+// Everything one launch needs, taken on the window's thread when Launch is
+// pressed. The worker owns it from then on and never reads a control.
+#include <memory>
+#include <vector>
+
+#include "config/launcher_state.h"
+#include "pipeline/game_data_source.h"
+#include "pipeline/launch_report_win32.h"
+
+struct launch_request {
+    launcher_config config;        // system_resolution as the list showed it
+    launcher_paths paths;
+    env_spec_list env;             // each row's value as the panel showed it
+    ini_document document;         // the settings with those values stored: written first
+    std::vector<bool> env_stored;  // per row: whether its value went into document
+    game_data_source source;
+    launch_reporter reporter;      // the window told of the launch's progress and end
+};
+
+// A request for a launch of launcher as it stands (the rows already read into
+// it), with its settings stored into the request's copy of the document.
+std::unique_ptr<launch_request> make_launch_request(const launcher_state& launcher, game_data_source source,
+                                                    HWND window);

@@ -1,0 +1,16 @@
+#include "pipeline/launch_request.h"
+
+#include "config/settings_store.h"
+
+std::unique_ptr<launch_request> make_launch_request(const launcher_state& launcher, game_data_source source,
+                                                    HWND window) {
+    auto request = std::make_unique<launch_request>();
+    request->config = launcher.config;
+    request->paths = launcher.paths;
+    request->env = launcher.env;
+    request->document = launcher.document;
+    request->env_stored = store_settings(request->env, request->config, &request->document);
+    request->source = std::move(source);
+    request->reporter.window = window;
+    return request;
+}

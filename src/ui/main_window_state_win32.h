@@ -1,0 +1,71 @@
+#pragma once
+// The main window's own state: its controls, the settings rows, the panel's
+// scroll position and what a launch left the window waiting for. Created
+// with the window and reached through it (GWLP_USERDATA); nothing of it
+// lives in a global.
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "config/launcher_state.h"
+
+// Control ids of the main window.
+inline constexpr int IDC_SAVE = 1001;
+inline constexpr int IDC_LAUNCH = 1002;
+inline constexpr int IDC_STATUS = 1004;
+inline constexpr int IDC_LOG = 1005;
+inline constexpr int IDC_SETTINGS_PANEL = 1006;
+inline constexpr int IDC_RESOLUTION = 1007;
+
+// Posted by the window to itself at creation: work that can wait until the
+// window is on the screen.
+inline constexpr UINT WM_LAUNCHER_AFTER_START = WM_APP + 21;
+
+// One row of the settings panel, for the variable at the same index of the
+// launcher's env list.
+struct settings_row {
+    HWND label = nullptr;
+    HWND input = nullptr;
+};
+
+struct panel_scroll {
+    std::int32_t offset = 0;
+    std::int32_t content_height = 0;
+    std::int32_t page_height = 0;
+    int wheel_remainder = 0;  // part of a notch from high-resolution wheels
+};
+
+// Client size and DPI of the last layout.
+struct layout_key {
+    LONG width = -1;
+    LONG height = -1;
+    std::int32_t dpi = 0;
+    bool operator==(const layout_key&) const = default;
+};
+
+struct main_window_state {
+    launcher_state* launcher = nullptr;  // the start-up result; outlives the window
+    HINSTANCE instance = nullptr;
+    HWND window = nullptr;
+    HWND status_label = nullptr;
+    HWND launch_button = nullptr;
+    HWND save_button = nullptr;
+    HWND log_view = nullptr;
+    HWND settings_panel = nullptr;
+    HWND resolution_label = nullptr;
+    HWND resolution_combo = nullptr;
+    std::vector<settings_row> rows;
+    panel_scroll scroll;
+    layout_key last_layout;
+    HWND last_focus = nullptr;      // had the keyboard when the window was last deactivated
+    bool hidden_for_game = false;   // hide_when_ready stepped the window aside
+    bool close_when_done = false;   // a close request waits for the launch to end
+    bool owned_by_window = false;   // set once creation succeeded: WM_NCDESTROY frees it
+};
+
+// The state of a main window; null for any other window.
+main_window_state* main_window_state_of(HWND window);
+
+// The status line; for the window's own thread.
+void set_status(const main_window_state& state, const wchar_t* text);
