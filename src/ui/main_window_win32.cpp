@@ -141,6 +141,13 @@ LRESULT on_launch_status(const main_window_state& state, WPARAM phase) {
     return 0;
 }
 
+// The record is the window's to free, whatever becomes of it.
+LRESULT on_launch_progress(const main_window_state& state, LPARAM lparam) {
+    const std::unique_ptr<launch_progress> progress(reinterpret_cast<launch_progress*>(lparam));
+    if (progress) set_status(state, progress_text_of(*progress).c_str());
+    return 0;
+}
+
 LRESULT on_log(const main_window_state& state) {
     return drain_log_view(state.window, state.log_view,
                           static_cast<std::uint32_t>(state.launcher->config.ring_buffer_bytes));
@@ -161,7 +168,10 @@ void set_status(const main_window_state& state, const wchar_t* text) {
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) return on_nc_create(window, message, wparam, lparam);
     main_window_state* state = main_window_state_of(window);
-    if (!state) return DefWindowProcW(window, message, wparam, lparam);
+    if (!state) {
+        if (message == WM_LAUNCHER_PROGRESS) delete reinterpret_cast<launch_progress*>(lparam);
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
     switch (message) {
         case WM_CREATE: return on_create(*state);
         case WM_DESTROY: return on_destroy();
@@ -178,6 +188,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_LAUNCHER_GAME_STARTING: step_aside_for_game(*state); return 0;
         case WM_LAUNCHER_AFTER_START: add_env_tooltips(*state); return 0;
         case WM_LAUNCHER_STATUS: return on_launch_status(*state, wparam);
+        case WM_LAUNCHER_PROGRESS: return on_launch_progress(*state, lparam);
         default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
