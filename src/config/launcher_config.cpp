@@ -56,3 +56,11 @@ void set_architecture(std::uint16_t native_processor_architecture, launcher_conf
         config->run_arch = L"armhf";
     }
 }
+
+std::uint16_t processor_architecture_of_machine(std::uint16_t image_file_machine) {
+    switch (image_file_machine) {
+        case image_file_machine_amd64: return processor_architecture_amd64;
+        case image_file_machine_arm64: return processor_architecture_arm64;
+        default: return 0;  // PROCESSOR_ARCHITECTURE_INTEL
+    }
+}

@@ -36,3 +36,10 @@ inline constexpr std::uint16_t processor_architecture_amd64 = 9;
 inline constexpr std::uint16_t processor_architecture_arm64 = 12;
 // Sets device_arch from the native processor and run_arch through the alias table.
 void set_architecture(std::uint16_t native_processor_architecture, launcher_config* config);
+
+// IMAGE_FILE_MACHINE_* values, as IsWow64Process2 names the native machine.
+inline constexpr std::uint16_t image_file_machine_i386 = 0x014C;
+inline constexpr std::uint16_t image_file_machine_amd64 = 0x8664;
+inline constexpr std::uint16_t image_file_machine_arm64 = 0xAA64;
+// The processor architecture of a native machine; anything else counts as x86.
+std::uint16_t processor_architecture_of_machine(std::uint16_t image_file_machine);

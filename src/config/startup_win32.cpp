@@ -14,10 +14,37 @@ bool find_launcher_dir(launcher_paths* paths) {
     return true;
 }
 
+namespace {
+
+using is_wow64_process2_fn = BOOL(WINAPI*)(HANDLE, USHORT*, USHORT*);
+
+machine_api system_machine_api() {
+    machine_api api{};
+    // Looked up at run time: the program also runs where the call does not exist.
+    if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
+        api.is_wow64_process2 = reinterpret_cast<is_wow64_process2_fn>(
+            reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process2")));
+    }
+    api.get_native_system_info = GetNativeSystemInfo;
+    return api;
+}
+
+machine_api g_machine_api = system_machine_api();
+
+}  // namespace
+
+void set_machine_api(const machine_api* api) { g_machine_api = api ? *api : system_machine_api(); }
+
 void detect_architecture(launcher_config* config) {
+    USHORT process_machine = 0;
+    USHORT native_machine = 0;
+    if (g_machine_api.is_wow64_process2 &&
+        g_machine_api.is_wow64_process2(GetCurrentProcess(), &process_machine, &native_machine)) {
+        set_architecture(processor_architecture_of_machine(native_machine), config);
+        return;
+    }
     SYSTEM_INFO info{};
-    // The native processor, also when this 32-bit program runs emulated on x64 or Arm64.
-    GetNativeSystemInfo(&info);
+    g_machine_api.get_native_system_info(&info);
     set_architecture(info.wProcessorArchitecture, config);
 }
 

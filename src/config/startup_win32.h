@@ -1,6 +1,8 @@
 #pragma once
 // Start-up: the facts only the platform knows, and the one load that the
 // entry point and the tests share.
+#include <windows.h>
+
 #include <string>
 
 #include "config/launcher_config.h"
@@ -11,7 +13,20 @@
 // system cannot name the executable or its path is longer than the launcher
 // can hold: the settings file beside it could not be found reliably.
 bool find_launcher_dir(launcher_paths* paths);
+// The native machine: from IsWow64Process2 where the system has it (a 32-bit
+// program on Arm64 gets x86 or AMD64 from GetNativeSystemInfo, as emulated),
+// else from GetNativeSystemInfo.
 void detect_architecture(launcher_config* config);
+
+// The calls that tell the machine, behind a seam: no test machine here is an
+// Arm64 host.
+struct machine_api {
+    // Null where the system lacks it (before Windows 10 1709).
+    BOOL(WINAPI* is_wow64_process2)(HANDLE process, USHORT* process_machine, USHORT* native_machine);
+    void(WINAPI* get_native_system_info)(SYSTEM_INFO* info);
+};
+// Null puts back the system's own calls.
+void set_machine_api(const machine_api* api);
 
 enum class startup_failure { none, settings_unreadable, bad_schema };
 
