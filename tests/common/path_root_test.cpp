@@ -26,7 +26,7 @@ TEST(PathRoot, DrivesSharesAndEverythingElse) {
         {L"\\\\server\\share\\a\\b", network, 14, 15},
         {L"\\\\server\\share\\", network, 14, 15},
         {L"\\\\server/share/a", network, 14, 15},  // either separator closes a name
-        {L"\\\\\\a\\b", network, 4, 5},           // an empty server name
+        {L"\\\\\\a\\b", network, 4, 5},  // an empty server name
         {L"\\\\server\\share", network, 14, npos},  // no separator after the share: the root is open
         {L"\\\\server\\", network, 9, npos},
         {L"\\\\server", network, npos, npos},  // \\server alone
@@ -52,9 +52,9 @@ TEST(PathRoot, BackslashOnlyKeepsForwardSlashesInsideTheNames) {
     };
     const row rows[] = {
         {L"\\\\server\\share/a\\b", 16, 17},  // the share is "share/a"
-        {L"\\\\server\\share/a", 16, npos},     // and runs to the end
+        {L"\\\\server\\share/a", 16, npos},  // and runs to the end
         {L"\\\\server\\share\\a", 14, 15},
-        {L"\\\\server/share/a", npos, npos},   // no backslash after the server
+        {L"\\\\server/share/a", npos, npos},  // no backslash after the server
     };
     for (const row& r : rows) {
         const path_root root = find_path_root(r.path, root_separators::backslash_only);

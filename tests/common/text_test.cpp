@@ -64,8 +64,8 @@ TEST(Text, ScanInt32ReadsOneNumberFromAPosition) {
     const row rows[] = {
         {L"1280x720", 0, true, 1280, 4},
         {L"1280x720", 5, true, 720, 8},
-        {L"1280x 720@60", 5, true, 720, 9},         // blanks before the number, the rest stays
-        {L"\t\v\f\r\n+7;", 0, true, 7, 7},         // the white space of wcstol and %d
+        {L"1280x 720@60", 5, true, 720, 9},  // blanks before the number, the rest stays
+        {L"\t\v\f\r\n+7;", 0, true, 7, 7},  // the white space of wcstol and %d
         {L"-0", 0, true, 0, 2},
         {L"99999999999x", 0, true, 2147483647, 11},  // clamps, yet reads every digit
         {L"-2147483649", 0, true, -2147483647 - 1, 11},
