@@ -10,7 +10,7 @@ wchar_t fold_ascii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wc
 
 bool is_trim_unit(wchar_t c) { return c == L'\t' || c == L'\n' || c == L'\r' || c == L' '; }
 
-// The white space that wcstol and wcstod skip before a number.
+// The white space that wcstol, wcstod and %d skip before a number.
 bool is_leading_space(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
 
 }  // namespace
@@ -70,8 +70,8 @@ void strip_line_end(std::wstring* text) {
     text->resize(end);
 }
 
-bool parse_long(std::wstring_view text, std::int32_t* out) {
-    std::size_t i = 0;
+bool scan_int32(std::wstring_view text, std::size_t* position, std::int32_t* out) {
+    std::size_t i = *position;
     while (i < text.size() && is_leading_space(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
@@ -85,11 +85,20 @@ bool parse_long(std::wstring_view text, std::int32_t* out) {
         if (magnitude <= 0x100000000LL) magnitude = magnitude * 10 + (text[i] - L'0');
         ++i;
     }
-    if (i == digits_start || i != text.size()) return false;
+    if (i == digits_start) return false;
     long long value = negative ? -magnitude : magnitude;
     if (value > INT32_MAX) value = INT32_MAX;
     if (value < INT32_MIN) value = INT32_MIN;
     *out = static_cast<std::int32_t>(value);
+    *position = i;
+    return true;
+}
+
+bool parse_long(std::wstring_view text, std::int32_t* out) {
+    std::size_t end = 0;
+    std::int32_t value = 0;
+    if (!scan_int32(text, &end, &value) || end != text.size()) return false;
+    *out = value;
     return true;
 }
 

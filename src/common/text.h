@@ -30,8 +30,13 @@ std::wstring_view str_trim_view(std::wstring_view text);
 // Removes every CR and LF at the end.
 void strip_line_end(std::wstring* text);
 
-// Base-10 number of the whole text (leading white space and a sign allowed,
-// nothing after the digits); values beyond 32 bits clamp.
+// One base-10 number from *position on, as wcstol and %d read it: white
+// space, an optional sign, at least one digit. Values beyond 32 bits clamp.
+// On success *position is just past the last digit; on failure neither
+// *position nor *out changes.
+bool scan_int32(std::wstring_view text, std::size_t* position, std::int32_t* out);
+// Base-10 number of the whole text (scan_int32 with nothing after the
+// digits); *out is left alone when the text is not one.
 bool parse_long(std::wstring_view text, std::int32_t* out);
 // A floating-point number of the whole text.
 bool parse_double(std::wstring_view text, double* out);

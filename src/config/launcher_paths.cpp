@@ -1,5 +1,6 @@
 #include "config/launcher_paths.h"
 
+#include "common/path_root.h"
 #include "common/text.h"
 
 bool path_join(std::wstring* destination, std::wstring_view base, std::wstring_view name) {
@@ -17,10 +18,7 @@ bool path_join(std::wstring* destination, std::wstring_view base, std::wstring_v
     return whole;
 }
 
-bool is_absolute_setting(std::wstring_view setting) {
-    if (setting.size() >= 3 && setting[1] == L':' && (setting[2] == L'\\' || setting[2] == L'/')) return true;
-    return setting.size() >= 2 && setting[0] == L'\\' && setting[1] == L'\\';
-}
+bool is_absolute_setting(std::wstring_view setting) { return find_path_root(setting).kind != path_root_kind::none; }
 
 bool resolve_path(std::wstring* destination, std::wstring_view base, std::wstring_view setting) {
     if (is_absolute_setting(setting)) {

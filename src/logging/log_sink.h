@@ -11,6 +11,8 @@
 // WM_APP + 10: posted to the log window when text is waiting; at most one is queued.
 inline constexpr UINT WM_LAUNCHER_LOG = WM_APP + 10;
 
+// Starts queuing entries for the view; before it, and after shutdown,
+// entries reach only the file.
 void log_sink_init();
 // Closes the file and frees the pending text. Threads that still log
 // afterwards (a worker or reader the window did not wait for) are safe: their

@@ -9,11 +9,6 @@ std::uint32_t grown_pending_capacity(std::uint32_t capacity, std::uint64_t need)
     return grown > UINT32_MAX ? 0 : static_cast<std::uint32_t>(grown);
 }
 
-std::uint32_t pending_bound_for(std::uint32_t ring_buffer_bytes) {
-    if (ring_buffer_bytes == 0) return untrimmed_pending_bound;
-    return ring_buffer_bytes > 8191 ? ring_buffer_bytes / 2 : 4096;
-}
-
 namespace {
 
 void drop_front(pending_text* pending, std::uint32_t count) {

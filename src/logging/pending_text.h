@@ -30,12 +30,21 @@ using pending_reallocator = void* (*)(void* block, std::size_t bytes);
 // old one, doubled until need fits. 0 when need cannot fit in 32 bits.
 std::uint32_t grown_pending_capacity(std::uint32_t capacity, std::uint64_t need);
 
+// Characters the log view keeps when it trims itself under a limit of
+// ring_buffer_bytes (two bytes a character): half the limit, and 4096 under
+// a limit below 8192 bytes. A limit of 0 never trims; callers check it first.
+constexpr std::uint32_t log_view_keep_units(std::uint32_t ring_buffer_bytes) {
+    return ring_buffer_bytes > 8191 ? ring_buffer_bytes / 2 : 4096;
+}
+
 // Bound, in units, for the text pending while the view does not drain: the
-// view keeps only its newest ring_buffer_bytes / 2 characters (4096 below
-// 8192 bytes), so older pending text could never stay visible anyway. 0
-// (a view that is never trimmed) still gets a generous fixed bound.
-std::uint32_t pending_bound_for(std::uint32_t ring_buffer_bytes);
+// view keeps only its newest log_view_keep_units characters, so older
+// pending text could never stay visible anyway. 0 (a view that is never
+// trimmed) still gets a generous fixed bound.
 inline constexpr std::uint32_t untrimmed_pending_bound = 4u * 1024 * 1024;
+constexpr std::uint32_t pending_bound_for(std::uint32_t ring_buffer_bytes) {
+    return ring_buffer_bytes == 0 ? untrimmed_pending_bound : log_view_keep_units(ring_buffer_bytes);
+}
 
 // Appends text. When more than bound units would be pending, the oldest go
 // first, up to the next line start where the remaining pending text has one.

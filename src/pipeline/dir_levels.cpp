@@ -1,5 +1,6 @@
 #include "pipeline/dir_levels.h"
 
+#include "common/path_root.h"
 #include "common/text.h"
 
 namespace {
@@ -9,17 +10,8 @@ bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 }  // namespace
 
 std::size_t first_level_start(std::wstring_view path) {
-    if (path.size() >= 3 && path[1] == L':' && is_separator(path[2])) return 3;
-    if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
-        // Skip the server and the share: the levels begin after the second
-        // separator that follows the two backslashes.
-        int separators = 0;
-        for (std::size_t i = 2; i < path.size(); ++i) {
-            if (is_separator(path[i]) && ++separators == 2) return i + 1;
-        }
-        return std::wstring_view::npos;
-    }
-    return 0;
+    const path_root root = find_path_root(path, root_separators::either);
+    return root.kind == path_root_kind::none ? 0 : root.end;
 }
 
 dir_levels split_dir_levels(std::wstring_view path) {

@@ -1,5 +1,6 @@
 #include "ui/disk_space.h"
 
+#include "common/path_root.h"
 #include "common/text.h"
 
 namespace {
@@ -10,19 +11,14 @@ constexpr std::size_t message_capacity = 512;
 }  // namespace
 
 std::optional<std::wstring> drive_root_of(std::wstring_view dir) {
-    if (dir.size() > 2 && dir[1] == L':' && (dir[2] == L'\\' || dir[2] == L'/')) {
-        return std::wstring{dir[0], L':', L'\\'};
-    }
-    if (dir.size() > 1 && dir[0] == L'\\' && dir[1] == L'\\') {
-        const std::size_t server_end = dir.find(L'\\', 2);
-        if (server_end == std::wstring_view::npos) return std::nullopt;
-        std::size_t share_end = dir.find(L'\\', server_end + 1);
-        if (share_end == std::wstring_view::npos) share_end = dir.size();
-        // The share, a backslash and the terminator must fit the root's buffer.
-        if (share_end + 2 > root_capacity) return std::nullopt;
-        return std::wstring(dir.substr(0, share_end)) + L'\\';
-    }
-    return std::nullopt;
+    const path_root root = find_path_root(dir, root_separators::backslash_only);
+    if (root.kind == path_root_kind::drive) return std::wstring{dir[0], L':', L'\\'};
+    // A network root needs its server name closed by a backslash; the share
+    // may run to the end of the text.
+    if (root.kind != path_root_kind::network || root.names_end == std::wstring_view::npos) return std::nullopt;
+    // The share, a backslash and the terminator must fit the root's buffer.
+    if (root.names_end + 2 > root_capacity) return std::nullopt;
+    return std::wstring(dir.substr(0, root.names_end)) + L'\\';
 }
 
 bool has_room(std::uint64_t available_bytes) { return available_bytes >= free_space_required; }

@@ -9,6 +9,5 @@ inline constexpr std::uint32_t log_drain_chunk = 8192;
 
 // How many leading characters to cut from a view that now holds length
 // characters (2 bytes each) under a limit in bytes; 0: no trim. The view then
-// keeps limit / 2 characters, or 4096 under a limit below 8192 bytes; a
-// limit of 0 never trims.
+// keeps log_view_keep_units(limit) characters; a limit of 0 never trims.
 std::int64_t log_trim_cut(std::uint32_t limit_bytes, std::int64_t length);

@@ -53,6 +53,37 @@ TEST(Text, ParseLongTable) {
     }
 }
 
+TEST(Text, ScanInt32ReadsOneNumberFromAPosition) {
+    struct row {
+        const wchar_t* text;
+        std::size_t from;
+        bool ok;
+        std::int32_t value;
+        std::size_t end;  // the position after the call
+    };
+    const row rows[] = {
+        {L"1280x720", 0, true, 1280, 4},
+        {L"1280x720", 5, true, 720, 8},
+        {L"1280x 720@60", 5, true, 720, 9},  // blanks before the number, the rest stays
+        {L"\t\v\f\r\n+7;", 0, true, 7, 7},  // the white space of wcstol and %d
+        {L"-0", 0, true, 0, 2},
+        {L"99999999999x", 0, true, 2147483647, 11},  // clamps, yet reads every digit
+        {L"-2147483649", 0, true, -2147483647 - 1, 11},
+        {L"x720", 0, false, 0, 0},
+        {L"12 -", 2, false, 0, 2},  // a sign without digits: nothing read
+        {L"  ", 0, false, 0, 0},
+        {L"12", 2, false, 0, 2},  // at the end
+        {L"\u0661", 0, false, 0, 0},  // only ASCII digits count
+    };
+    for (const row& r : rows) {
+        std::size_t position = r.from;
+        std::int32_t v = 123;
+        EXPECT_EQ(scan_int32(r.text, &position, &v), r.ok) << r.text << " from " << r.from;
+        EXPECT_EQ(v, r.ok ? r.value : 123) << r.text << " from " << r.from;
+        EXPECT_EQ(position, r.end) << r.text << " from " << r.from;
+    }
+}
+
 TEST(Text, ParseDoubleTable) {
     double v = 0;
     EXPECT_TRUE(parse_double(L"1.5", &v));

@@ -100,6 +100,16 @@ TEST(PendingBound, DropsTheOldestTextAndStartsAtALineWhereItCan) {
     }
 }
 
+TEST(PendingBound, TheViewKeepsHalfItsLimitButAtLeast4096Characters) {
+    struct {
+        std::uint32_t limit_bytes, keep;
+    } cases[] = {
+        {1, 4096},     {1000, 4096},          {8191, 4096},          {8192, 4096},
+        {8193, 4096},  {8194, 4097},          {1048576, 524288},     {0xFFFFFFFF, 0x7FFFFFFF},
+    };
+    for (const auto& c : cases) EXPECT_EQ(log_view_keep_units(c.limit_bytes), c.keep) << c.limit_bytes;
+}
+
 TEST(PendingBound, FollowsTheViewsTrimLimit) {
     EXPECT_EQ(pending_bound_for(1048576), 524288u);
     EXPECT_EQ(pending_bound_for(8192), 4096u);
