@@ -28,6 +28,10 @@ void read_launcher_config(const ini_document& document, launcher_config* config)
 
     read_bool(L"hide_when_ready", &config->hide_when_ready);
     read_positive(L"ring_buffer_bytes", &config->ring_buffer_bytes);
+    if (config->ring_buffer_bytes > ring_buffer_bytes_cap) {
+        config->ring_buffer_bytes = ring_buffer_bytes_cap;
+        config->ring_buffer_capped = true;
+    }
     read_bool(L"convert_dialog", &config->convert_dialog);
     read_text(L"convert_marker", &config->convert_marker, path_capacity);
     read_text(L"dialog_dir", &config->dialog_dir, path_capacity);

@@ -9,10 +9,14 @@
 #include "config/ini_document.h"
 
 inline constexpr std::size_t resolution_capacity = 32;
+// What the log view may keep at most: a typo must not let the text waiting
+// for the view grow towards 2 GiB in a 32-bit process.
+inline constexpr std::int32_t ring_buffer_bytes_cap = 64 * 1024 * 1024;
 
 struct launcher_config {
     bool hide_when_ready = false;
     std::int32_t ring_buffer_bytes = 1048576;
+    bool ring_buffer_capped = false;  // the setting asked for more than ring_buffer_bytes_cap
     bool convert_dialog = true;
     std::wstring convert_marker = L"gamefiles\\app\\converted_dialog.txt";
     std::wstring dialog_dir = L"gamefiles\\app\\Dialog";

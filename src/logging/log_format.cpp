@@ -25,6 +25,9 @@ std::wstring format_last_error(std::wstring_view text, std::uint32_t code, std::
     line += L" (GetLastError=";
     line += std::to_wstring(code);
     line += L") ";
-    line += entry_text(description).substr(0, error_line_capacity);
+    // The system's descriptions end in CR LF; the log line adds its own.
+    std::wstring_view said = entry_text(description);
+    while (!said.empty() && (said.back() == L'\r' || said.back() == L'\n' || said.back() == L' ')) said.remove_suffix(1);
+    line += said.substr(0, error_line_capacity);
     return cut_text(line, error_line_capacity);
 }

@@ -68,7 +68,8 @@ void create_env_controls(main_window_state& state) {
         // A plain static lets the mouse through to its parent; SS_NOTIFY lets
         // a caption with help take the mouse and so show its tooltip.
         settings_row row;
-        row.label = create_control(state, 0, L"STATIC", caption.c_str(), has_help ? SS_NOTIFY : 0);
+        // A caption shows as written: "&" is no mnemonic here.
+        row.label = create_control(state, 0, L"STATIC", caption.c_str(), SS_NOPREFIX | (has_help ? SS_NOTIFY : 0));
         row.input = create_input(state, var);
         state.rows.push_back(row);
     }

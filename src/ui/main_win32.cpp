@@ -26,9 +26,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
         case startup_failure::bad_schema: show_startup_error(bad_schema_message); return 1;
     }
     open_log_file(launcher.paths.log_path);
-    if (!launcher.paths_whole) {
-        log_line(L"WARNING: a path from launch-qor-decomp.ini is longer than 1039 characters and was cut.");
-    }
 
     register_main_window_class(instance);
     LoadLibraryW(L"Msftedit.dll");
@@ -39,7 +36,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
         log_sink_shutdown();
         return 1;
     }
+    // After the window is set, so the warnings reach the view as well as the file.
     set_log_window(window);
+    if (!launcher.paths_whole) {
+        log_line(L"WARNING: a path from launch-qor-decomp.ini is longer than 1039 characters and was cut.");
+    }
+    if (launcher.config.ring_buffer_capped) {
+        log_line(L"WARNING: ring_buffer_bytes in launch-qor-decomp.ini is larger than 67108864 and was capped.");
+    }
     ShowWindow(window, show_command);
     UpdateWindow(window);
     log_line(L"Launcher started.");

@@ -41,12 +41,16 @@ TEST(LauncherConfig, NumberRules) {
         {L"fullscreen=2", 1048576, 1, 16},         {L"fullscreen=-1", 1048576, 1, 16},
         {L"bits=0", 1048576, 1, 16},               {L"bits=32", 1048576, 1, 32},
         {L"BITS=24", 1048576, 1, 24},
+        {L"ring_buffer_bytes=67108864", 67108864, 1, 16},  {L"ring_buffer_bytes=67108865", 67108864, 1, 16},
+        {L"ring_buffer_bytes=2147483647", 67108864, 1, 16},
     };
     for (const row& r : rows) {
         const launcher_config c = read(std::wstring(L"[LAUNCHER]\n") + r.line + L"\n");
         EXPECT_EQ(c.ring_buffer_bytes, r.ring) << r.line;
         EXPECT_EQ(c.fullscreen, r.fullscreen) << r.line;
         EXPECT_EQ(c.bits, r.bits) << r.line;
+        EXPECT_EQ(c.ring_buffer_capped, r.ring == 67108864 && std::wstring_view(r.line) != L"ring_buffer_bytes=67108864")
+            << r.line;
     }
 }
 

@@ -27,7 +27,7 @@ TEST(LogFormat, KeyValue) {
 
 TEST(LogFormat, LastErrorLine) {
     EXPECT_EQ(format_last_error(L"CreateProcessW failed", 2, L"File not found.\r\n"),
-              L"CreateProcessW failed (GetLastError=2) File not found.\r\n");
+              L"CreateProcessW failed (GetLastError=2) File not found.");
     EXPECT_EQ(format_last_error(L"x", 4294967295u, L""), L"x (GetLastError=4294967295) ");
     const std::wstring cut = format_last_error(std::wstring(600, L't'), 5, L"Access denied.");
     EXPECT_EQ(cut, std::wstring(511, L't'));

@@ -106,6 +106,10 @@ TEST_F(Launch, ClosingDuringALaunchWaitsForItsEnd) {
     EXPECT_TRUE(IsWindow(window));
     EXPECT_EQ(status(), L"Closing when the launch has ended...");
     EXPECT_TRUE(logged(L"The launcher will close when the launch has ended.\r"));
+    // The launch's own phases do not replace it.
+    ASSERT_TRUE(pump_until([this] { return logged(L"Launching game...\r"); }, 60000));
+    pump();
+    EXPECT_EQ(status(), L"Closing when the launch has ended...");
     ASSERT_TRUE(pump_until([this] { return !IsWindow(window); }, 60000));
     EXPECT_FALSE(launch_worker_running());
     // Launch derives the paths again, so the log went to the folder's own file.

@@ -159,6 +159,8 @@ TEST_F(LauncherWindow, HelpIsTheTooltipOfCaptionAndInput) {
     // A caption takes the mouse only when it has a tooltip to show.
     EXPECT_TRUE(has_style(row(L"QOR_SKIP").label, SS_NOTIFY));
     EXPECT_FALSE(has_style(row(L"QOR_LEVEL").label, SS_NOTIFY));
+    // "&" in a caption shows as typed, not as a mnemonic.
+    EXPECT_TRUE(has_style(row(L"QOR_LEVEL").label, SS_NOPREFIX));
 }
 
 TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
