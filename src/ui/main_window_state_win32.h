@@ -59,7 +59,7 @@ struct main_window_state {
     panel_scroll scroll;
     layout_key last_layout;
     HWND last_focus = nullptr;      // had the keyboard when the window was last deactivated
-    bool hidden_for_game = false;   // hide_when_ready stepped the window aside
+    bool minimised_for_game = false;  // hide_when_ready stepped the window aside
     bool close_when_done = false;   // a close request waits for the launch to end
     bool owned_by_window = false;   // set once creation succeeded: WM_NCDESTROY frees it
 };

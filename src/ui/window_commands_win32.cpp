@@ -60,22 +60,24 @@ void start_launch(main_window_state& state) {
 void finish_launch(main_window_state& state) {
     if (state.close_when_done) {
         state.close_when_done = false;
-        state.hidden_for_game = false;
+        state.minimised_for_game = false;
         DestroyWindow(state.window);
         return;
     }
     enable_buttons(state, TRUE);
     set_status(state, L"Ready");
-    if (!state.hidden_for_game) return;
-    state.hidden_for_game = false;
-    ShowWindow(state.window, IsIconic(state.window) ? SW_RESTORE : SW_SHOW);
+    if (!state.minimised_for_game) return;
+    state.minimised_for_game = false;
+    if (IsIconic(state.window)) ShowWindow(state.window, SW_RESTORE);
     SetForegroundWindow(state.window);
 }
 
 void step_aside_for_game(main_window_state& state) {
-    if (!state.launcher->config.hide_when_ready || !launch_worker_running() || state.hidden_for_game) return;
-    state.hidden_for_game = true;
-    ShowWindow(state.window, SW_HIDE);
+    if (!state.launcher->config.hide_when_ready || !launch_worker_running() || state.minimised_for_game) return;
+    // Minimised rather than hidden: the launcher stays in the taskbar, where
+    // the player can reach it (and close it) while the game runs.
+    state.minimised_for_game = true;
+    ShowWindow(state.window, SW_MINIMIZE);
 }
 
 // Only the launch restores the desktop resolution, and the game it started

@@ -10,12 +10,16 @@
 
 namespace {
 
-// Records every time the window is hidden, however briefly.
+// Records every time the window is hidden or minimised, however briefly.
 HWND g_watched = nullptr;
 int g_hidden = 0;
+int g_minimised = 0;
 LRESULT CALLBACK watch_show(int code, WPARAM wparam, LPARAM lparam) {
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
-    if (code == HC_ACTION && call->hwnd == g_watched && call->message == WM_SHOWWINDOW && !call->wParam) ++g_hidden;
+    if (code == HC_ACTION && call->hwnd == g_watched) {
+        if (call->message == WM_SHOWWINDOW && !call->wParam) ++g_hidden;
+        if (call->message == WM_SIZE && call->wParam == SIZE_MINIMIZED) ++g_minimised;
+    }
     return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
@@ -24,6 +28,7 @@ protected:
     void SetUp() override {
         add_game();
         g_hidden = 0;
+        g_minimised = 0;
         hook = SetWindowsHookExW(WH_CALLWNDPROC, watch_show, nullptr, GetCurrentThreadId());
     }
     void TearDown() override {
@@ -70,6 +75,7 @@ TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
     EXPECT_NE(ini.find("QOR_T_LEVEL=5\r\n"), std::string::npos);
     EXPECT_NE(ini.find("system_resolution=native\r\n"), std::string::npos);
     EXPECT_EQ(g_hidden, 0) << "hidden without hide_when_ready";
+    EXPECT_EQ(g_minimised, 0) << "minimised without hide_when_ready";
 
     // A second launch works the same way.
     press(1002);
@@ -77,16 +83,29 @@ TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
     wait_until_idle();
 }
 
-TEST_F(Launch, HideWhenReadyStepsAsideWhileTheGameRunsAndComesBack) {
+TEST_F(Launch, HideWhenReadyMinimisesWhileTheGameRunsAndComesBack) {
     open("hide_when_ready=true\r\n", "QOR_STANDIN_WINDOW_MS=1500\r\n", true);
     press(1002);
-    EXPECT_TRUE(IsWindowVisible(window)) << "hidden before the game was found";
-    ASSERT_TRUE(pump_until([this] { return !IsWindowVisible(window); }, 30000)) << "not hidden while the game ran";
+    EXPECT_FALSE(IsIconic(window)) << "minimised before the game was found";
+    ASSERT_TRUE(pump_until([this] { return IsIconic(window) != FALSE; }, 30000)) << "not minimised while the game ran";
+    // Still in the taskbar: minimised, never hidden; a close request waits for the game.
+    EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_TRUE(launch_worker_running());
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(status(), L"Closing when the launch has ended...");
+    EXPECT_TRUE(logged(L"The launcher will close when the launch has ended.\r"));
+    ASSERT_TRUE(pump_until([this] { return !IsWindow(window); }, 60000));
+    EXPECT_EQ(g_hidden, 0);
+    EXPECT_EQ(g_minimised, 1);
+}
+
+TEST_F(Launch, HideWhenReadyComesBackAfterTheGame) {
+    open("hide_when_ready=true\r\n", "", true);
+    press(1002);
     wait_until_idle();
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_FALSE(IsIconic(window));
-    EXPECT_EQ(g_hidden, 1);
+    EXPECT_EQ(g_minimised, 1);
 }
 
 TEST_F(Launch, HideWhenReadyComesBackAfterAFailedGameStart) {
@@ -95,7 +114,10 @@ TEST_F(Launch, HideWhenReadyComesBackAfterAFailedGameStart) {
     press(1002);
     wait_until_idle();
     EXPECT_TRUE(logged(L"ERROR: failed to launch game.\r"));
-    EXPECT_EQ(g_hidden, 1);
+    // The launch may end before the window hears that the game is starting:
+    // either way the window is back.
+    EXPECT_LE(g_minimised, 1);
+    EXPECT_FALSE(IsIconic(window));
     EXPECT_TRUE(IsWindowVisible(window));
 }
 
