@@ -81,12 +81,19 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     return true;
 }
 
-// The configuration that came with the setup would stand in for the
-// launcher's template; without it the template is copied in its place.
-void delete_setup_cfg(const launcher_paths& paths) {
+std::wstring assets_cfg_of(const launcher_paths& paths) {
     std::wstring cfg;
     path_join(&cfg, paths.assets_path, L"qor.cfg");
-    if (!is_file(cfg)) return;
+    return cfg;
+}
+
+// The configuration that came with the setup would stand in for the
+// launcher's template; without it the template is copied in its place. A
+// qor.cfg that was there before the merge is the player's (the merge never
+// replaces a file) and stays.
+void delete_setup_cfg(const launcher_paths& paths, bool players_own) {
+    const std::wstring cfg = assets_cfg_of(paths);
+    if (players_own || !is_file(cfg)) return;
     if (DeleteFileW(cfg.c_str())) {
         log_line(L"Deleted gamefiles/app/qor.cfg after extraction.");
     } else {
@@ -102,6 +109,13 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
     }
     std::wstring extraction_folder;
     path_join(&extraction_folder, paths.gamefiles_path, extraction_folder_name);
+    // What an earlier run left there (a failed extraction is kept to show
+    // what was unpacked) must not decide this run's layout. What cannot be
+    // removed (a file held open, a link Wine cannot name) stays, and the
+    // merge then says which file it could not take.
+    if (!remove_folder_tree(extraction_folder)) {
+        log_line(L"WARNING: could not empty the extraction folder " + extraction_folder + L".");
+    }
     report_phase(reporter, launch_phase::extracting);
     const tool_result result = run_tool(paths.innoextract_path, innoextract_arguments(setup_path, extraction_folder),
                                         paths.gamefiles_path);
@@ -109,13 +123,16 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
         log_line(L"ERROR: innoextract failed.");
         return false;
     }
+    const bool players_cfg = is_file(assets_cfg_of(paths));
     // After a failure the scratch folder stays, to show what was unpacked.
     if (!merge_extraction(paths, extraction_folder)) return false;
-    // What cannot be removed is only left over: the next extraction writes
-    // over it and the merges never replace a file.
-    remove_folder_tree(extraction_folder);
+    // A leftover harms nothing (the next extraction empties it first), but
+    // the player should know where the space went.
+    if (!remove_folder_tree(extraction_folder)) {
+        log_line(L"WARNING: could not remove the extraction folder " + extraction_folder + L".");
+    }
     log_line(L"innoextract succeeded.");
-    delete_setup_cfg(paths);
+    delete_setup_cfg(paths, players_cfg);
     return true;
 }
 

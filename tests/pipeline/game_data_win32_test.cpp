@@ -288,6 +288,7 @@ TEST_F(GameData, AFileThatCannotBeCopiedFailsItsMergeAndKeepsTheScratchFolder) {
         unique_hfile holder(CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(holder);
         EXPECT_FALSE(provision(f)) << r.name;
+        EXPECT_TRUE(logged("WARNING: could not empty the extraction folder ")) << r.name << "\n" << run_log;
         EXPECT_TRUE(logged("locked.bin (GetLastError=32) ")) << r.name << "\n" << run_log;
         EXPECT_TRUE(logged(r.line)) << r.name << "\n" << run_log;
         EXPECT_TRUE(exists(f.scratch() + L"\\gamedata.bin")) << r.name;
@@ -296,13 +297,33 @@ TEST_F(GameData, AFileThatCannotBeCopiedFailsItsMergeAndKeepsTheScratchFolder) {
 
 TEST_F(GameData, SetupCfgThatCannotBeDeletedIsOnlyAWarning) {
     launcher_folder f;
-    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_at_top));
-    ASSERT_TRUE(write_bytes(f.assets(L"qor.cfg"), "in use"));
-    unique_hfile holder(
-        CreateFileW(f.assets(L"qor.cfg").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(holder);
+    // The merge carries the setup's read-only attribute, which refuses the delete.
+    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), std::string(data_at_top) + "readonly\tqor.cfg\n"));
     EXPECT_TRUE(provision(f)) << run_log;
     EXPECT_TRUE(logged("innoextract succeeded.\r\nWARNING: failed to delete gamefiles/app/qor.cfg.\r\n")) << run_log;
+    EXPECT_EQ(read_bytes(f.assets(L"qor.cfg")), "cfg from the setup");
+    SetFileAttributesW(f.assets(L"qor.cfg").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(GameData, ThePlayersOwnQorCfgOutlivesTheSetup) {
+    launcher_folder f;
+    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_at_top));
+    ASSERT_TRUE(write_bytes(f.assets(L"qor.cfg"), "VideoMode = 1920 1080 32\r\n"));
+    EXPECT_TRUE(provision(f)) << run_log;
+    EXPECT_TRUE(logged("innoextract succeeded.\r\n")) << run_log;
+    EXPECT_FALSE(logged("gamefiles/app/qor.cfg")) << run_log;
+    EXPECT_EQ(read_bytes(f.assets(L"qor.cfg")), "VideoMode = 1920 1080 32\r\n");
+}
+
+TEST_F(GameData, AnEarlierRunsScratchFolderIsEmptiedBeforeExtracting) {
+    launcher_folder f;
+    // A failed run with the other layout left gamedata.bin at the top.
+    ASSERT_TRUE(make_dirs(f.scratch()));
+    ASSERT_TRUE(write_bytes(f.scratch() + L"\\gamedata.bin", "stale data"));
+    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_under_app));
+    EXPECT_TRUE(provision(f)) << run_log;
+    EXPECT_EQ(read_bytes(f.paths.gamedata_path), "data under app");
+    EXPECT_FALSE(exists(f.scratch()));
 }
 
 TEST_F(GameData, LinkInsideTheScratchFolderIsNeitherMergedNorFollowedByTheCleanUp) {

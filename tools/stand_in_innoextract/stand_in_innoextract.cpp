@@ -6,6 +6,7 @@
 //   QOR STAND-IN SETUP                 first line, always
 //   file<TAB>PATH<TAB>CONTENT          a file (PATH relative, either separator)
 //   folder<TAB>PATH                    a folder, empty unless files follow
+//   readonly<TAB>PATH                  marks an extracted file read-only
 //   fail<TAB>CODE                      a broken archive: stop here with CODE
 // Exit codes: 0 done, 1 setup missing or not a setup or wrong arguments,
 // CODE for a "fail" line.
@@ -120,6 +121,8 @@ int wmain(int argc, wchar_t** argv) {
             }
         } else if (fields[0] == "folder" && fields.size() == 2) {
             make_folders(below(folder, fields[1]));
+        } else if (fields[0] == "readonly" && fields.size() == 2) {
+            SetFileAttributesW(below(folder, fields[1]).c_str(), FILE_ATTRIBUTE_READONLY);
         } else if (fields[0] == "fail" && fields.size() == 2) {
             print(L"Stream error while extracting files!");
             return std::atoi(fields[1].c_str());
