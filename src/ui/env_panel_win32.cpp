@@ -9,6 +9,7 @@
 
 #include "config/config_state.h"
 #include "ui/env_values.h"
+#include "ui/fonts_win32.h"
 #include "ui/layout_win32.h"
 #include "ui/ui_handles_win32.h"
 
@@ -17,7 +18,7 @@ namespace {
 HWND create_control(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style) {
     HWND control = CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10,
                                    g_ui.settings_panel, nullptr, g_ui.instance, nullptr);
-    if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(text_font_for(g_ui.settings_panel)), TRUE);
     return control;
 }
 

@@ -5,9 +5,13 @@
 
 #include "config/config_state.h"
 #include "logging/log_sink.h"
+#include "ui/dpi_change_win32.h"
+#include "ui/dpi_win32.h"
 #include "ui/env_panel_win32.h"
+#include "ui/fonts_win32.h"
 #include "ui/layout_win32.h"
 #include "ui/log_view_win32.h"
+#include "ui/res/resource_ids.h"
 #include "ui/resolution_picker_win32.h"
 #include "ui/settings_panel_win32.h"
 #include "ui/ui_handles_win32.h"
@@ -50,11 +54,7 @@ LRESULT on_create(HWND window) {
     g_ui.resolution_combo = create_child(g_ui.settings_panel, WS_EX_CLIENTEDGE, L"COMBOBOX", L"",
                                          WS_TABSTOP | CBS_DROPDOWNLIST, IDC_RESOLUTION);
 
-    const WPARAM font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-    for (HWND control : {g_ui.log_view, g_ui.status_label, g_ui.launch_button, g_ui.save_button, g_ui.settings_panel,
-                         g_ui.resolution_label, g_ui.resolution_combo}) {
-        if (control) SendMessageW(control, WM_SETFONT, font, TRUE);
-    }
+    apply_fonts(window, static_cast<UINT>(window_dpi(window)), g_ui.log_view);
 
     fill_resolution_combo(g_ui.resolution_combo);
     const auto limit = static_cast<std::uint32_t>(g_launcher_config.ring_buffer_bytes);
@@ -134,6 +134,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_SIZE: layout_if_resized(window); return 0;
         case WM_CLOSE: close_main_window(window); return 0;
         case WM_GETMINMAXINFO: return on_get_min_max_info(window, reinterpret_cast<MINMAXINFO*>(lparam));
+        case WM_DPICHANGED: return on_main_window_dpi_changed(window, wparam, lparam);
         case WM_COMMAND: return on_command(window, LOWORD(wparam));
         case WM_ACTIVATE: return on_activate(window, message, wparam, lparam);
         case WM_SETFOCUS: return on_set_focus(window);
@@ -151,6 +152,7 @@ void register_main_window_class(HINSTANCE instance) {
     WNDCLASSW window_class{};
     window_class.lpfnWndProc = main_window_proc;
     window_class.hInstance = instance;
+    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_LAUNCHER));
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     window_class.lpszClassName = main_window_class;

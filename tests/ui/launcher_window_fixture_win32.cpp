@@ -126,3 +126,33 @@ void LauncherWindow::drain_log() {
     pump_until([] { return log_pending_length() == 0; }, 20000);
     pump();
 }
+
+RECT LauncherWindow::rect_in(HWND control, HWND parent) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void LauncherWindow::expect_rect(HWND control, HWND parent, LONG x, LONG y, LONG w, LONG h) {
+    const RECT r = rect_in(control, parent);
+    EXPECT_EQ(r.left, x);
+    EXPECT_EQ(r.top, y);
+    EXPECT_EQ(r.right - r.left, w);
+    EXPECT_EQ(r.bottom - r.top, h);
+}
+
+void LauncherWindow::set_client_size(HWND window, int width, int height) {
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+const env_spec& LauncherWindow::row(const wchar_t* name) {
+    for (const env_spec& s : g_env_spec_list.specs) {
+        if (s.name == name) return s;
+    }
+    ADD_FAILURE() << "no row for that variable";
+    return g_env_spec_list.specs.front();
+}

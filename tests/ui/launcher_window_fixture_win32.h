@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/env_schema.h"
 #include "support/log_capture_win32.h"
 #include "support/temp_dir_win32.h"
 
@@ -39,6 +40,14 @@ protected:
     void press(int id);
     // Drains everything the log holds into the view.
     void drain_log();
+
+    // A control's rectangle in its parent's client coordinates.
+    static RECT rect_in(HWND control, HWND parent);
+    static void expect_rect(HWND control, HWND parent, LONG x, LONG y, LONG w, LONG h);
+    // Resizes the window so that its client area is width by height.
+    static void set_client_size(HWND window, int width, int height);
+    // The settings row of a variable.
+    static const env_spec& row(const wchar_t* name);
 
     temp_dir folder;
     log_capture log;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/config_state.h"
+#include "font_checks_win32.h"
 #include "modal_watch_win32.h"
 #include "pipeline/fs_helpers_win32.h"
 #include "support/process_win32.h"
@@ -118,7 +119,7 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
         std::vector<std::wstring> classes, texts;
         std::vector<int> ids;
         std::vector<RECT> places;
-        bool default_font = true;
+        bool system_font = true;
         std::vector<int> focus;  // at start, after Tab, after Tab, after Escape
         bool open_after_escape = false;
     } s;
@@ -129,7 +130,7 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
         GetWindowRect(window, &s.rect);
         s.owner = GetWindow(window, GW_OWNER);
         s.owner_enabled = IsWindowEnabled(s.owner) != 0;
-        const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        const LOGFONTW font = system_message_font(GetDpiForWindow(window));
         for (HWND child : child_windows(window, nullptr)) {
             s.classes.push_back(class_name_of(child));
             s.texts.push_back(window_text(child));
@@ -138,7 +139,7 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
             GetWindowRect(child, &r);
             MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
             s.places.push_back(r);
-            if (reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)) != font) s.default_font = false;
+            if (!same_font(font_of(child), font)) s.system_font = false;
         }
         const auto focus_id = [&] { return GetDlgCtrlID(focus_of(ui_thread)); };
         s.focus.push_back(focus_id());
@@ -176,7 +177,7 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
     for (std::size_t i = 0; i < s.places.size() && i < 4; ++i) {
         EXPECT_TRUE(EqualRect(&s.places[i], &places[i])) << i << ": " << s.places[i].left << "," << s.places[i].top;
     }
-    EXPECT_TRUE(s.default_font);
+    EXPECT_TRUE(s.system_font);
     EXPECT_EQ(s.focus, (std::vector<int>{IDC_SOURCE_INSTALLED, IDC_SOURCE_GOG, IDC_SOURCE_CANCEL}));
     EXPECT_TRUE(s.open_after_escape);
     EXPECT_EQ(g_picker_calls, 0);
@@ -257,6 +258,37 @@ TEST_F(SourceDialog, OutcomesOfTheWindowAndThePickers) {
         TearDown();
     }
     SetUp();
+}
+
+// What Windows sends when the window moves to a monitor of another DPI
+// (Wine cannot move it there): its controls keep their places relative to
+// the DPI and take the fonts for it.
+TEST_F(SourceDialog, WindowFollowsADpiChange) {
+    const RECT suggested{50, 40, 50 + 705, 40 + 345};
+    RECT taken{};
+    std::vector<RECT> places;
+    bool fonts_follow = true;
+    ask([&](HWND window) {
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+        GetWindowRect(window, &taken);
+        for (HWND child : child_windows(window, nullptr)) {
+            RECT r;
+            GetWindowRect(child, &r);
+            MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+            places.push_back(r);
+            if (!same_font(font_of(child), system_message_font(144))) fonts_follow = false;
+        }
+        click(window, IDC_SOURCE_CANCEL);
+    });
+    ASSERT_TRUE(window_seen);
+    EXPECT_TRUE(EqualRect(&taken, &suggested));
+    const RECT at_144[] = {{24, 24, 669, 189}, {24, 225, 234, 270}, {252, 225, 462, 270}, {480, 225, 600, 270}};
+    ASSERT_EQ(places.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(EqualRect(&places[i], &at_144[i])) << i << ": " << places[i].left << "," << places[i].top << " "
+                                                       << places[i].right << "," << places[i].bottom;
+    }
+    EXPECT_TRUE(fonts_follow);
 }
 
 TEST_F(SourceDialog, QuitMessageEndsTheQuestionAndStillReachesTheMainLoop) {
