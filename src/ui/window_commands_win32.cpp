@@ -61,8 +61,11 @@ void finish_launch(HWND window) {
     SetForegroundWindow(window);
 }
 
+// The worker posts this before its WM_LAUNCHER_DONE, and the window's queue
+// keeps that order: when a game fails to start, the worker may have ended by
+// the time this is handled, and the done message still brings the window back.
 void step_aside_for_game(HWND window) {
-    if (!g_launcher_config.hide_when_ready || !launch_worker_running() || g_hidden_for_game) return;
+    if (!g_launcher_config.hide_when_ready || g_hidden_for_game) return;
     g_hidden_for_game = true;
     ShowWindow(window, SW_HIDE);
 }
