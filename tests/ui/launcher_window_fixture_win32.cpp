@@ -2,12 +2,15 @@
 
 #include <richedit.h>
 
+#include <algorithm>
+
 #include "config/config_state.h"
 #include "config/ini_file_win32.h"
 #include "config/startup_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
 #include "pipeline/launch_worker_win32.h"
+#include "support/process_win32.h"
 #include "ui/log_view_win32.h"
 #include "ui/main_window_win32.h"
 #include "ui/ui_handles_win32.h"
@@ -155,4 +158,29 @@ const env_spec& LauncherWindow::row(const wchar_t* name) {
     }
     ADD_FAILURE() << "no row for that variable";
     return g_env_spec_list.specs.front();
+}
+
+const std::string LauncherWindow::two_rows_ini = "[ui.env]\r\nA=type=bool; order=1\r\nB=type=int; order=2\r\n";
+
+void LauncherWindow::expect_layout(const expected_layout& e) const {
+    const auto at = [](HWND c, HWND parent, const xywh& r) { expect_rect(c, parent, r.x, r.y, r.width, r.height); };
+    at(control(1006), window, e.panel);
+    at(control(1005), window, e.log);
+    at(control(1002), window, e.launch);
+    at(control(1001), window, e.save);
+    at(control(1004), window, e.status);
+
+    HWND panel = control(1006);
+    RECT client{};
+    GetClientRect(panel, &client);
+    const LONG input_width = client.right - e.input_x - e.inset;
+    at(child_windows(panel, L"Static").front(), panel, e.resolution_label);
+    const RECT combo = rect_in(GetDlgItem(panel, 1007), panel);
+    EXPECT_EQ(combo.left, e.input_x);
+    EXPECT_EQ(combo.top, e.combo_top);
+    EXPECT_EQ(combo.right - combo.left, input_width);
+    at(row(L"A").label_control, panel, e.check_label);
+    at(row(L"A").input_control, panel, {e.input_x, e.check_top, std::min(input_width, e.check_widest), e.check_height});
+    at(row(L"B").label_control, panel, e.edit_label);
+    at(row(L"B").input_control, panel, {e.input_x, e.edit_top, input_width, e.edit_height});
 }

@@ -49,6 +49,26 @@ protected:
     // The settings row of a variable.
     static const env_spec& row(const wchar_t* name);
 
+    // Settings of one check-box row A and one edit row B, for the layout.
+    static const std::string two_rows_ini;
+    struct xywh {
+        LONG x, y, width, height;
+    };
+    // Where the layout rules put the controls of a window opened with
+    // two_rows_ini. The inputs' width is measured: the panel's client width
+    // depends on the system's border and scroll bar.
+    struct expected_layout {
+        xywh panel, log, launch, save, status;
+        LONG inset, input_x;  // in the panel: its left and right inset, the input column
+        xywh resolution_label;
+        LONG combo_top;
+        xywh check_label;
+        LONG check_top, check_height, check_widest;
+        xywh edit_label;
+        LONG edit_top, edit_height;
+    };
+    void expect_layout(const expected_layout& e) const;
+
     temp_dir folder;
     log_capture log;
     HWND window = nullptr;

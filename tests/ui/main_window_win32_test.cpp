@@ -142,29 +142,25 @@ TEST_F(LauncherWindow, HelpIsTheTooltipOfCaptionAndInput) {
 }
 
 TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
-    open_window(
-        "[ui.env]\r\nA=type=bool; order=1\r\nB=type=int; order=2\r\n");
+    open_window(two_rows_ini);
     set_client_size(window, 944, 681);
     pump();
-    expect_rect(control(1006), window, 12, 12, 386, 613);
-    expect_rect(control(1005), window, 408, 12, 524, 613);
-    expect_rect(control(1002), window, 822, 638, 110, 28);
-    expect_rect(control(1001), window, 704, 638, 110, 28);
-    expect_rect(control(1004), window, 12, 638, 682, 28);
-
-    HWND panel = control(1006);
-    RECT client{};
-    GetClientRect(panel, &client);
-    const LONG input_width = client.right - 198 - 10;
-    expect_rect(child_windows(panel, L"Static").front(), panel, 10, 15, 180, 18);
-    const RECT combo = rect_in(GetDlgItem(panel, 1007), panel);
-    EXPECT_EQ(combo.left, 198);
-    EXPECT_EQ(combo.top, 10);
-    EXPECT_EQ(combo.right - combo.left, input_width);
-    expect_rect(row(L"A").label_control, panel, 10, 49, 180, 18);
-    expect_rect(row(L"A").input_control, panel, 198, 46, input_width, 24);
-    expect_rect(row(L"B").label_control, panel, 10, 83, 180, 18);
-    expect_rect(row(L"B").input_control, panel, 198, 78, input_width, 28);
+    expect_layout({.panel = {12, 12, 386, 613},
+                   .log = {408, 12, 524, 613},
+                   .launch = {822, 638, 110, 28},
+                   .save = {704, 638, 110, 28},
+                   .status = {12, 638, 682, 28},
+                   .inset = 10,
+                   .input_x = 198,
+                   .resolution_label = {10, 15, 180, 18},
+                   .combo_top = 10,
+                   .check_label = {10, 49, 180, 18},
+                   .check_top = 46,
+                   .check_height = 24,
+                   .check_widest = 200,
+                   .edit_label = {10, 83, 180, 18},
+                   .edit_top = 78,
+                   .edit_height = 28});
 
     // Minimised, the client area is empty; restored, everything is back.
     ShowWindow(window, SW_MINIMIZE);

@@ -14,6 +14,7 @@
 #include "config/config_state.h"
 #include "font_checks_win32.h"
 #include "modal_watch_win32.h"
+#include "source_window_seen_win32.h"
 #include "pipeline/fs_helpers_win32.h"
 #include "support/process_win32.h"
 #include "support/temp_dir_win32.h"
@@ -265,30 +266,15 @@ TEST_F(SourceDialog, OutcomesOfTheWindowAndThePickers) {
 // the DPI and take the fonts for it.
 TEST_F(SourceDialog, WindowFollowsADpiChange) {
     const RECT suggested{50, 40, 50 + 705, 40 + 345};
-    RECT taken{};
-    std::vector<RECT> places;
-    bool fonts_follow = true;
+    source_window_seen seen;
     ask([&](HWND window) {
         SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
-        GetWindowRect(window, &taken);
-        for (HWND child : child_windows(window, nullptr)) {
-            RECT r;
-            GetWindowRect(child, &r);
-            MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
-            places.push_back(r);
-            if (!same_font(font_of(child), system_message_font(144))) fonts_follow = false;
-        }
+        seen = look_at_source_window(window);
         click(window, IDC_SOURCE_CANCEL);
     });
     ASSERT_TRUE(window_seen);
-    EXPECT_TRUE(EqualRect(&taken, &suggested));
-    const RECT at_144[] = {{24, 24, 669, 189}, {24, 225, 234, 270}, {252, 225, 462, 270}, {480, 225, 600, 270}};
-    ASSERT_EQ(places.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_TRUE(EqualRect(&places[i], &at_144[i])) << i << ": " << places[i].left << "," << places[i].top << " "
-                                                       << places[i].right << "," << places[i].bottom;
-    }
-    EXPECT_TRUE(fonts_follow);
+    EXPECT_TRUE(EqualRect(&seen.outer, &suggested));
+    expect_source_places_at_144(seen);
 }
 
 TEST_F(SourceDialog, QuitMessageEndsTheQuestionAndStillReachesTheMainLoop) {
