@@ -6,10 +6,21 @@ set -u
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export WINEPREFIX="${WINEPREFIX:-$HOME/.cache/qor-wine}"
+# A test that needs another DPI names it in QOR_WINE_DPI and runs in a prefix
+# of its own beside the session's: a prefix's DPI is its LogPixels value,
+# set once after the prefix is made.
+if [ -n "${QOR_WINE_DPI:-}" ]; then
+  export WINEPREFIX="$WINEPREFIX-$QOR_WINE_DPI"
+fi
 if [ ! -d "$WINEPREFIX/drive_c" ]; then
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
   wineserver -w
+fi
+if [ -n "${QOR_WINE_DPI:-}" ] && [ "$(cat "$WINEPREFIX/qor-dpi" 2>/dev/null)" != "$QOR_WINE_DPI" ]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$QOR_WINE_DPI" /f >/dev/null 2>&1
+  wineserver -w
+  echo "$QOR_WINE_DPI" > "$WINEPREFIX/qor-dpi"
 fi
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" wine "$@"

@@ -10,7 +10,7 @@ install_prerequisites() {
   # wine32 is never installed: these kernels cannot run 32-bit code, and with
   # it present /usr/bin/wine picks a loader that cannot start.
   local packages=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-                  wine wine64 xvfb xauth x11-utils imagemagick clang libclang-rt-14-dev googletest file)
+                  wine wine64 xvfb xauth x11-utils imagemagick clang libclang-rt-14-dev googletest file zip)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -48,9 +48,14 @@ fetch_ffmpeg() {
   echo "$cache/package/ffmpeg.exe"
 }
 
+# The prefix at 144 DPI (150 %) beside the session's own; cmake/wine-run.sh
+# makes it for tests that set QOR_WINE_DPI=144.
+dpi_prefix() { echo "$WINEPREFIX-$1"; }
+
 wine_display_pid=""
 stop_wine_session() {
   wineserver -k 2>/dev/null || true
+  WINEPREFIX="$(dpi_prefix 144)" wineserver -k 2>/dev/null || true
   [ -n "$wine_display_pid" ] && kill "$wine_display_pid" 2>/dev/null || true
 }
 
@@ -76,4 +81,7 @@ start_wine_session() {
   wineserver -p 2>/dev/null || true
   # The first program in a prefix pays for its set-up; pay it here, not in a test's time.
   timeout 120 wine cmd.exe /c exit >/dev/null 2>&1 || true
+  log "Preparing the Wine prefix at 144 DPI $(dpi_prefix 144)"
+  QOR_WINE_DPI=144 timeout 300 "$repo_root/cmake/wine-run.sh" cmd.exe /c exit >/dev/null 2>&1 || true
+  WINEPREFIX="$(dpi_prefix 144)" wineserver -p 2>/dev/null || true
 }

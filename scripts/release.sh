@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the shipped 32-bit launcher and lays out the release folder, ready
-# to zip: the launcher, the sample settings, the template game and gamepad
-# configurations, and the player's README.
+# Builds the shipped 32-bit launcher, lays out the release folder (the
+# launcher, the sample settings, the template game and gamepad
+# configurations, and the player's README) and packs it into
+# build/qor-launcher-<version>.zip with its SHA-256 sum beside it.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$repo_root"
 
@@ -22,6 +23,17 @@ cp tools/demo/launch-qor-decomp.ini tools/demo/qor.cfg tools/demo/qor.gptk2.ini 
 # Windows line ends, so Notepad on any version shows the README as written.
 sed 's/$/\r/' tools/demo/README-player.txt > "$out/README.txt"
 
+# The download: the folder in one zip named for the project version, and the
+# zip's SHA-256 sum in the format sha256sum -c reads.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)
+[ -n "$version" ] || { echo "no project version in build/release/CMakeCache.txt"; exit 1; }
+zip_name="qor-launcher-$version.zip"
+log "Packing $zip_name"
+rm -f "build/$zip_name" "build/$zip_name.sha256"
+(cd build && zip -q -X -r "$zip_name" qor-launcher && sha256sum "$zip_name" > "$zip_name.sha256")
+
 ls -l "$out"
 echo
-echo "Release folder: $out (zip it as it is)"
+echo "Release folder: $out"
+echo "Release zip:    $repo_root/build/$zip_name"
+echo "SHA-256:        $(cat "build/$zip_name.sha256")"

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "ui/env_values.h"
+#include "ui/fonts_win32.h"
 #include "ui/layout_win32.h"
 
 namespace {
@@ -16,7 +17,7 @@ HWND create_control(const main_window_state& state, DWORD ex_style, const wchar_
                     const wchar_t* text, DWORD style) {
     HWND control = CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10,
                                    state.settings_panel, nullptr, state.instance, nullptr);
-    if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(text_font_for(state.settings_panel)), TRUE);
     return control;
 }
 

@@ -3,20 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/dpi_win32.h"
 #include "ui/settings_panel_win32.h"
 
 namespace {
-
-// Looked up on every call: the function exists from Windows 10 1607 on, and
-// the program also runs where it does not.
-std::int32_t window_dpi(HWND window) {
-    using get_dpi_fn = UINT(WINAPI*)(HWND);
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    if (!user32) return 96;
-    auto get_dpi = reinterpret_cast<get_dpi_fn>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
-    if (!get_dpi) return 96;
-    return static_cast<std::int32_t>(get_dpi(window));
-}
 
 // Negative sizes come from a minimised or tiny window: they mean empty.
 void move(HWND control, const placement& p) {

@@ -7,7 +7,7 @@
 #include "ui/layout.h"
 #include "ui/main_window_state_win32.h"
 
-// The length for the window's DPI (96 when the system cannot tell).
+// The length for the window's DPI (see window_dpi).
 std::int32_t scale_for_dpi(HWND window, std::int32_t length);
 layout_metrics get_layout_metrics(HWND window);
 // Places every control; at the end of WM_CREATE and on every WM_SIZE.

@@ -28,18 +28,34 @@ LONG top_of(HWND view, std::int64_t position) {
     return point.y;
 }
 
+// The start of the log line that holds position. The control's own line
+// numbers count lines as wrapped on the screen, and a long line wraps; the
+// view's text ends each log line with a single CR.
+std::int64_t log_line_start(HWND view, std::int64_t position) {
+    constexpr std::int64_t step = 1024;
+    wchar_t text[step + 1];
+    for (std::int64_t end = position; end > 0;) {
+        const std::int64_t begin = std::max<std::int64_t>(end - step, 0);
+        TEXTRANGEW range{{static_cast<LONG>(begin), static_cast<LONG>(end)}, text};
+        const LRESULT got = SendMessageW(view, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+        for (LRESULT i = got; i > 0; --i) {
+            if (text[i - 1] == L'\r') return begin + i;
+        }
+        end = begin;
+    }
+    return 0;
+}
+
 // Drops whole leading lines; only a cut point inside the first line cuts
 // within a line.
 trimmed trim_front(HWND view, std::uint32_t limit_bytes, std::int64_t length) {
     const std::int64_t cut = log_trim_cut(limit_bytes, length);
     if (cut <= 0) return {};
-    const LRESULT line = SendMessageW(view, EM_EXLINEFROMCHAR, 0, static_cast<LPARAM>(cut));
-    if (line <= 0) {
+    const std::int64_t start = log_line_start(view, cut);
+    if (start <= 0) {
         replace_range(view, 0, cut, L"");
         return {cut, 0};
     }
-    const LRESULT start = SendMessageW(view, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
-    if (start <= 0) return {};
     const LONG height = top_of(view, start) - top_of(view, 0);
     replace_range(view, 0, start, L"");
     return {start, height};

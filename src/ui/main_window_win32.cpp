@@ -7,10 +7,14 @@
 
 #include "logging/log_sink.h"
 #include "pipeline/launch_report_win32.h"
+#include "ui/dpi_change_win32.h"
+#include "ui/dpi_win32.h"
 #include "ui/env_panel_win32.h"
+#include "ui/fonts_win32.h"
 #include "ui/layout_win32.h"
 #include "ui/log_view_win32.h"
 #include "ui/main_window_state_win32.h"
+#include "ui/res/resource_ids.h"
 #include "ui/resolution_picker_win32.h"
 #include "ui/settings_panel_win32.h"
 #include "ui/status_text.h"
@@ -61,11 +65,7 @@ LRESULT on_create(main_window_state& state) {
     state.resolution_combo = create_child(state, state.settings_panel, WS_EX_CLIENTEDGE, L"COMBOBOX", L"",
                                           WS_TABSTOP | CBS_DROPDOWNLIST, IDC_RESOLUTION);
 
-    const WPARAM font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-    for (HWND control : {state.log_view, state.status_label, state.launch_button, state.save_button,
-                         state.settings_panel, state.resolution_label, state.resolution_combo}) {
-        if (control) SendMessageW(control, WM_SETFONT, font, TRUE);
-    }
+    apply_fonts(window, static_cast<UINT>(window_dpi(window)), state.log_view);
 
     const launcher_config& config = state.launcher->config;
     fill_resolution_combo(state.resolution_combo, config);
@@ -180,6 +180,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_SIZE: layout_if_resized(*state); return 0;
         case WM_CLOSE: close_main_window(*state); return 0;
         case WM_GETMINMAXINFO: return on_get_min_max_info(window, reinterpret_cast<MINMAXINFO*>(lparam));
+        case WM_DPICHANGED: return on_main_window_dpi_changed(window, wparam, lparam);
         case WM_COMMAND: return on_command(*state, LOWORD(wparam));
         case WM_ACTIVATE: return on_activate(*state, message, wparam, lparam);
         case WM_SETFOCUS: return on_set_focus(*state);
@@ -198,6 +199,7 @@ void register_main_window_class(HINSTANCE instance) {
     WNDCLASSW window_class{};
     window_class.lpfnWndProc = main_window_proc;
     window_class.hInstance = instance;
+    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_LAUNCHER));
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     window_class.lpszClassName = main_window_class;

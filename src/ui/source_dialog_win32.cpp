@@ -4,6 +4,9 @@
 
 #include "common/file_io_win32.h"
 #include "common/text.h"
+#include "ui/dpi_change_win32.h"
+#include "ui/fonts_win32.h"
+#include "ui/layout_win32.h"
 #include "ui/source_dialog_pickers_win32.h"
 #include "ui/startup_box_win32.h"
 
@@ -58,12 +61,14 @@ HWND create_control(HWND parent, const wchar_t* class_name, const wchar_t* text,
 
 LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    create_control(window, L"STATIC", explanation_text, 0, 16, 16, 430, 110, 0, font);
-    HWND installed = create_control(window, L"BUTTON", L"Installed files", WS_TABSTOP, 16, 150, 140, 30,
+    const HFONT font = text_font_for(window);
+    // The places are given for 96 DPI.
+    const auto s = [window](int length) { return scale_for_dpi(window, length); };
+    create_control(window, L"STATIC", explanation_text, 0, s(16), s(16), s(430), s(110), 0, font);
+    HWND installed = create_control(window, L"BUTTON", L"Installed files", WS_TABSTOP, s(16), s(150), s(140), s(30),
                                     IDC_SOURCE_INSTALLED, font);
-    create_control(window, L"BUTTON", L"GOG setup", WS_TABSTOP, 168, 150, 140, 30, IDC_SOURCE_GOG, font);
-    create_control(window, L"BUTTON", L"Cancel", WS_TABSTOP, 320, 150, 80, 30, IDC_SOURCE_CANCEL, font);
+    create_control(window, L"BUTTON", L"GOG setup", WS_TABSTOP, s(168), s(150), s(140), s(30), IDC_SOURCE_GOG, font);
+    create_control(window, L"BUTTON", L"Cancel", WS_TABSTOP, s(320), s(150), s(80), s(30), IDC_SOURCE_CANCEL, font);
     if (installed) SetFocus(installed);
     return 0;
 }
@@ -113,8 +118,9 @@ void centre_on_owner(HWND window, HWND owner) {
 int ask_for_source(HWND owner, bool* quit) {
     int choice = SOURCE_CHOICE_NONE;
     HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, source_choice_class, launcher_caption,
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 470, 230, owner,
-                                  nullptr, module_instance(), &choice);
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  scale_for_dpi(owner, 470), scale_for_dpi(owner, 230), owner, nullptr,
+                                  module_instance(), &choice);
     if (!window) return SOURCE_CHOICE_NONE;
     centre_on_owner(window, owner);
     if (owner) EnableWindow(owner, FALSE);
@@ -200,6 +206,8 @@ LRESULT CALLBACK source_choice_proc(HWND window, UINT message, WPARAM wparam, LP
         return on_command(window, wparam);
     case WM_CLOSE:
         return on_close(window);
+    case WM_DPICHANGED:
+        return on_fixed_layout_dpi_changed(window, wparam, lparam);
     default:
         return DefWindowProcW(window, message, wparam, lparam);
     }

@@ -72,8 +72,11 @@ void finish_launch(main_window_state& state) {
     SetForegroundWindow(state.window);
 }
 
+// The launch posts this before its WM_LAUNCHER_DONE, and the window's queue
+// keeps that order: when a game fails to start, the worker may have ended by
+// the time this is handled, and the done message still brings the window back.
 void step_aside_for_game(main_window_state& state) {
-    if (!state.launcher->config.hide_when_ready || !launch_worker_running() || state.minimised_for_game) return;
+    if (!state.launcher->config.hide_when_ready || state.minimised_for_game) return;
     // Minimised rather than hidden: the launcher stays in the taskbar, where
     // the player can reach it (and close it) while the game runs.
     state.minimised_for_game = true;

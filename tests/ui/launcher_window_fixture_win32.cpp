@@ -2,10 +2,13 @@
 
 #include <richedit.h>
 
+#include <algorithm>
+
 #include "config/startup_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
 #include "pipeline/launch_worker_win32.h"
+#include "support/process_win32.h"
 #include "ui/log_view_win32.h"
 #include "ui/main_window_win32.h"
 
@@ -116,4 +119,51 @@ void LauncherWindow::press(int id) {
 void LauncherWindow::drain_log() {
     pump_until([] { return log_pending_length() == 0; }, 20000);
     pump();
+}
+
+RECT LauncherWindow::rect_in(HWND control, HWND parent) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void LauncherWindow::expect_rect(HWND control, HWND parent, LONG x, LONG y, LONG w, LONG h) {
+    const RECT r = rect_in(control, parent);
+    EXPECT_EQ(r.left, x);
+    EXPECT_EQ(r.top, y);
+    EXPECT_EQ(r.right - r.left, w);
+    EXPECT_EQ(r.bottom - r.top, h);
+}
+
+void LauncherWindow::set_client_size(HWND window, int width, int height) {
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+const std::string LauncherWindow::two_rows_ini = "[ui.env]\r\nA=type=bool; order=1\r\nB=type=int; order=2\r\n";
+
+void LauncherWindow::expect_layout(const expected_layout& e) const {
+    const auto at = [](HWND c, HWND parent, const xywh& r) { expect_rect(c, parent, r.x, r.y, r.width, r.height); };
+    at(control(1006), window, e.panel);
+    at(control(1005), window, e.log);
+    at(control(1002), window, e.launch);
+    at(control(1001), window, e.save);
+    at(control(1004), window, e.status);
+
+    HWND panel = control(1006);
+    RECT client{};
+    GetClientRect(panel, &client);
+    const LONG input_width = client.right - e.input_x - e.inset;
+    at(child_windows(panel, L"Static").front(), panel, e.resolution_label);
+    const RECT combo = rect_in(GetDlgItem(panel, 1007), panel);
+    EXPECT_EQ(combo.left, e.input_x);
+    EXPECT_EQ(combo.top, e.combo_top);
+    EXPECT_EQ(combo.right - combo.left, input_width);
+    at(row(L"A").label, panel, e.check_label);
+    at(row(L"A").input, panel, {e.input_x, e.check_top, std::min(input_width, e.check_widest), e.check_height});
+    at(row(L"B").label, panel, e.edit_label);
+    at(row(L"B").input, panel, {e.input_x, e.edit_top, input_width, e.edit_height});
 }

@@ -48,6 +48,32 @@ protected:
     // Pumps until no launch runs.
     static void wait_for_launch_end();
 
+    // A control's rectangle in its parent's client coordinates.
+    static RECT rect_in(HWND control, HWND parent);
+    static void expect_rect(HWND control, HWND parent, LONG x, LONG y, LONG w, LONG h);
+    // Resizes the window so that its client area is width by height.
+    static void set_client_size(HWND window, int width, int height);
+
+    // Settings of one check-box row A and one edit row B, for the layout.
+    static const std::string two_rows_ini;
+    struct xywh {
+        LONG x, y, width, height;
+    };
+    // Where the layout rules put the controls of a window opened with
+    // two_rows_ini. The inputs' width is measured: the panel's client width
+    // depends on the system's border and scroll bar.
+    struct expected_layout {
+        xywh panel, log, launch, save, status;
+        LONG inset, input_x;  // in the panel: its left and right inset, the input column
+        xywh resolution_label;
+        LONG combo_top;
+        xywh check_label;
+        LONG check_top, check_height, check_widest;
+        xywh edit_label;
+        LONG edit_top, edit_height;
+    };
+    void expect_layout(const expected_layout& e) const;
+
     temp_dir folder;
     log_capture log;
     launcher_state launcher;

@@ -4,6 +4,9 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <cstdlib>
+
+#include "font_checks_win32.h"
 #include "launcher_window_fixture_win32.h"
 #include "common/unique_handle.h"
 #include "support/process_win32.h"
@@ -21,36 +24,15 @@ const std::string rows_ini =
     "QOR_NAME=type=string; label=Name; maxlen=4; order=4\r\n"
     "QOR_TOKEN=type=string; label=Token; secret=on; order=5\r\n";
 
-RECT rect_in(HWND control, HWND parent) {
-    RECT r{};
-    GetWindowRect(control, &r);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-void expect_rect(HWND control, HWND parent, LONG x, LONG y, LONG w, LONG h) {
-    const RECT r = rect_in(control, parent);
-    EXPECT_EQ(r.left, x);
-    EXPECT_EQ(r.top, y);
-    EXPECT_EQ(r.right - r.left, w);
-    EXPECT_EQ(r.bottom - r.top, h);
-}
-
 bool has_style(HWND control, LONG_PTR style) { return (GetWindowLongPtrW(control, GWL_STYLE) & style) == style; }
 bool has_ex_style(HWND control, LONG_PTR style) { return (GetWindowLongPtrW(control, GWL_EXSTYLE) & style) == style; }
-
-// Resizes the window so that its client area is width by height.
-void set_client_size(HWND window, int width, int height) {
-    RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
-    SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
-}
 
 }  // namespace
 
 TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
     open_window(rows_ini);
+    const UINT dpi = GetDpiForWindow(window);
+    const LOGFONTW message_font = system_message_font(dpi);
     EXPECT_EQ(class_name_of(window), L"QorLauncherWnd");
     EXPECT_EQ(text_of(window), L"Qor-Decomp Launcher");
     HWND panel = control(1006);
@@ -83,17 +65,14 @@ TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
         EXPECT_TRUE(has_style(c.handle, WS_CHILD | WS_VISIBLE | c.style));
         EXPECT_TRUE(has_ex_style(c.handle, c.ex_style));
         if (c.handle != control(1005)) {
-            EXPECT_EQ(SendMessageW(c.handle, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT)));
+            EXPECT_TRUE(same_font(font_of(c.handle), message_font));
         }
     }
-    // The rich edit control does not answer WM_GETFONT; its default format tells.
-    CHARFORMATW format{};
-    format.cbSize = sizeof format;
-    format.dwMask = CFM_FACE;
-    SendMessageW(control(1005), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
-    LOGFONTW font{};
-    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
-    EXPECT_STREQ(format.szFaceName, font.lfFaceName);
+    // The log: a monospace face as high as the text of the controls.
+    const rich_edit_font log_font = rich_edit_font_of(control(1005));
+    EXPECT_TRUE(log_font.face == L"Consolas" || log_font.face == L"Courier New") << testing::PrintToString(log_font.face);
+    EXPECT_EQ(log_font.pixels, std::abs(message_font.lfHeight));
+    EXPECT_TRUE(view_draws_monospace(control(1005)));
     EXPECT_EQ(GetWindowLongPtrW(control(1002), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
     const std::vector<HWND> statics = child_windows(panel, L"Static");
     ASSERT_FALSE(statics.empty());
@@ -123,8 +102,8 @@ TEST_F(LauncherWindow, EnvironmentRowsShowTheirVariables) {
         EXPECT_EQ(text_of(s.label), r.caption);
         EXPECT_EQ(_wcsicmp(class_name_of(s.input).c_str(), r.input_class), 0);
         EXPECT_EQ(text_of(s.input), r.input_text);
-        EXPECT_EQ(SendMessageW(s.input, WM_GETFONT, 0, 0),
-                  reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT)));
+        EXPECT_TRUE(same_font(font_of(s.input), system_message_font(GetDpiForWindow(window))));
+        EXPECT_TRUE(same_font(font_of(s.label), system_message_font(GetDpiForWindow(window))));
     }
     // TRUE matches the true_value "true" without regard to case.
     EXPECT_EQ(SendMessageW(row(L"QOR_SKIP").input, BM_GETCHECK, 0, 0), BST_CHECKED);
@@ -164,29 +143,25 @@ TEST_F(LauncherWindow, HelpIsTheTooltipOfCaptionAndInput) {
 }
 
 TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
-    open_window(
-        "[ui.env]\r\nA=type=bool; order=1\r\nB=type=int; order=2\r\n");
+    open_window(two_rows_ini);
     set_client_size(window, 944, 681);
     pump();
-    expect_rect(control(1006), window, 12, 12, 386, 613);
-    expect_rect(control(1005), window, 408, 12, 524, 613);
-    expect_rect(control(1002), window, 822, 638, 110, 28);
-    expect_rect(control(1001), window, 704, 638, 110, 28);
-    expect_rect(control(1004), window, 12, 638, 682, 28);
-
-    HWND panel = control(1006);
-    RECT client{};
-    GetClientRect(panel, &client);
-    const LONG input_width = client.right - 198 - 10;
-    expect_rect(child_windows(panel, L"Static").front(), panel, 10, 15, 180, 18);
-    const RECT combo = rect_in(GetDlgItem(panel, 1007), panel);
-    EXPECT_EQ(combo.left, 198);
-    EXPECT_EQ(combo.top, 10);
-    EXPECT_EQ(combo.right - combo.left, input_width);
-    expect_rect(row(L"A").label, panel, 10, 49, 180, 18);
-    expect_rect(row(L"A").input, panel, 198, 46, input_width, 24);
-    expect_rect(row(L"B").label, panel, 10, 83, 180, 18);
-    expect_rect(row(L"B").input, panel, 198, 78, input_width, 28);
+    expect_layout({.panel = {12, 12, 386, 613},
+                   .log = {408, 12, 524, 613},
+                   .launch = {822, 638, 110, 28},
+                   .save = {704, 638, 110, 28},
+                   .status = {12, 638, 682, 28},
+                   .inset = 10,
+                   .input_x = 198,
+                   .resolution_label = {10, 15, 180, 18},
+                   .combo_top = 10,
+                   .check_label = {10, 49, 180, 18},
+                   .check_top = 46,
+                   .check_height = 24,
+                   .check_widest = 200,
+                   .edit_label = {10, 83, 180, 18},
+                   .edit_top = 78,
+                   .edit_height = 28});
 
     // Minimised, the client area is empty; restored, everything is back.
     ShowWindow(window, SW_MINIMIZE);
@@ -201,6 +176,41 @@ TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
     EXPECT_EQ(info.ptMinTrackSize.x, 760);
     EXPECT_EQ(info.ptMinTrackSize.y, 520);
     EXPECT_EQ(info.ptMaxTrackSize.x, 12345);  // the rest is left alone
+}
+
+// Wine cannot move a window to a monitor of another DPI: the message Windows
+// sends then is sent here. The window's own DPI stays 96, so the layout
+// keeps the 96-DPI rules while the fonts follow the message.
+TEST_F(LauncherWindow, DpiChangeTakesTheSuggestedRectangleAndGivesEveryControlTheNewFonts) {
+    open_window(rows_ini);
+    ASSERT_EQ(GetDpiForWindow(window), 96u);
+    const auto expect_fonts_for = [&](UINT dpi) {
+        const LOGFONTW message_font = system_message_font(dpi);
+        std::vector<HWND> controls = child_windows(window, nullptr);
+        const std::vector<HWND> rows = child_windows(control(1006), nullptr);
+        controls.insert(controls.end(), rows.begin(), rows.end());
+        for (HWND c : controls) {
+            if (c == control(1005)) continue;
+            EXPECT_TRUE(same_font(font_of(c), message_font)) << testing::PrintToString(class_name_of(c)) << " at " << dpi;
+        }
+        EXPECT_EQ(rich_edit_font_of(control(1005)).pixels, std::abs(message_font.lfHeight)) << dpi;
+    };
+
+    RECT suggested{40, 30, 40 + 1200, 30 + 900};
+    EXPECT_EQ(SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)), 0);
+    RECT now{};
+    GetWindowRect(window, &now);
+    EXPECT_TRUE(EqualRect(&now, &suggested)) << now.left << "," << now.top << " " << now.right << "," << now.bottom;
+    expect_fonts_for(144);
+    EXPECT_GT(std::abs(system_message_font(144).lfHeight), std::abs(system_message_font(96).lfHeight));
+    // Laid out for the new size.
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(rect_in(control(1002), window).left, client.right - 12 - 110);
+
+    RECT back{40, 30, 40 + 960, 30 + 720};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&back));
+    expect_fonts_for(96);
 }
 
 TEST_F(LauncherWindow, SaveWritesEveryRowThenTheResolutionAndChangesNothingElse) {

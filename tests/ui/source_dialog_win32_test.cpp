@@ -11,7 +11,9 @@
 #include <optional>
 #include <vector>
 
+#include "font_checks_win32.h"
 #include "modal_watch_win32.h"
+#include "source_window_seen_win32.h"
 #include "pipeline/fs_helpers_win32.h"
 #include "support/process_win32.h"
 #include "support/temp_dir_win32.h"
@@ -118,7 +120,7 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
         std::vector<std::wstring> classes, texts;
         std::vector<int> ids;
         std::vector<RECT> places;
-        bool default_font = true;
+        bool system_font = true;
         std::vector<int> focus;  // at start, after Tab, after Tab, after Escape
         bool open_after_escape = false;
     } s;
@@ -129,7 +131,7 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
         GetWindowRect(window, &s.rect);
         s.owner = GetWindow(window, GW_OWNER);
         s.owner_enabled = IsWindowEnabled(s.owner) != 0;
-        const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        const LOGFONTW font = system_message_font(GetDpiForWindow(window));
         for (HWND child : child_windows(window, nullptr)) {
             s.classes.push_back(class_name_of(child));
             s.texts.push_back(window_text(child));
@@ -138,7 +140,7 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
             GetWindowRect(child, &r);
             MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
             s.places.push_back(r);
-            if (reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)) != font) s.default_font = false;
+            if (!same_font(font_of(child), font)) s.system_font = false;
         }
         const auto focus_id = [&] { return GetDlgCtrlID(focus_of(ui_thread)); };
         s.focus.push_back(focus_id());
@@ -176,7 +178,7 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
     for (std::size_t i = 0; i < s.places.size() && i < 4; ++i) {
         EXPECT_TRUE(EqualRect(&s.places[i], &places[i])) << i << ": " << s.places[i].left << "," << s.places[i].top;
     }
-    EXPECT_TRUE(s.default_font);
+    EXPECT_TRUE(s.system_font);
     EXPECT_EQ(s.focus, (std::vector<int>{IDC_SOURCE_INSTALLED, IDC_SOURCE_GOG, IDC_SOURCE_CANCEL}));
     EXPECT_TRUE(s.open_after_escape);
     EXPECT_EQ(g_picker_calls, 0);
@@ -257,6 +259,22 @@ TEST_F(SourceDialog, OutcomesOfTheWindowAndThePickers) {
         TearDown();
     }
     SetUp();
+}
+
+// What Windows sends when the window moves to a monitor of another DPI
+// (Wine cannot move it there): its controls keep their places relative to
+// the DPI and take the fonts for it.
+TEST_F(SourceDialog, WindowFollowsADpiChange) {
+    const RECT suggested{50, 40, 50 + 705, 40 + 345};
+    source_window_seen seen;
+    ask([&](HWND window) {
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+        seen = look_at_source_window(window);
+        click(window, IDC_SOURCE_CANCEL);
+    });
+    ASSERT_TRUE(window_seen);
+    EXPECT_TRUE(EqualRect(&seen.outer, &suggested));
+    expect_source_places_at_144(seen);
 }
 
 TEST_F(SourceDialog, QuitMessageEndsTheQuestionAndStillReachesTheMainLoop) {

@@ -1,0 +1,88 @@
+// The launcher at 144 DPI (150 %). CTest runs this binary with
+// QOR_WINE_DPI=144, and cmake/wine-run.sh then uses a Wine prefix whose
+// LogPixels is 144. Every length of the layout is 1.5 times its 96-DPI
+// value; a control centred in a band loses the half pixel.
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "font_checks_win32.h"
+#include "launcher_window_fixture_win32.h"
+#include "modal_watch_win32.h"
+#include "source_window_seen_win32.h"
+#include "support/process_win32.h"
+#include "ui/source_dialog_win32.h"
+
+namespace {
+
+constexpr char not_at_144[] = "this binary must run in a prefix at 144 DPI (QOR_WINE_DPI=144)";
+
+}  // namespace
+
+TEST_F(LauncherWindow, At144DpiControlsStandAtOneAndAHalfTimesTheirPlaces) {
+    open_window(two_rows_ini);
+    ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
+    set_client_size(window, 1236, 900);  // 824 by 600 at 96 DPI
+    pump();
+    expect_layout({.panel = {18, 18, 504, 798},
+                   .log = {537, 18, 681, 798},
+                   .launch = {1053, 835, 165, 42},
+                   .save = {876, 835, 165, 42},
+                   .status = {18, 835, 843, 42},
+                   .inset = 15,
+                   .input_x = 297,
+                   .resolution_label = {15, 22, 270, 27},
+                   .combo_top = 15,
+                   .check_label = {15, 73, 270, 27},
+                   .check_top = 69,
+                   .check_height = 36,
+                   .check_widest = 300,
+                   .edit_label = {15, 124, 270, 27},
+                   .edit_top = 117,
+                   .edit_height = 42});
+}
+
+TEST_F(LauncherWindow, At144DpiTheWindowIsAtLeast1140By780) {
+    open_window(two_rows_ini);
+    ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
+    MINMAXINFO info{};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 1140);
+    EXPECT_EQ(info.ptMinTrackSize.y, 780);
+    // The system holds the window to it.
+    SetWindowPos(window, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.right - outer.left, 1140);
+    EXPECT_EQ(outer.bottom - outer.top, 780);
+}
+
+TEST_F(LauncherWindow, At144DpiTheTextIsTheSystemFontForThatDpi) {
+    open_window(two_rows_ini);
+    ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
+    const LOGFONTW at_144 = system_message_font(144);
+    EXPECT_GT(std::abs(at_144.lfHeight), std::abs(system_message_font(96).lfHeight));
+    for (HWND c : {control(1001), control(1002), control(1004), row(L"A").label, row(L"A").input,
+                   row(L"B").label, row(L"B").input}) {
+        EXPECT_TRUE(same_font(font_of(c), at_144)) << testing::PrintToString(class_name_of(c)) << " has a font of "
+                                                   << font_of(c).lfHeight;
+    }
+    EXPECT_EQ(rich_edit_font_of(control(1005)).pixels, std::abs(at_144.lfHeight));
+    EXPECT_TRUE(view_draws_monospace(control(1005)));
+}
+
+TEST_F(LauncherWindow, At144DpiTheSourceWindowIsOneAndAHalfTimesItsSize) {
+    open_window(two_rows_ini);  // no game data: Launch asks where it comes from
+    ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
+    source_window_seen seen;
+    modal_watch watch;
+    watch.start(source_choice_class, [&](HWND source) {
+        seen = look_at_source_window(source);
+        SendMessageW(GetDlgItem(source, IDC_SOURCE_CANCEL), BM_CLICK, 0, 0);
+    });
+    press(1002);
+    ASSERT_TRUE(watch.finish());
+    EXPECT_EQ(seen.outer.right - seen.outer.left, 705);
+    EXPECT_EQ(seen.outer.bottom - seen.outer.top, 345);
+    expect_source_places_at_144(seen);
+}
