@@ -69,7 +69,8 @@ bool output_bound_take(output_bound* b, std::string_view utf8, std::string* to_f
     keep_in_ring(b, bytes);
     const std::uint64_t file_limit = b->head_limit + b->tail_limit;
     if (b->total < file_limit) {
-        to_file->append(bytes, 0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), file_limit - b->total)));
+        const std::uint64_t room = file_limit - b->total;
+        to_file->append(bytes, 0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), room)));
     }
     b->total += bytes.size();
     b->after_cr = after_cr;

@@ -378,3 +378,14 @@ TEST_F(LaunchWorker, ALockedGameOutputFileIsOneWarningAndTheGameStillRuns) {
     EXPECT_EQ(read_bytes(path), "held by another program\r\n");
     EXPECT_FALSE(file_exists(folder / L"game-output.old.txt"));
 }
+
+TEST_F(LaunchWorker, AGameThatCannotStartEndsItsOutputFileWithWhy) {
+    ASSERT_TRUE(write_bytes(folder / L"qord.exe", "not a program"));
+    launch();
+    const std::string out = read_bytes(folder / L"game-output.txt");
+    const std::size_t header_end = out.find("\r\n") + 2;
+    EXPECT_EQ(out.compare(0, 15, "Game output of "), 0) << out;
+    const std::regex last_line(R"(The game could not be started \(CreateProcessW failed, GetLastError=\d+\)\.\r\n)");
+    EXPECT_TRUE(std::regex_match(out.substr(header_end), last_line)) << out;
+    EXPECT_NE(log.text().find("ERROR: failed to launch game.\r\n"), std::string::npos);
+}
