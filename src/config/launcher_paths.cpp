@@ -35,11 +35,24 @@ std::wstring launcher_dir_from_module_path(std::wstring_view module_path) {
     return std::wstring(dir);
 }
 
+namespace {
+
+// The folder part of a path, separator kept; empty when it names no folder.
+std::wstring folder_of(std::wstring_view path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return std::wstring(slash == std::wstring_view::npos ? std::wstring_view() : path.substr(0, slash + 1));
+}
+
+}  // namespace
+
 bool derive_paths(const launcher_config& config, launcher_paths* paths) {
     const std::wstring& dir = paths->launcher_dir;
     bool whole = true;
     whole &= resolve_path(&paths->ini_path, dir, settings_file_name);
     whole &= resolve_path(&paths->log_path, dir, config.log_file);
+    const std::wstring log_dir = folder_of(paths->log_path);
+    whole &= path_join(&paths->game_output_path, log_dir, L"game-output.txt");
+    whole &= path_join(&paths->game_output_old_path, log_dir, L"game-output.old.txt");
     whole &= resolve_path(&paths->template_cfg_path, dir, config.template_cfg);
     whole &= path_join(&paths->gamepad_ini_path, dir, L"qor.gptk2.ini");
     whole &= resolve_path(&paths->assets_path, dir, config.assets_dir);

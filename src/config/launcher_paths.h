@@ -15,6 +15,8 @@ struct launcher_paths {
     std::wstring convert_marker_path;
     std::wstring intro_marker_path;
     std::wstring log_path;
+    std::wstring game_output_path;      // the game's own output of the last launch, beside the log file
+    std::wstring game_output_old_path;  // the one of the launch before
     std::wstring template_cfg_path;
     std::wstring gamepad_ini_path;
     std::wstring gamefiles_path;

@@ -84,8 +84,8 @@ DWORD WINAPI log_reader_thread(void* parameter) {
     return 0;
 }
 
-bool start_log_reader(unique_handle* read_end, unique_handle* reader) {
-    HANDLE thread = CreateThread(nullptr, 0, log_reader_thread, read_end->get(), 0, nullptr);
+bool start_log_reader(unique_handle* read_end, unique_handle* reader, LPTHREAD_START_ROUTINE procedure) {
+    HANDLE thread = CreateThread(nullptr, 0, procedure, read_end->get(), 0, nullptr);
     if (!thread) return false;
     read_end->release();
     reader->reset(thread);

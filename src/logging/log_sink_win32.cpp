@@ -4,6 +4,7 @@
 #include <climits>
 #include <new>
 
+#include "logging/game_output_win32.h"
 #include "logging/log_format.h"
 #include "logging/pending_text.h"
 
@@ -146,6 +147,7 @@ void log_append(std::wstring_view text) {
     text = entry_text(text);
     if (!text.empty()) {
         write_to_file(text);
+        take_game_output(text);  // the game's own output goes to its file too
         const HWND window = g_sink.main_window;
         if (window && queue_for_view(text)) notify(window);
     }

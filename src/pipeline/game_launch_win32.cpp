@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "logging/child_process_win32.h"
 #include "logging/command_line.h"
+#include "logging/game_output_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/env_overrides_win32.h"
 #include "pipeline/fs_helpers_win32.h"
@@ -35,6 +36,7 @@ void log_launch_summary(const launch_request& request, const std::wstring& game_
     log_kv(L"Launcher dir", p.launcher_dir);
     log_kv(L"Template cfg", p.template_cfg_path);
     log_kv(L"Log file", p.log_path);
+    log_kv(L"Game output file", p.game_output_path);
     log_kv(L"Chosen installer", source.installer.empty() ? L"(none)" : source.installer);
     log_kv(L"Chosen installed app", source.installed_app.empty() ? L"(none)" : source.installed_app);
 }
@@ -87,14 +89,22 @@ void set_game_environment(const launch_request& request, std::vector<env_overrid
     }
 }
 
+// The game output file's last line when the game gives no exit code; the
+// call's error is still the last one.
+std::wstring no_exit_line(std::wstring_view what, std::wstring_view call) {
+    return std::wstring(what) + L" (" + std::wstring(call) + L" failed, GetLastError=" +
+           std::to_wstring(GetLastError()) + L").";
+}
+
 // Starts the game and follows it to its end; false when it could not be
-// started or its end could not be awaited.
+// started or its end could not be awaited. Ends the game output file.
 bool run_game(const std::wstring& game_exe_path, const std::wstring& assets_path) {
     std::wstring command = cut_text(L"\"" + game_exe_path + L"\"", 4096);
     unique_handle read_end;
     unique_handle write_end;
     if (!create_pipe_inheritable(&read_end, &write_end)) {
         log_last_error(L"create_pipe_inheritable failed");
+        close_game_output(no_exit_line(L"The game could not be started", L"create_pipe_inheritable"));
         return false;
     }
     PROCESS_INFORMATION pi{};
@@ -108,6 +118,7 @@ bool run_game(const std::wstring& game_exe_path, const std::wstring& assets_path
         read_end.close();
         SetLastError(create_error);
         log_last_error(L"CreateProcessW failed");
+        close_game_output(no_exit_line(L"The game could not be started", L"CreateProcessW"));
         return false;
     }
     unique_handle process(pi.hProcess);
@@ -115,28 +126,32 @@ bool run_game(const std::wstring& game_exe_path, const std::wstring& assets_path
     log_line(L"CreateProcessW succeeded.");
 
     unique_handle reader;
-    bool reading_here = false;
-    if (!start_log_reader(&read_end, &reader)) {
+    if (!start_log_reader(&read_end, &reader, game_output_reader_thread)) {
         log_last_error(L"Failed to create game log reader thread");
-        reading_here = true;
-    }
-    bool ok = true;
-    if (reading_here) {
         // Without a reader a chatty game would fill the pipe and never end.
+        read_game_output_on_this_thread(true);
         read_pipe_while_child_runs(read_end.get(), process.get());
+        read_game_output_on_this_thread(false);
     }
-    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0) {
+    const bool awaited = WaitForSingleObject(process.get(), INFINITE) == WAIT_OBJECT_0;
+    if (!awaited) {
         log_last_error(L"WaitForSingleObject on child process failed");
-        ok = false;
-    } else {
-        DWORD exit_code = 0;
-        GetExitCodeProcess(process.get(), &exit_code);
-        log_line(cut_text(L"Game exited (exit code " + std::to_wstring(exit_code) + L").", 256));
+        close_game_output(no_exit_line(L"The game's end could not be awaited", L"WaitForSingleObject"));
     }
+    DWORD exit_code = 0;
+    if (awaited) GetExitCodeProcess(process.get(), &exit_code);
     thread.close();
     process.close();
+    // The exit line follows the game's last output: the reader has had its
+    // time to drain the pipe first. The file gets the line before the view,
+    // so a reader that outlives its time (a process the game started holds
+    // the pipe) cannot put anything after the file's last line.
     finish_log_reader(&reader);
-    return ok;
+    if (!awaited) return false;
+    const std::wstring exit_line = cut_text(L"Game exited (exit code " + std::to_wstring(exit_code) + L").", 256);
+    close_game_output(exit_line);
+    log_line(exit_line);
+    return true;
 }
 
 }  // namespace
@@ -164,6 +179,9 @@ bool launch_game(const launch_request& request, const display_switch& display) {
     overrides.reserve(request.document.lines.size() + request.env.specs.size() + 16);
     set_game_environment(request, &overrides);
 
+    // The game's output also goes to a file of its own, for the player to
+    // send: the log file is not open while the game runs.
+    open_game_output(paths.game_output_path, paths.game_output_old_path, game_exe_path);
     // Nothing holds the log file open while the game runs, which may be for
     // hours; entries meanwhile reach only the view.
     close_log_file();

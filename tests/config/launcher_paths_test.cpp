@@ -62,6 +62,8 @@ TEST(LauncherPaths, DefaultLayout) {
     const launcher_paths p = derive(x64_config());
     EXPECT_EQ(p.ini_path, L"C:\\Games\\Launcher\\launch-qor-decomp.ini");
     EXPECT_EQ(p.log_path, L"C:\\Games\\Launcher\\log.txt");
+    EXPECT_EQ(p.game_output_path, L"C:\\Games\\Launcher\\game-output.txt");
+    EXPECT_EQ(p.game_output_old_path, L"C:\\Games\\Launcher\\game-output.old.txt");
     EXPECT_EQ(p.template_cfg_path, L"C:\\Games\\Launcher\\qor.cfg");
     EXPECT_EQ(p.gamepad_ini_path, L"C:\\Games\\Launcher\\qor.gptk2.ini");
     EXPECT_EQ(p.assets_path, L"C:\\Games\\Launcher\\gamefiles\\app");
@@ -93,6 +95,9 @@ TEST(LauncherPaths, SettingsThatMoveFolders) {
 
     c.log_file = L"\\\\server\\share\\log.txt";
     EXPECT_EQ(derive(c).log_path, L"\\\\server\\share\\log.txt");
+    EXPECT_EQ(derive(c).game_output_path, L"\\\\server\\share\\game-output.txt");  // beside the log
+    c.log_file = L"logs/launcher.log";
+    EXPECT_EQ(derive(c).game_output_old_path, L"C:\\Games\\Launcher\\logs/game-output.old.txt");
     c.dialog_dir = L"";
     EXPECT_EQ(derive(c).dialog_path, L"C:\\Games\\Launcher\\");
 }
@@ -113,6 +118,12 @@ TEST(LauncherPaths, DeriveReportsACutPath) {
     c.template_cfg = std::wstring(1039, L'x');
     EXPECT_FALSE(derive_paths(c, &p));
     EXPECT_EQ(p.template_cfg_path.size(), 1039u);
+    // A log file deep enough for its own name, but not for the old game output's.
+    c = x64_config();
+    c.log_file = L"D:\\" + std::wstring(1017, L'x') + L"\\log.txt";
+    EXPECT_FALSE(derive_paths(c, &p));
+    EXPECT_EQ(p.game_output_path.size(), 1036u);
+    EXPECT_EQ(p.game_output_old_path.size(), 1039u);
 }
 
 TEST(LauncherPaths, LauncherDirFromModulePath) {

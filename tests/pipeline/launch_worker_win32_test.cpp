@@ -2,7 +2,12 @@
 // the main window (a status line) and the stand-in game.
 #include "pipeline/launch_worker_win32.h"
 
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +20,7 @@
 namespace {
 
 std::wstring g_view;  // what the test window's "log view" received
+bool g_keep_view = true;  // false: the view's text is taken and dropped
 bool g_done = false;
 int g_last_phase = -1;  // the last phase the launch reported
 
@@ -23,7 +29,7 @@ LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         log_clear_pending_flag();
         wchar_t buffer[8193];
         const std::size_t n = log_take_pending(buffer, 8193);
-        g_view.append(buffer, n);
+        if (g_keep_view) g_view.append(buffer, n);
         log_rearm_if_pending(window);
         return 0;
     }
@@ -68,6 +74,7 @@ protected:
                                  wc.hInstance, nullptr);
         set_log_window(window);
         g_view.clear();
+        g_keep_view = true;
     }
     void TearDown() override {
         set_log_window(nullptr);
@@ -81,14 +88,16 @@ protected:
         launcher.paths.log_path = log.path();
     }
 
-    // Runs one launch and pumps messages until the worker reports its end.
-    void launch() {
+    // Runs one launch and pumps messages until the worker reports its end;
+    // *peak_private (when given) gets the most private bytes seen meanwhile.
+    void launch(SIZE_T* peak_private = nullptr) {
         g_done = false;
         g_last_phase = -1;
         ASSERT_TRUE(start_launch_worker(make_launch_request(launcher, game_data_source{}, window)));
         const ULONGLONG deadline = GetTickCount64() + 60000;
         MSG msg;
         while (!g_done && GetTickCount64() < deadline) {
+            if (peak_private) *peak_private = std::max(*peak_private, private_bytes());
             if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT) == WAIT_OBJECT_0) {
                 while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
             }
@@ -96,6 +105,14 @@ protected:
         ASSERT_TRUE(g_done) << "no WM_LAUNCHER_DONE";
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
         EXPECT_FALSE(launch_worker_running());
+    }
+
+    // The process's private (committed) bytes; Wine reports its anonymous
+    // resident memory here and leaves PrivateUsage at 0.
+    static SIZE_T private_bytes() {
+        PROCESS_MEMORY_COUNTERS counters{};
+        GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+        return counters.PagefileUsage;
     }
 
     launcher_state launcher;
@@ -156,13 +173,10 @@ TEST_F(LaunchWorker, IntroIsForcedOnceAndANonZeroExitStillEndsWell) {
     EXPECT_NE(second, std::string::npos) << file;
     EXPECT_LT(first, second);
     EXPECT_EQ(read_bytes(folder / L"gamefiles\\app\\played_intro.txt"), "intro handled\n");
-    // The exit line is logged as soon as the game ends, while the reader may
-    // still hold the game's last output: either may come first, but nothing is
-    // added to the unfinished line.
+    // The exit line waits for the reader to drain the game's last output,
+    // and nothing is added to that unfinished line in the view.
     const std::string view = utf8(g_view);
-    EXPECT_NE(view.find("Game exited (exit code 3).\r\n"), std::string::npos) << view;
-    EXPECT_NE(view.find("no newline"), std::string::npos) << view;
-    EXPECT_EQ(view.find("no newline\r\n"), std::string::npos) << view;
+    EXPECT_NE(view.find("no newlineGame exited (exit code 3).\r\n"), std::string::npos) << view;
     EXPECT_NE(file.find("Game process finished; launcher ready."), std::string::npos);
 }
 
@@ -278,4 +292,100 @@ TEST_F(LaunchWorker, UnsavableSettingsAreAWarningAndTheGameStillStarts) {
     const std::string file = log.text();
     EXPECT_NE(file.find("WARNING: Failed to save launch-qor-decomp.ini (continuing).\r\n"), std::string::npos);
     EXPECT_NE(file.find("Game process finished; launcher ready.\r\n"), std::string::npos) << file;
+}
+
+TEST_F(LaunchWorker, TheGameOutputFileHoldsTheGamesLinesAndItsEndAndKeepsThePreviousOne) {
+    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_EXIT_CODE=3\r\n"
+              "QOR_STANDIN_TAIL=last words \xC3\xA9\r\n");
+    const std::wstring path = folder / L"game-output.txt";
+    ASSERT_TRUE(write_bytes(path, "previous run\r\n"));
+    ASSERT_TRUE(write_bytes(folder / L"game-output.old.txt", "older run\r\n"));
+    launch();
+
+    const std::string out = read_bytes(path);
+    const std::size_t header_end = out.find("\r\n") + 2;
+    EXPECT_TRUE(std::regex_match(out.substr(0, header_end),
+                                 std::regex("Game output of " + std::regex_replace(utf8(folder / L"qord.exe"),
+                                                                                   std::regex(R"([\\.])"), R"(\$&)") +
+                                            R"(, started \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\r\n)")))
+        << out;
+    // Both streams in the order written, LF turned into CR LF, and the
+    // unfinished last line ended before the exit line.
+    EXPECT_EQ(out.substr(header_end),
+              "Qor stand-in game starting\r\nstand-in game: a line on standard error\r\nlast words \xC3\xA9\r\n"
+              "Game exited (exit code 3).\r\n");
+    EXPECT_EQ(read_bytes(folder / L"game-output.old.txt"), "previous run\r\n");
+    const std::string file = log.text();
+    EXPECT_NE(file.find("Log file: " + utf8(log.path()) + "\r\nGame output file: " + utf8(path) + "\r\n"),
+              std::string::npos)
+        << file;
+    EXPECT_EQ(file.find("WARNING"), std::string::npos) << file;
+}
+
+TEST_F(LaunchWorker, AFloodOfOutputLeavesAbout16MiBAroundTheLeftOutLineAndBoundedMemory) {
+    constexpr std::uint64_t mib = 1024 * 1024;
+    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_FLOOD_MIB=40\r\n");
+    g_keep_view = false;  // the test's own copy of the view would hold it all
+    const SIZE_T before = private_bytes();
+    SIZE_T peak = before;
+    launch(&peak);
+
+    const std::string out = read_bytes(folder / L"game-output.txt");
+    const std::size_t header_end = out.find("\r\n") + 2;
+    const std::string first = "Qor stand-in game starting\r\nstand-in game: a line on standard error\r\n";
+    const std::string flood_line_rest = " ................................................\r\n";
+    const std::string last = "flood 00655359" + flood_line_rest + "Game exited (exit code 0).\r\n";
+    EXPECT_EQ(out.compare(header_end, first.size(), first), 0);
+    ASSERT_GE(out.size(), last.size());
+    EXPECT_EQ(out.substr(out.size() - last.size()), last);
+
+    const std::regex marker_line(R"(\r\n\[\.\.\. (\d+) bytes of game output left out \.\.\.\]\r\nflood \d{8} )");
+    std::smatch marker;
+    ASSERT_TRUE(std::regex_search(out, marker, marker_line)) << out.size();
+    const std::uint64_t head = marker.position(0) + 2 - header_end;
+    const std::uint64_t tail = out.size() - (marker.position(0) + marker.length(0) - 15) - 28;
+    const std::uint64_t total = first.size() + 40 * mib / 64 * 65;  // every LF became CR LF
+    EXPECT_EQ(std::stoull(marker[1]), total - head - tail);
+    EXPECT_LE(head, 8 * mib);
+    EXPECT_GT(head, 8 * mib - 65);  // whole lines, so at most one short of the limit
+    EXPECT_LE(tail, 8 * mib);
+    EXPECT_GT(tail, 8 * mib - 65);
+    EXPECT_NEAR(static_cast<double>(out.size()), 16.0 * mib, 4096.0);
+    // The game wrote 40 MiB; what was held back meanwhile is the 8 MiB end.
+    EXPECT_LT(peak - before, 24 * mib) << "private bytes grew from " << before << " to " << peak;
+    std::printf("game-output.txt: %zu bytes; private bytes %zu before, %zu at most during the run\n", out.size(),
+                static_cast<std::size_t>(before), static_cast<std::size_t>(peak));
+}
+
+TEST_F(LaunchWorker, ALockedGameOutputFileIsOneWarningAndTheGameStillRuns) {
+    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\n");
+    const std::wstring path = folder / L"game-output.txt";
+    ASSERT_TRUE(write_bytes(path, "held by another program\r\n"));
+    unique_hfile holder(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    launch();
+    holder.close();
+
+    const std::string view = utf8(g_view);
+    const std::size_t warning = view.find("WARNING: ");
+    ASSERT_NE(warning, std::string::npos) << view;
+    EXPECT_EQ(view.find("WARNING: ", warning + 1), std::string::npos) << view;
+    const std::string expected = "WARNING: could not create the game output file " + utf8(path) + " (GetLastError=32) ";
+    EXPECT_EQ(view.substr(warning, expected.size()), expected) << view;
+    EXPECT_NE(view.find("stand-in game: a line on standard error\nGame exited (exit code 0).\r\n"), std::string::npos)
+        << view;
+    EXPECT_NE(log.text().find("Game process finished; launcher ready.\r\n"), std::string::npos);
+    EXPECT_EQ(read_bytes(path), "held by another program\r\n");
+    EXPECT_FALSE(file_exists(folder / L"game-output.old.txt"));
+}
+
+TEST_F(LaunchWorker, AGameThatCannotStartEndsItsOutputFileWithWhy) {
+    ASSERT_TRUE(write_bytes(folder / L"qord.exe", "not a program"));
+    launch();
+    const std::string out = read_bytes(folder / L"game-output.txt");
+    const std::size_t header_end = out.find("\r\n") + 2;
+    EXPECT_EQ(out.compare(0, 15, "Game output of "), 0) << out;
+    const std::regex last_line(R"(The game could not be started \(CreateProcessW failed, GetLastError=\d+\)\.\r\n)");
+    EXPECT_TRUE(std::regex_match(out.substr(header_end), last_line)) << out;
+    EXPECT_NE(log.text().find("ERROR: failed to launch game.\r\n"), std::string::npos);
 }

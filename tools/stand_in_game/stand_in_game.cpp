@@ -9,6 +9,8 @@
 //   QOR_STANDIN_EXIT_CODE=n   exit with n (decimal; up to 4294967295)
 //   QOR_STANDIN_TAIL=text     end the output with text and no line break
 //   QOR_STANDIN_WINDOW_MS=n   show a small window for n milliseconds
+//   QOR_STANDIN_QUIET=1       print only the first line and the standard error line
+//   QOR_STANDIN_FLOOD_MIB=n   then print n MiB of numbered 64-byte lines ("flood 00000000 ...")
 #include <windows.h>
 
 #include <cstdio>
@@ -29,6 +31,9 @@ void out(const std::wstring& text) {
 
 std::wstring env(const wchar_t* name, bool* set) {
     wchar_t buffer[32768];
+    // An empty value returns 0 too; only the error tells it from a missing
+    // one, and Wine leaves an earlier error in place when the value is empty.
+    SetLastError(ERROR_SUCCESS);
     const DWORD n = GetEnvironmentVariableW(name, buffer, 32768);
     *set = n > 0 && n < 32768;
     if (!*set && GetLastError() != ERROR_ENVVAR_NOT_FOUND) *set = true;  // set to the empty text
@@ -52,6 +57,25 @@ void print_cfg_lines() {
     std::fclose(f);
 }
 
+// Lines of exactly 64 bytes, numbered from 0, written 64 KiB at a time.
+void flood(unsigned long mib) {
+    std::string block;
+    unsigned long number = 0;
+    for (unsigned long m = 0; m < mib; ++m) {
+        for (int part = 0; part < 16; ++part) {
+            block.clear();
+            for (int i = 0; i < 1024; ++i) {
+                char line[65];
+                std::snprintf(line, sizeof line, "flood %08lu %s\n", number++,
+                              "................................................");
+                block += line;
+            }
+            DWORD done = 0;
+            WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), block.data(), static_cast<DWORD>(block.size()), &done, nullptr);
+        }
+    }
+}
+
 void show_window(DWORD ms) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
@@ -70,10 +94,8 @@ void show_window(DWORD ms) {
     DestroyWindow(w);
 }
 
-}  // namespace
-
-int wmain() {
-    out(L"Qor stand-in game starting\n");
+// What the launcher handed over: command line, folder, variables, configuration.
+void report() {
     out(L"cmdline: " + std::wstring(GetCommandLineW()) + L"\n");
     wchar_t cwd[MAX_PATH * 4];
     GetCurrentDirectoryW(MAX_PATH * 4, cwd);
@@ -86,7 +108,7 @@ int wmain() {
     FreeEnvironmentStringsW(block);
 
     bool set = false;
-    std::wstring show = env(L"QOR_STANDIN_SHOW", &set);
+    const std::wstring show = env(L"QOR_STANDIN_SHOW", &set);
     for (std::size_t start = 0; set && start <= show.size();) {
         std::size_t end = show.find(L';', start);
         if (end == std::wstring::npos) end = show.size();
@@ -100,10 +122,21 @@ int wmain() {
     }
 
     print_cfg_lines();
+}
+
+}  // namespace
+
+int wmain() {
+    out(L"Qor stand-in game starting\n");
+    bool set = false;
+    const bool quiet = !env(L"QOR_STANDIN_QUIET", &set).empty();
+    if (!quiet) report();
     const char err[] = "stand-in game: a line on standard error\n";
     DWORD done = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), err, sizeof err - 1, &done, nullptr);
 
+    const std::wstring flood_mib = env(L"QOR_STANDIN_FLOOD_MIB", &set);
+    if (set && !flood_mib.empty()) flood(std::wcstoul(flood_mib.c_str(), nullptr, 10));
     const std::wstring window_ms = env(L"QOR_STANDIN_WINDOW_MS", &set);
     if (set && !window_ms.empty()) show_window(static_cast<DWORD>(std::wcstoul(window_ms.c_str(), nullptr, 10)));
 
