@@ -6,11 +6,12 @@
 
 #include <deque>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "common/unique_handle.h"
 
-// The entries of one folder that match a pattern ("D:\\x\\*.wav"), in the
+// The entries of one folder that match a pattern (D:\x\*.wav), in the
 // order the file system lists them, without "." and "..".
 struct folder_listing {
     unique_hfind find;
@@ -64,7 +65,7 @@ struct folder_walk {
 // (the walk only lists them). False, with GetLastError kept and nothing
 // entered, when the folder cannot be listed.
 template <typename Extra>
-bool walk_enter(folder_walk<Extra>* walk, const std::wstring& folder, Extra extra = {}) {
+bool walk_enter(folder_walk<Extra>* walk, const std::wstring& folder, std::type_identity_t<Extra> extra = {}) {
     walk_level<Extra> level;
     std::wstring pattern;
     if (!every_entry_pattern(folder, &pattern) || !open_listing(pattern, &level.listing)) return false;

@@ -26,7 +26,7 @@ TEST(FolderWalk, GivesEachFolderBeforeAndAfterItsContentsAndPassesByOnesNotEnter
 
     // Each level's record here is its folder's name.
     folder_walk<std::wstring> walk;
-    ASSERT_TRUE(walk_enter(&walk, top, std::wstring(L"top")));
+    ASSERT_TRUE(walk_enter(&walk, top, L"top"));
     std::vector<std::wstring> steps;
     for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
         const walk_level<std::wstring>& level = walk.levels.back();
