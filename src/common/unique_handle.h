@@ -1,13 +1,15 @@
 #pragma once
-// Owning wrappers for kernel handles. Windows uses two "empty" values:
-// most handles are null when absent, file handles from CreateFileW are
-// INVALID_HANDLE_VALUE. Mixing them up closes a bogus handle, so each
-// convention gets its own type.
+// Owning wrappers for kernel handles, one type per closing function and
+// empty value. Windows uses two "empty" values: most handles are null when
+// absent, while CreateFileW and FindFirstFileW return INVALID_HANDLE_VALUE;
+// and a find handle is closed with FindClose, never CloseHandle. Mixing
+// either up closes a bogus handle or leaks a real one, so each pairing gets
+// its own type and the compiler keeps them apart.
 #include <windows.h>
 
 #include <utility>
 
-template <HANDLE (*empty_value)()>
+template <BOOL(WINAPI* close_function)(HANDLE), HANDLE (*empty_value)()>
 class basic_unique_handle {
 public:
     basic_unique_handle() = default;
@@ -32,7 +34,7 @@ public:
         handle_ = h;
     }
     void close() {
-        if (valid()) CloseHandle(handle_);
+        if (valid()) close_function(handle_);
         handle_ = empty_value();
     }
     // For APIs that fill a HANDLE*.
@@ -49,6 +51,8 @@ inline HANDLE null_handle_value() { return nullptr; }
 inline HANDLE invalid_handle_value() { return INVALID_HANDLE_VALUE; }
 
 // Processes, threads, pipes (from CreatePipe), events: null means none.
-using unique_handle = basic_unique_handle<null_handle_value>;
-// Files from CreateFileW and find handles' cousins: INVALID_HANDLE_VALUE means none.
-using unique_hfile = basic_unique_handle<invalid_handle_value>;
+using unique_handle = basic_unique_handle<CloseHandle, null_handle_value>;
+// Files and folders from CreateFileW: INVALID_HANDLE_VALUE means none.
+using unique_hfile = basic_unique_handle<CloseHandle, invalid_handle_value>;
+// Listings from FindFirstFileW: INVALID_HANDLE_VALUE means none, FindClose ends them.
+using unique_hfind = basic_unique_handle<FindClose, invalid_handle_value>;

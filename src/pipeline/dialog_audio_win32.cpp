@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "common/file_io_win32.h"
+#include "common/folder_walk_win32.h"
 #include "common/text.h"
 #include "logging/child_process_win32.h"
 #include "logging/command_line.h"
@@ -56,18 +57,14 @@ bool convert_dialog_audio(const launcher_config& config, const launcher_paths& p
 
     std::wstring pattern;
     path_join(&pattern, paths.dialog_path, L"*.wav");
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) {
+    folder_listing listing;
+    if (!open_listing(pattern, &listing)) {
         log_line(L"No dialog WAV files found.");
     } else {
-        bool ok = true;
-        do {
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            ok = convert_one(paths, entry.cFileName);
-        } while (ok && FindNextFileW(find, &entry));
-        FindClose(find);
-        if (!ok) return false;
+        while (next_listed(&listing)) {
+            if (listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            if (!convert_one(paths, listing.entry.cFileName)) return false;
+        }
     }
 
     ensure_parent_dir(paths.convert_marker_path);

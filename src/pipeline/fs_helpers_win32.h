@@ -10,8 +10,10 @@ bool make_dirs(const std::wstring& path);
 void ensure_parent_dir(const std::wstring& path);
 // Copies every file and folder below source into destination, replacing
 // files that are there already and leaving the destination's others alone.
-// False at the first entry that fails; what was copied before stays.
-// Folder links are walked like folders, except one that leads back to a
-// folder the walk is inside, or to the destination: entering those would
-// copy the tree into itself until the path length stops it.
+// False at the first entry that fails (one whose path would pass 1039 units
+// included); what was copied before stays. Nothing is logged. Folder links
+// are walked like folders, except one that leads back to a folder the walk
+// is inside, or to the destination: entering those would copy the tree into
+// itself until the path length stops it. The tree copy (tree_copy_win32.h)
+// with existing files replaced and folder links walked.
 bool copy_tree(const std::wstring& source, const std::wstring& destination);

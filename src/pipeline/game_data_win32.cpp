@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "common/file_io_win32.h"
-#include "common/scope_guard.h"
+#include "common/folder_walk_win32.h"
 #include "common/text.h"
 #include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
@@ -24,16 +24,14 @@ bool is_real_folder(const std::wstring& path) {
 bool find_setup_in_gamefiles(const launcher_paths& paths, std::wstring* setup_path) {
     std::wstring pattern;
     path_join(&pattern, paths.gamefiles_path, L"setup_qor*.exe");
-    WIN32_FIND_DATAW entry;
-    const HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    auto close_find = make_scope_guard([find] { FindClose(find); });
-    do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            path_join(setup_path, paths.gamefiles_path, entry.cFileName);
+    folder_listing listing;
+    if (!open_listing(pattern, &listing)) return false;
+    while (next_listed(&listing)) {
+        if (!(listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            path_join(setup_path, paths.gamefiles_path, listing.entry.cFileName);
             return true;
         }
-    } while (FindNextFileW(find, &entry));
+    }
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Merges one folder tree into another without replacing anything: what the
-// launcher needs to put the files of an unpacked setup into place.
+// launcher needs to put the files of an unpacked setup into place. The tree
+// copy (tree_copy_win32.h) with entries kept and folder links skipped.
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,9 @@
 // the merge creates take the source folder's attributes and time stamps;
 // folders that were there keep theirs. A folder link in the source is
 // neither entered nor copied, so nothing outside the source tree is read
-// through it; a source that is itself a folder link is refused. A top-level source folder named left_out (compared without
-// case; empty: none) is left out with everything in it.
+// through it; a source that is itself a folder link is refused. A top-level
+// source folder named left_out (compared without case; empty: none) is left
+// out with everything in it.
 // False, after logging the entry and the system's reason, at the first entry
 // that cannot be copied; what was copied before stays.
 bool merge_tree(const std::wstring& source, const std::wstring& destination, std::wstring_view left_out);

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/scope_guard.h"
+#include "common/folder_walk_win32.h"
 #include "common/unique_handle.h"
 #include "config/launcher_paths.h"
 #include "common/text.h"
@@ -73,29 +73,13 @@ bool delete_opened(HANDLE entry, DWORD attributes) {
     return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
-// A folder being emptied. The walk keeps these in a vector rather than on
-// the call stack: 1039-unit paths allow about 500 levels.
-struct removal_level {
-    std::wstring path;        // how the walk names it (at most 1039 units)
-    system_name name;         // how the system names it
-    HANDLE find = INVALID_HANDLE_VALUE;
-    WIN32_FIND_DATAW entry{};
-    bool entry_unread = true;
-};
-
-bool next_entry(removal_level* level) {
-    if (level->entry_unread) {
-        level->entry_unread = false;
-        return true;
-    }
-    return FindNextFileW(level->find, &level->entry) != 0;
-}
+// The walk keeps, with each folder it empties, the name the system gives
+// that folder.
+using removal_walk = folder_walk<system_name>;
 
 // Deletes the entry, or enters it when it is a real folder. False when it
 // has to stay.
-bool take_entry(const std::wstring& path, const system_name& expected, bool listed_as_link,
-                std::vector<removal_level>* levels) {
-    removal_level level;
+bool take_entry(const std::wstring& path, const system_name& expected, bool listed_as_link, removal_walk* walk) {
     {
         unique_hfile entry;
         BY_HANDLE_FILE_INFORMATION info{};
@@ -106,20 +90,13 @@ bool take_entry(const std::wstring& path, const system_name& expected, bool list
     }
     // Wine's listing will not share a folder with a handle that may delete
     // it: the folder is let go here, and opened and checked again once empty.
-    std::wstring pattern;
-    if (!path_join(&pattern, path, L"*")) return false;
-    level.find = FindFirstFileW(pattern.c_str(), &level.entry);
-    if (level.find == INVALID_HANDLE_VALUE) return false;
-    level.path = path;
-    level.name = expected;
-    levels->push_back(std::move(level));
-    return true;
+    return walk_enter(walk, path, expected);
 }
 
-bool delete_emptied(const removal_level& level) {
+bool delete_emptied(const walk_level<system_name>& level) {
     unique_hfile folder;
     BY_HANDLE_FILE_INFORMATION info{};
-    return open_exactly(level.path, level.name, &folder, &info) && delete_opened(folder.get(), info.dwFileAttributes);
+    return open_exactly(level.path, level.extra, &folder, &info) && delete_opened(folder.get(), info.dwFileAttributes);
 }
 
 }  // namespace
@@ -150,34 +127,26 @@ bool remove_folder_tree(const std::wstring& folder) {
         }
     }
 
-    std::vector<removal_level> levels;
-    auto close_finds = make_scope_guard([&levels] {
-        for (const removal_level& level : levels) FindClose(level.find);
-    });
-    if (!take_entry(path, child_name(parent_name, std::wstring_view(path).substr(separator + 1)), false, &levels)) {
+    removal_walk walk;
+    if (!take_entry(path, child_name(parent_name, std::wstring_view(path).substr(separator + 1)), false, &walk)) {
         return false;
     }
 
     bool whole = true;
     std::wstring child;
-    while (!levels.empty()) {
-        removal_level& level = levels.back();
-        if (!next_entry(&level)) {
-            FindClose(level.find);
-            level.find = INVALID_HANDLE_VALUE;
+    for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+        const walk_level<system_name>& level = walk.levels.back();
+        if (step == walk_step::folder_done) {
             if (!delete_emptied(level)) whole = false;
-            levels.pop_back();
             continue;
         }
-        const std::wstring_view name = level.entry.cFileName;
-        if (name == L"." || name == L"..") continue;
-        const bool listed_as_link = (level.entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        // May grow levels: level is not used after this.
+        // Files and folders alike: take_entry asks the system what the entry is.
+        const std::wstring_view name = level.listing.entry.cFileName;
+        const bool listed_as_link = (level.listing.entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         if (!path_join(&child, level.path, name) ||
-            !take_entry(child, child_name(level.name, name), listed_as_link, &levels)) {
+            !take_entry(child, child_name(level.extra, name), listed_as_link, &walk)) {
             whole = false;
         }
     }
-    close_finds.dismiss();
     return whole;
 }

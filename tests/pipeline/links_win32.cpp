@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "support/temp_dir_win32.h"
 #include "support/wine_unix_win32.h"
 
 namespace {
@@ -9,14 +10,8 @@ namespace {
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // Wine gives a Unix program neither a process handle to wait on nor its exit
-// code: the link is waited for instead.
-bool make_unix_link(const std::wstring& link, const std::wstring& target) {
-    const std::string to = unix_name(target);
-    const std::wstring parent = link.substr(0, link.find_last_of(L'\\'));
-    const std::string in = unix_name(parent);
-    if (to.empty() || in.empty()) return false;
-    const std::string unix_link = in + "/" + std::string(link.begin() + static_cast<std::ptrdiff_t>(parent.size()) + 1, link.end());
-    std::wstring command = L"Z:\\bin\\ln -s \"" + widen(to) + L"\" \"" + widen(unix_link) + L"\"";
+// code: the caller waits for the program's effect instead.
+bool start_linux_program(std::wstring command) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -25,8 +20,23 @@ bool make_unix_link(const std::wstring& link, const std::wstring& target) {
     }
     if (process.hThread) CloseHandle(process.hThread);
     if (process.hProcess) CloseHandle(process.hProcess);
-    for (int i = 0; i < 100 && !exists(link); ++i) Sleep(50);
-    return exists(link);
+    return true;
+}
+
+template <typename F>
+bool wait_until(F done) {
+    for (int i = 0; i < 200 && !done(); ++i) Sleep(50);
+    return done();
+}
+
+bool make_unix_link(const std::wstring& link, const std::wstring& target) {
+    const std::string to = unix_name(target);
+    const std::wstring parent = link.substr(0, link.find_last_of(L'\\'));
+    const std::string in = unix_name(parent);
+    if (to.empty() || in.empty()) return false;
+    const std::string unix_link = in + "/" + std::string(link.begin() + static_cast<std::ptrdiff_t>(parent.size()) + 1, link.end());
+    return start_linux_program(L"Z:\\bin\\ln -s \"" + widen(to) + L"\" \"" + widen(unix_link) + L"\"") &&
+           wait_until([&] { return exists(link); });
 }
 
 }  // namespace
@@ -35,4 +45,31 @@ bool make_symbolic_link(const std::wstring& link, const std::wstring& target, bo
     const DWORD flags = (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     if (CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) && exists(link)) return true;
     return make_unix_link(link, target);
+}
+
+void remove_with_linux_rm(const std::wstring& path) {
+    const std::string name = unix_name(path);
+    if (!name.empty() && start_linux_program(L"Z:\\bin\\rm -rf \"" + widen(name) + L"\"") &&
+        wait_until([&] { return !exists(path); })) {
+        return;
+    }
+    remove_tree(path);
+}
+
+namespace {
+
+DWORD WINAPI run_work(void* work) {
+    (*static_cast<const std::function<void()>*>(work))();
+    return 0;
+}
+
+}  // namespace
+
+bool run_on_small_stack(const std::function<void()>& work) {
+    HANDLE thread = CreateThread(nullptr, 64 * 1024, run_work, const_cast<std::function<void()>*>(&work),
+                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (!thread) return false;
+    const bool ended = WaitForSingleObject(thread, 120000) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    return ended;
 }

@@ -1,0 +1,252 @@
+#include "pipeline/tree_copy_win32.h"
+
+#include <vector>
+
+#include "common/folder_walk_win32.h"
+#include "common/scope_guard.h"
+#include "common/text.h"
+#include "common/unique_handle.h"
+#include "config/launcher_paths.h"
+#include "pipeline/fs_helpers_win32.h"
+
+namespace {
+
+// The attribute bits a copy carries over; the rest describe the entry's
+// kind or storage and are the file system's to set.
+constexpr DWORD kept_attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// A megabyte a call: larger buffers measured no faster under Wine.
+constexpr std::size_t copy_buffer_bytes = 1 << 20;
+
+struct entry_stamp {
+    DWORD attributes = 0;
+    FILETIME creation{};
+    FILETIME last_access{};
+    FILETIME last_write{};
+};
+
+entry_stamp stamp_of(const WIN32_FIND_DATAW& entry) {
+    return {entry.dwFileAttributes, entry.ftCreationTime, entry.ftLastAccessTime, entry.ftLastWriteTime};
+}
+
+LARGE_INTEGER as_large(const FILETIME& time) {
+    LARGE_INTEGER value;
+    value.LowPart = time.dwLowDateTime;
+    value.HighPart = static_cast<LONG>(time.dwHighDateTime);
+    return value;
+}
+
+// Times and kept attributes in one call. Read-only comes last, once the
+// data is in: a read-only file could not be deleted after a failed copy.
+bool set_stamp(HANDLE entry, const entry_stamp& stamp) {
+    FILE_BASIC_INFO basic{};
+    basic.CreationTime = as_large(stamp.creation);
+    basic.LastAccessTime = as_large(stamp.last_access);
+    basic.LastWriteTime = as_large(stamp.last_write);
+    basic.FileAttributes = stamp.attributes & kept_attributes;  // 0: left as it is
+    return SetFileInformationByHandle(entry, FileBasicInfo, &basic, sizeof basic) != 0;
+}
+
+// Which folder a path names on disk, whatever link led there.
+struct folder_identity {
+    bool known = false;
+    DWORD volume = 0;
+    DWORD index_high = 0;
+    DWORD index_low = 0;
+    bool same_as(const folder_identity& other) const {
+        return known && other.known && volume == other.volume && index_high == other.index_high &&
+               index_low == other.index_low;
+    }
+};
+
+folder_identity identity_of(const std::wstring& path) {
+    folder_identity id;
+    unique_hfile folder(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (folder && GetFileInformationByHandle(folder.get(), &info)) {
+        id.known = true;
+        id.volume = info.dwVolumeSerialNumber;
+        id.index_high = info.nFileIndexHigh;
+        id.index_low = info.nFileIndexLow;
+    }
+    return id;
+}
+
+// What the walk keeps with each source folder it is inside.
+struct copy_level {
+    std::wstring destination;
+    folder_identity identity;  // only when folder links are walked
+    entry_stamp stamp;
+    bool stamp_when_done = false;  // the copy made destination and gives it stamp once its contents are in
+};
+
+using copy_walk = folder_walk<copy_level>;
+
+bool stop(tree_copy_failure* failure, std::wstring step) {
+    failure->error = GetLastError();
+    failure->system_error = true;
+    failure->step = std::move(step);
+    return false;
+}
+
+bool leads_back(const copy_walk& walk, const folder_identity& target, const folder_identity& destination_root) {
+    if (target.same_as(destination_root)) return true;
+    for (const walk_level<copy_level>& level : walk.levels) {
+        if (target.same_as(level.extra.identity)) return true;
+    }
+    return false;
+}
+
+// Enters the source folder and makes sure its destination is a folder. When
+// the destination has a file there and keeps it, the folder is left out and
+// *entered stays false; that is not a failure. Only the top of the
+// destination may lack its parents: below it each parent was made or found
+// before its children.
+bool enter_folder(const std::wstring& from, copy_level level, bool top, const tree_copy_policy& policy,
+                  copy_walk* walk, bool* entered, tree_copy_failure* failure) {
+    *entered = false;
+    const bool keep = policy.existing == existing_entries::keep;
+    const DWORD existing = GetFileAttributesW(level.destination.c_str());
+    if (keep && existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    const std::wstring to = level.destination;
+    if (!walk_enter(walk, from, std::move(level))) return stop(failure, L"Could not read the folder " + from);
+    *entered = true;
+    if (existing != INVALID_FILE_ATTRIBUTES) return true;
+    if (top ? make_dirs(to) : CreateDirectoryW(to.c_str(), nullptr) != 0) {
+        walk->levels.back().extra.stamp_when_done = keep;
+        return true;
+    }
+    // A replacing copy goes on: the folder's files then fail in turn.
+    return !keep || stop(failure, L"Could not create the folder " + to);
+}
+
+// Run when the folder's contents are all in: writing them moved its times.
+bool stamp_created_folder(const copy_level& level, tree_copy_failure* failure) {
+    if (!level.stamp_when_done) return true;
+    unique_hfile folder(CreateFileW(level.destination.c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder || !set_stamp(folder.get(), level.stamp)) {
+        return stop(failure, L"Could not set the time stamps of " + level.destination);
+    }
+    return true;
+}
+
+// The keeping copy's own loop: CopyFileW under Wine moves 64 KiB a call
+// and opens the copy again for its times; this one moves a megabyte and
+// stamps the copy through the handle that wrote it. The new file is made
+// with CREATE_NEW, so an existing one is never replaced even if it appears
+// meanwhile, and a copy that fails halfway is deleted.
+bool copy_new_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
+                   std::vector<char>* buffer, tree_copy_failure* failure) {
+    unique_hfile source(CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!source) return stop(failure, L"Could not copy " + from);
+    unique_hfile target(CreateFileW(to.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!target) {
+        const DWORD error = GetLastError();
+        // Whatever stands there, file or folder, stays.
+        if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        SetLastError(error);
+        return stop(failure, L"Could not create " + to);
+    }
+    auto discard = make_scope_guard([&target] {
+        FILE_DISPOSITION_INFO disposition{TRUE};
+        SetFileInformationByHandle(target.get(), FileDispositionInfo, &disposition, sizeof disposition);
+    });
+    if (buffer->empty()) buffer->resize(copy_buffer_bytes);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(source.get(), buffer->data(), static_cast<DWORD>(buffer->size()), &got, nullptr)) {
+            return stop(failure, L"Could not read " + from);
+        }
+        if (got == 0) break;
+        DWORD written = 0;
+        if (!WriteFile(target.get(), buffer->data(), got, &written, nullptr)) return stop(failure, L"Could not write " + to);
+        if (written != got) {
+            SetLastError(ERROR_DISK_FULL);
+            return stop(failure, L"Could not write " + to);
+        }
+    }
+    if (!set_stamp(target.get(), stamp)) return stop(failure, L"Could not set the time stamps of " + to);
+    discard.dismiss();
+    return true;
+}
+
+bool copy_file(const std::wstring& from, const std::wstring& to, const WIN32_FIND_DATAW& entry,
+               const tree_copy_policy& policy, std::vector<char>* buffer, tree_copy_failure* failure) {
+    if (policy.existing == existing_entries::keep) return copy_new_file(from, to, stamp_of(entry), buffer, failure);
+    ensure_parent_dir(to);
+    return CopyFileW(from.c_str(), to.c_str(), FALSE) || stop(failure, L"Could not copy " + from);
+}
+
+}  // namespace
+
+bool copy_folder_tree(const std::wstring& source, const std::wstring& destination, const tree_copy_policy& policy,
+                      tree_copy_failure* failure) {
+    const std::wstring source_root = cut_text(source, path_capacity);
+    const std::wstring destination_root = cut_text(destination, path_capacity);
+    WIN32_FILE_ATTRIBUTE_DATA root{};
+    if (!GetFileAttributesExW(source_root.c_str(), GetFileExInfoStandard, &root)) {
+        return stop(failure, L"Could not read the folder " + source_root);
+    }
+    if (policy.refuse_linked_source && (root.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        failure->step = L"Not merging " + source_root + L": it is a link to a folder.";
+        failure->system_error = false;
+        return false;
+    }
+    const bool walk_links = policy.links == folder_links::walk;
+
+    copy_walk walk;
+    copy_level top;
+    top.destination = destination_root;
+    top.stamp = {root.dwFileAttributes, root.ftCreationTime, root.ftLastAccessTime, root.ftLastWriteTime};
+    if (walk_links) top.identity = identity_of(source_root);
+    bool entered = false;
+    if (!enter_folder(source_root, std::move(top), true, policy, &walk, &entered, failure)) return false;
+    if (!entered) {
+        SetLastError(ERROR_DIRECTORY);
+        return stop(failure, L"Could not merge into " + destination_root);
+    }
+    const folder_identity destination_identity =
+        walk_links && !destination_root.empty() ? identity_of(destination_root) : folder_identity{};
+
+    std::vector<char> buffer;  // the keeping copy's, made at its first file
+    std::wstring from;
+    std::wstring to;
+    for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+        const walk_level<copy_level>& level = walk.levels.back();
+        if (step == walk_step::folder_done) {
+            if (!stamp_created_folder(level.extra, failure)) return false;
+            continue;
+        }
+        const WIN32_FIND_DATAW& entry = level.listing.entry;
+        const std::wstring_view name = entry.cFileName;
+        const bool folder = step == walk_step::folder;
+        if (folder && !walk_links && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        if (folder && walk.levels.size() == 1 && !policy.left_out.empty() && str_equal_nocase(name, policy.left_out)) {
+            continue;
+        }
+        if (!path_join(&from, level.path, name) || !path_join(&to, level.extra.destination, name)) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return stop(failure, L"Could not copy " + level.path + L"\\" + std::wstring(name));
+        }
+        if (!folder) {
+            if (!copy_file(from, to, entry, policy, &buffer, failure)) return false;
+            continue;
+        }
+        copy_level inner;
+        inner.destination = to;
+        inner.stamp = stamp_of(entry);
+        if (walk_links) {
+            inner.identity = identity_of(from);
+            if (leads_back(walk, inner.identity, destination_identity)) continue;
+        }
+        if (!enter_folder(from, std::move(inner), false, policy, &walk, &entered, failure)) return false;
+    }
+    return true;
+}

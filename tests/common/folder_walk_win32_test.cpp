@@ -1,0 +1,81 @@
+// The folder walk on a real tree: what it gives, in which order, and how it
+// fails. (Deep trees and links: the tree copy's and removal's tests.)
+#include "common/folder_walk_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir_win32.h"
+
+namespace {
+
+std::size_t position(const std::vector<std::wstring>& steps, const std::wstring& step) {
+    return static_cast<std::size_t>(std::find(steps.begin(), steps.end(), step) - steps.begin());
+}
+
+}  // namespace
+
+TEST(FolderWalk, GivesEachFolderBeforeAndAfterItsContentsAndPassesByOnesNotEntered) {
+    temp_dir dir;
+    const std::wstring top = dir / L"top";
+    for (const wchar_t* folder : {L"", L"\\a", L"\\a\\inner", L"\\b"}) ASSERT_TRUE(CreateDirectoryW((top + folder).c_str(), nullptr));
+    for (const wchar_t* file : {L"\\z.txt", L"\\a\\x.txt", L"\\b\\y.txt"}) ASSERT_TRUE(write_bytes(top + file, ""));
+
+    // Each level's record here is its folder's name.
+    folder_walk<std::wstring> walk;
+    ASSERT_TRUE(walk_enter(&walk, top, L"top"));
+    std::vector<std::wstring> steps;
+    for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+        const walk_level<std::wstring>& level = walk.levels.back();
+        const std::wstring name = level.listing.entry.cFileName;
+        if (step == walk_step::folder_done) {
+            EXPECT_FALSE(level.listing.find) << level.extra;  // closed, so the folder can go
+            steps.push_back(L"done " + level.extra);
+        } else if (step == walk_step::file) {
+            steps.push_back(L"file " + name);
+        } else {
+            steps.push_back(L"folder " + name);
+            if (name != L"b") {
+                ASSERT_TRUE(walk_enter(&walk, level.path + L"\\" + name, name));
+            }
+        }
+    }
+
+    std::vector<std::wstring> sorted = steps;
+    std::sort(sorted.begin(), sorted.end());
+    const std::vector<std::wstring> expected = {L"done a",     L"done inner", L"done top",     L"file x.txt",
+                                                L"file z.txt", L"folder a",   L"folder b",     L"folder inner"};
+    EXPECT_EQ(sorted, expected);  // no ".", "..", nor anything inside b
+    EXPECT_LT(position(steps, L"folder a"), position(steps, L"file x.txt"));
+    EXPECT_LT(position(steps, L"folder inner"), position(steps, L"done inner"));
+    EXPECT_LT(position(steps, L"done inner"), position(steps, L"done a"));
+    EXPECT_LT(position(steps, L"file x.txt"), position(steps, L"done a"));
+    EXPECT_EQ(steps.back(), L"done top");
+    EXPECT_TRUE(walk.levels.empty());
+    EXPECT_EQ(walk_next(&walk), walk_step::end);
+}
+
+TEST(FolderWalk, AFolderThatCannotBeListedIsNotEnteredAndSaysWhy) {
+    temp_dir dir;
+    const struct {
+        std::wstring folder;
+        DWORD error;
+    } cases[] = {
+        {dir / L"absent", ERROR_PATH_NOT_FOUND},
+        // "\*" no longer fits in 1039 units.
+        {dir.path() + std::wstring(1038 - dir.path().size(), L'x'), ERROR_FILENAME_EXCED_RANGE},
+    };
+    for (const auto& c : cases) {
+        folder_walk<int> walk;
+        SetLastError(0);
+        EXPECT_FALSE(walk_enter(&walk, c.folder, 1)) << c.folder.size();
+        EXPECT_EQ(GetLastError(), c.error) << c.folder.size();
+        EXPECT_EQ(walk_next(&walk), walk_step::end);
+    }
+    folder_listing listing;
+    EXPECT_FALSE(open_listing(dir / L"*.wav", &listing));  // nothing matches
+    EXPECT_FALSE(next_listed(&listing));
+}
