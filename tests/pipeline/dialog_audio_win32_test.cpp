@@ -115,28 +115,6 @@ struct dialog_folder {
 
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-// The folder's *.wav files as the folder lists them: the order the stage
-// takes them in.
-std::vector<std::wstring> listing_order(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"\\*.wav").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        names.push_back(entry.cFileName);
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
-    return names;
-}
-
-bool temporary_files_left(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"\\*.tmp").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    FindClose(find);
-    return true;
-}
-
 // The stage's lines, without the text of the ffmpeg runs: a failed batch's
 // error comes at whatever moment its run failed.
 std::string without(std::string text, const std::string& part) {
@@ -210,7 +188,7 @@ TEST(DialogAudio, EveryFileIsConvertedAndNamedOnceInFolderOrderWithProgress) {
         const std::wstring name = (i == 0 ? L"slow " : L"line ") + std::to_wstring(i) + L".wav";
         ASSERT_TRUE(write_bytes(f.wav(name), "line " + std::to_string(i)));
     }
-    const std::vector<std::wstring> order = listing_order(f.paths.dialog_path);
+    const std::vector<std::wstring> order = folder_listing(f.paths.dialog_path, L"*.wav");
     ASSERT_TRUE(convert_dialog_audio(f.config, f.paths, launch_reporter{window})) << log.text();
 
     std::string expected = "Converting dialog WAV files...\r\n";
@@ -220,7 +198,7 @@ TEST(DialogAudio, EveryFileIsConvertedAndNamedOnceInFolderOrderWithProgress) {
         EXPECT_EQ(read_bytes(f.wav(name)), "converted line " + digit);
     }
     EXPECT_EQ(log.text(), expected + "Dialog conversion complete. Marker written.\r\n");
-    EXPECT_FALSE(temporary_files_left(f.paths.dialog_path));
+    EXPECT_TRUE(folder_listing(f.paths.dialog_path, L"*.tmp").empty());
 
     // Counted up to the last figure, which is never dropped.
     std::vector<std::uint64_t> done;
@@ -252,7 +230,7 @@ TEST(DialogAudio, AFailingFileStopsTheStageWithoutAMarker) {
         log_capture log;
         dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
         for (const wchar_t* name : names) ASSERT_TRUE(write_bytes(f.wav(name), "original"));
-        const std::vector<std::wstring> order = listing_order(f.paths.dialog_path);
+        const std::vector<std::wstring> order = folder_listing(f.paths.dialog_path, L"*.wav");
         EXPECT_FALSE(convert_dialog_audio(f.config, f.paths, launch_reporter{}));
 
         // Files before the failing one converted and named in folder order,
@@ -269,7 +247,7 @@ TEST(DialogAudio, AFailingFileStopsTheStageWithoutAMarker) {
         EXPECT_EQ(without(text, stand_in_error), expected + "ERROR: ffmpeg conversion failed.\r\n");
         EXPECT_NE(text.find(std::string(stand_in_error) + "ERROR: ffmpeg conversion failed.\r\n"), std::string::npos)
             << text;
-        EXPECT_FALSE(temporary_files_left(f.paths.dialog_path));
+        EXPECT_TRUE(folder_listing(f.paths.dialog_path, L"*.tmp").empty());
         EXPECT_FALSE(file_exists(f.paths.convert_marker_path));
     }
 }

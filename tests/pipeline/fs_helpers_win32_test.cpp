@@ -68,20 +68,6 @@ void remove_with_linux_rm(const std::wstring& path) {
     remove_tree(path);
 }
 
-// Names in a folder in the order the file system lists them.
-std::vector<std::wstring> listing(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
-}
-
 }  // namespace
 
 TEST(MakeDirs, CreatesEveryMissingLevelWhateverTheSeparators) {
@@ -166,7 +152,7 @@ TEST(CopyTree, StopsAtTheFirstFileThatCannotBeCopiedAndKeepsWhatWasCopied) {
     for (const wchar_t* name : {L"a.bin", L"b.bin", L"c.bin", L"d.bin", L"e.bin"}) {
         ASSERT_TRUE(write_bytes(source + L"\\" + name, "new"));
     }
-    const std::vector<std::wstring> order = listing(source);
+    const std::vector<std::wstring> order = folder_listing(source);
     ASSERT_EQ(order.size(), 5u);
     // The third file's destination is held open without sharing by "another program".
     const std::wstring blocked = target + L"\\" + order[2];
