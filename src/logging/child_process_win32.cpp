@@ -139,15 +139,25 @@ tool_result run_tool(const std::wstring& program, const std::wstring& arguments,
 
     unique_handle read_end;
     unique_handle write_end;
-    if (!create_pipe_inheritable(&read_end, &write_end)) return result;
-
     PROCESS_INFORMATION info{};
-    const bool created = start_child_with_pipe(nullptr, &command, CREATE_NO_WINDOW,
-                                               working_folder.empty() ? nullptr : working_folder.c_str(),
-                                               write_end.get(), &info);
-    // From here only the child and what it starts hold the write end, so the
-    // pipe ends when they all have.
-    write_end.close();
+    bool created = false;
+    {
+        // A child inherits every inheritable handle of the launcher, so one
+        // started on another thread meanwhile would hold this pipe's write
+        // end too, and the pipe would not end with this child. Only one
+        // tool's write end is inheritable at a time.
+        static SRWLOCK inheritance_lock = SRWLOCK_INIT;
+        AcquireSRWLockExclusive(&inheritance_lock);
+        if (create_pipe_inheritable(&read_end, &write_end)) {
+            created = start_child_with_pipe(nullptr, &command, CREATE_NO_WINDOW,
+                                            working_folder.empty() ? nullptr : working_folder.c_str(),
+                                            write_end.get(), &info);
+            // From here only the child and what it starts hold the write end, so
+            // the pipe ends when they all have.
+            write_end.close();
+        }
+        ReleaseSRWLockExclusive(&inheritance_lock);
+    }
     if (!created) return result;
     unique_handle process(info.hProcess);
     unique_handle thread(info.hThread);

@@ -54,4 +54,5 @@ bool start_child_with_pipe(const wchar_t* application, std::wstring* command, DW
 // where they hold paths; may be empty) in working_folder (empty: the
 // launcher's own), without a window, with its standard output and standard
 // error in the log, and waits for it to end. Logs nothing of its own.
+// Several threads may run tools at once: each pipe ends with its own child.
 tool_result run_tool(const std::wstring& program, const std::wstring& arguments, const std::wstring& working_folder);

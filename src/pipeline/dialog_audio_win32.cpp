@@ -2,37 +2,27 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "common/file_io_win32.h"
 #include "common/folder_walk_win32.h"
 #include "common/text.h"
-#include "logging/child_process_win32.h"
-#include "logging/command_line.h"
 #include "logging/log_sink.h"
+#include "pipeline/dialog_audio_runs_win32.h"
 #include "pipeline/fs_helpers_win32.h"
 
 namespace {
 
-// One file: ffmpeg writes "<name>.tmp" beside it, which then replaces it.
-bool convert_one(const launcher_paths& paths, const std::wstring& name) {
-    std::wstring source;
-    path_join(&source, paths.dialog_path, name);
-    const std::wstring temp = cut_text(source + L".tmp", path_capacity);
-    log_line(cut_text(L"Converting " + name, 1024));
-
-    std::wstring arguments = L"-y -hide_banner -nostdin -v error -nostats -i";
-    append_argument(&arguments, source);
-    arguments += L" -ac 1 -ar 22050 -c:a pcm_s16le -f wav";
-    append_argument(&arguments, temp);
-    const tool_result result = run_tool(paths.ffmpeg_path, cut_text(arguments, command_line_capacity), paths.dialog_path);
-    if (!result.started || result.exit_code != 0 || !is_file(temp)) {
-        log_line(L"ERROR: ffmpeg conversion failed.");
-        return false;
-    }
-    if (!MoveFileExW(temp.c_str(), source.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        log_last_error(L"MoveFileExW failed for " + source);
-        log_line(L"ERROR: failed to replace WAV with converted output.");
-        DeleteFileW(temp.c_str());
-        return false;
+// The names of the folder's *.wav files (folders skipped), in the order the
+// folder lists them. False when the listing cannot start: nothing matches.
+bool list_dialog_wavs(const std::wstring& folder, std::vector<std::wstring>* names) {
+    std::wstring pattern;
+    path_join(&pattern, folder, L"*.wav");
+    folder_listing listing;
+    if (!open_listing(pattern, &listing)) return false;
+    while (next_listed(&listing)) {
+        if (!(listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names->push_back(listing.entry.cFileName);
     }
     return true;
 }
@@ -55,16 +45,11 @@ bool convert_dialog_audio(const launcher_config& config, const launcher_paths& p
     report_phase(reporter, launch_phase::converting_dialog);
     log_line(L"Converting dialog WAV files...");
 
-    std::wstring pattern;
-    path_join(&pattern, paths.dialog_path, L"*.wav");
-    folder_listing listing;
-    if (!open_listing(pattern, &listing)) {
+    std::vector<std::wstring> names;
+    if (!list_dialog_wavs(paths.dialog_path, &names)) {
         log_line(L"No dialog WAV files found.");
-    } else {
-        while (next_listed(&listing)) {
-            if (listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            if (!convert_one(paths, listing.entry.cFileName)) return false;
-        }
+    } else if (!convert_dialog_files(paths, names, reporter)) {
+        return false;
     }
 
     ensure_parent_dir(paths.convert_marker_path);

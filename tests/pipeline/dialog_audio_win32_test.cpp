@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "common/unique_handle.h"
+#include "logging/child_process_win32.h"
 #include "support/log_capture_win32.h"
 
 namespace {
@@ -110,6 +113,17 @@ struct dialog_folder {
     std::wstring wav(const std::wstring& name) const { return paths.dialog_path + L"\\" + name; }
 };
 
+std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// The stage's lines, without the text of the ffmpeg runs: a failed batch's
+// error comes at whatever moment its run failed.
+std::string without(std::string text, const std::string& part) {
+    for (std::size_t at; (at = text.find(part)) != std::string::npos;) text.erase(at, part.size());
+    return text;
+}
+
+const char stand_in_error[] = "Invalid data found when processing input\n";
+
 }  // namespace
 
 TEST(DialogAudio, RealFfmpegConvertsEveryFileToMono16Bit22050) {
@@ -117,13 +131,33 @@ TEST(DialogAudio, RealFfmpegConvertsEveryFileToMono16Bit22050) {
     if (ffmpeg.empty()) GTEST_SKIP() << "QOR_FFMPEG_EXE not set (scripts/test.sh provides it)";
     log_capture log;
     dialog_folder f(ffmpeg);
-    const std::wstring names[] = {L"stereo 44k.wav", L"mono8bit.wav", L"with list.wav"};
-    ASSERT_TRUE(write_bytes(f.wav(names[0]), make_wav(2, 44100, 16, false)));
-    ASSERT_TRUE(write_bytes(f.wav(names[1]), make_wav(1, 11025, 8, false)));
-    ASSERT_TRUE(write_bytes(f.wav(names[2]), make_wav(1, 22050, 16, true)));
+    // Enough files for runs of several files each on any machine.
+    const struct {
+        const wchar_t* name;
+        std::string bytes;
+    } files[] = {
+        {L"stereo 44k.wav", make_wav(2, 44100, 16, false)}, {L"mono8bit.wav", make_wav(1, 11025, 8, false)},
+        {L"with list.wav", make_wav(1, 22050, 16, true)},   {L"stereo 48k.wav", make_wav(2, 48000, 16, false)},
+        {L"mono 44k.wav", make_wav(1, 44100, 16, false)},   {L"stereo 8bit.wav", make_wav(2, 22050, 8, false)},
+    };
+    // What the one-file command makes of each, in a folder of its own.
+    temp_dir reference;
+    for (const auto& file : files) {
+        ASSERT_TRUE(write_bytes(f.wav(file.name), file.bytes));
+        const std::wstring source = reference / file.name;
+        ASSERT_TRUE(write_bytes(source, file.bytes));
+        const tool_result one = run_tool(ffmpeg,
+                                         L"-y -hide_banner -nostdin -v error -nostats -i \"" + source +
+                                             L"\" -ac 1 -ar 22050 -c:a pcm_s16le -f wav \"" + source + L".out\"",
+                                         reference.path());
+        ASSERT_EQ(one.exit_code, 0u);
+    }
     ASSERT_TRUE(convert_dialog_audio(f.config, f.paths, launch_reporter{})) << log.text();
-    for (const std::wstring& name : names) {
-        const wav_format w = read_wav(read_bytes(f.wav(name)));
+    for (const auto& file : files) {
+        const std::wstring name = file.name;
+        const std::string converted = read_bytes(f.wav(name));
+        EXPECT_EQ(converted, read_bytes(reference / (name + L".out"))) << narrow(name);
+        const wav_format w = read_wav(converted);
         EXPECT_EQ(w.format, 1) << "not PCM";
         EXPECT_EQ(w.channels, 1);
         EXPECT_EQ(w.rate, 22050u);
@@ -144,23 +178,77 @@ TEST(DialogAudio, RealFfmpegConvertsEveryFileToMono16Bit22050) {
     EXPECT_EQ(log.text().substr(before), "Dialog conversion skipped (marker exists).\r\n");
 }
 
-TEST(DialogAudio, AFailingFileStopsTheStageWithoutAMarker) {
+TEST(DialogAudio, EveryFileIsConvertedAndNamedOnceInFolderOrderWithProgress) {
     log_capture log;
     dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
-    for (const wchar_t* name : {L"a.wav", L"b broken.wav", L"c.wav"}) ASSERT_TRUE(write_bytes(f.wav(name), "RIFF-ish"));
-    EXPECT_FALSE(convert_dialog_audio(f.config, f.paths, launch_reporter{}));
-    const std::string text = log.text();
-    EXPECT_NE(text.find("Invalid data found when processing input\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("ERROR: ffmpeg conversion failed.\r\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Dialog conversion complete."), std::string::npos);
-    EXPECT_FALSE(file_exists(f.paths.convert_marker_path));
-    // Files are taken in the order the folder lists them: nothing after the broken one ran.
-    const std::size_t broken = text.find("Converting b broken.wav");
-    for (const char* other : {"Converting a.wav", "Converting c.wav"}) {
-        const std::size_t at = text.find(other);
-        if (at != std::string::npos) {
-            EXPECT_LT(at, broken) << other;
+    // Stands in for the main window: only collects the posted progress.
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    // A slow first file makes later runs end first.
+    for (int i = 0; i < 9; ++i) {
+        const std::wstring name = (i == 0 ? L"slow " : L"line ") + std::to_wstring(i) + L".wav";
+        ASSERT_TRUE(write_bytes(f.wav(name), "line " + std::to_string(i)));
+    }
+    const std::vector<std::wstring> order = listed_names(f.paths.dialog_path, L"*.wav");
+    ASSERT_TRUE(convert_dialog_audio(f.config, f.paths, launch_reporter{window})) << log.text();
+
+    std::string expected = "Converting dialog WAV files...\r\n";
+    for (const std::wstring& name : order) {
+        expected += "Converting " + narrow(name) + "\r\n";
+        const std::string digit(1, static_cast<char>(name[name.size() - 5]));
+        EXPECT_EQ(read_bytes(f.wav(name)), "converted line " + digit);
+    }
+    EXPECT_EQ(log.text(), expected + "Dialog conversion complete. Marker written.\r\n");
+    EXPECT_TRUE(listed_names(f.paths.dialog_path, L"*.tmp").empty());
+
+    // Counted up to the last figure, which is never dropped.
+    std::vector<std::uint64_t> done;
+    MSG msg;
+    while (PeekMessageW(&msg, window, WM_LAUNCHER_PROGRESS, WM_LAUNCHER_PROGRESS, PM_REMOVE)) {
+        const auto* progress = reinterpret_cast<launch_progress*>(msg.lParam);
+        EXPECT_EQ(progress->phase, launch_phase::converting_dialog);
+        EXPECT_EQ(progress->total, 9u);
+        done.push_back(progress->done);
+        delete progress;
+    }
+    ASSERT_FALSE(done.empty());
+    EXPECT_EQ(done.front(), 0u);
+    EXPECT_EQ(done.back(), 9u);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    DestroyWindow(window);
+}
+
+TEST(DialogAudio, AFailingFileStopsTheStageWithoutAMarker) {
+    // With more than one run at once: the failing file in the middle of the
+    // later batch while the earlier one is slow, and in the middle of the
+    // earlier batch while the later one goes through.
+    const std::vector<std::vector<const wchar_t*>> cases = {
+        {L"a.wav", L"b broken.wav", L"c.wav"},
+        {L"1 slow.wav", L"2.wav", L"3.wav", L"4.wav", L"5 broken.wav", L"6.wav"},
+        {L"1.wav", L"2 broken.wav", L"3.wav", L"4.wav", L"5.wav", L"6.wav"},
+    };
+    for (const std::vector<const wchar_t*>& names : cases) {
+        log_capture log;
+        dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
+        for (const wchar_t* name : names) ASSERT_TRUE(write_bytes(f.wav(name), "original"));
+        const std::vector<std::wstring> order = listed_names(f.paths.dialog_path, L"*.wav");
+        EXPECT_FALSE(convert_dialog_audio(f.config, f.paths, launch_reporter{}));
+
+        // Files before the failing one converted and named in folder order,
+        // the failing one named last, right before its error; none after it.
+        std::string expected = "Converting dialog WAV files...\r\n";
+        bool before = true;
+        for (const std::wstring& name : order) {
+            const bool broken = name.find(L"broken") != std::wstring::npos;
+            if (before) expected += "Converting " + narrow(name) + "\r\n";
+            EXPECT_EQ(read_bytes(f.wav(name)), before && !broken ? "converted original" : "original") << narrow(name);
+            if (broken) before = false;
         }
+        const std::string text = log.text();
+        EXPECT_EQ(without(text, stand_in_error), expected + "ERROR: ffmpeg conversion failed.\r\n");
+        EXPECT_NE(text.find(std::string(stand_in_error) + "ERROR: ffmpeg conversion failed.\r\n"), std::string::npos)
+            << text;
+        EXPECT_TRUE(listed_names(f.paths.dialog_path, L"*.tmp").empty());
+        EXPECT_FALSE(file_exists(f.paths.convert_marker_path));
     }
 }
 

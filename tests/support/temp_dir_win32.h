@@ -3,6 +3,7 @@
 // file utilities on real files.
 #include <string>
 #include <string_view>
+#include <vector>
 
 class temp_dir {
 public:
@@ -23,6 +24,9 @@ bool write_bytes(const std::wstring& path, std::string_view bytes);
 std::string read_bytes(const std::wstring& path);
 bool file_exists(const std::wstring& path);
 bool folder_exists(const std::wstring& path);
+// Names of the folder's entries matching pattern (but "." and ".."), in the
+// order the file system lists them.
+std::vector<std::wstring> listed_names(const std::wstring& folder, const std::wstring& pattern = L"*");
 // A Linux path handed to the test through the environment, as Wine names it (Z:\...).
 std::wstring env_path(const char* variable);
 std::wstring to_wide(std::string_view utf8);

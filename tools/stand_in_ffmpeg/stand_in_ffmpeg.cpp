@@ -1,23 +1,79 @@
-// Stands in for ffmpeg where a test needs it to fail: it takes ffmpeg's
-// command line ("... -i INPUT ... OUTPUT"), copies INPUT to OUTPUT and ends
-// with 0, except for an input whose name contains "broken", which it refuses
-// with an error on standard error and exit code 1, writing nothing.
+// Stands in for ffmpeg where a test needs it to fail or to be slow. It takes
+// ffmpeg's command line: inputs after -i, and outputs (the arguments that
+// are neither options nor option values), output k taking the input of the
+// "-map N:a" before it, or input k without one. It writes every output as
+// "converted " followed by its input's bytes and ends with 0. When any input's
+// name contains "broken" it refuses the whole run, as ffmpeg does with an
+// input it cannot open: an error on standard error, exit code 1, nothing
+// written. An input whose name contains "slow" makes the run take a second
+// longer, so a test can have a later run end first.
 #include <windows.h>
 
 #include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool takes_value(const wchar_t* option) {
+    for (const wchar_t* o : {L"-i", L"-v", L"-map", L"-ac", L"-ar", L"-c:a", L"-f"}) {
+        if (std::wcscmp(option, o) == 0) return true;
+    }
+    return false;
+}
+
+bool read_all(const wchar_t* path, std::string* bytes) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char buffer[65536];
+    DWORD got = 0;
+    bool ok = true;
+    while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) && got > 0) bytes->append(buffer, got);
+    CloseHandle(file);
+    return ok;
+}
+
+bool write_all(const wchar_t* path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD done = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) && done == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const wchar_t* input = nullptr;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::wcscmp(argv[i], L"-i") == 0) input = argv[i + 1];
+    std::vector<const wchar_t*> inputs;
+    std::vector<std::pair<std::size_t, const wchar_t*>> outputs;  // input index, output path
+    long mapped = -1;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == L'-') {
+            if (takes_value(argv[i]) && i + 1 < argc) {
+                if (std::wcscmp(argv[i], L"-i") == 0) inputs.push_back(argv[i + 1]);
+                if (std::wcscmp(argv[i], L"-map") == 0) mapped = std::wcstol(argv[i + 1], nullptr, 10);
+                ++i;
+            }
+            continue;
+        }
+        outputs.emplace_back(mapped >= 0 ? static_cast<std::size_t>(mapped) : outputs.size(), argv[i]);
+        mapped = -1;
     }
-    const wchar_t* output = argc > 1 ? argv[argc - 1] : nullptr;
-    if (!input || !output) return 2;
-    if (std::wcsstr(input, L"broken")) {
-        const char message[] = "Invalid data found when processing input\n";
-        DWORD done = 0;
-        WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, sizeof message - 1, &done, nullptr);
-        return 1;
+    if (inputs.empty() || outputs.empty()) return 2;
+    for (const wchar_t* input : inputs) {
+        if (std::wcsstr(input, L"broken")) {
+            const char message[] = "Invalid data found when processing input\n";
+            DWORD done = 0;
+            WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, sizeof message - 1, &done, nullptr);
+            return 1;
+        }
+        if (std::wcsstr(input, L"slow")) Sleep(1000);
     }
-    return CopyFileW(input, output, FALSE) ? 0 : 3;
+    for (const auto& [input, output] : outputs) {
+        std::string bytes;
+        if (input >= inputs.size() || !read_all(inputs[input], &bytes)) return 3;
+        if (!write_all(output, "converted " + bytes)) return 3;
+    }
+    return 0;
 }

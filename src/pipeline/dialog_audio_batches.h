@@ -1,0 +1,47 @@
+#pragma once
+// The plan of a dialog conversion: which files each ffmpeg run converts, how
+// many runs go at once, and the arguments of each run. Running the plan is
+// dialog_audio_runs_win32's job.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Runs at once: one per logical processor, at least one, and at most
+// max_runs_at_once, so that one wait covers every run with room to spare (a
+// wait takes at most 64 handles).
+inline constexpr std::size_t max_runs_at_once = 32;
+std::size_t conversion_runs_at_once(std::uint32_t logical_processors);
+
+// ffmpeg opens every input and output of a run when it starts: a run
+// converts at most this many files, so it holds at most twice as many open.
+inline constexpr std::size_t max_files_per_batch = 16;
+// The whole command line of a run, program included, stays within this many
+// units: half of the 8191 that the tool runner keeps, far from the system's
+// 32767. A file with two paths of 1039 units still fits alone.
+inline constexpr std::size_t batch_command_budget = 4096;
+
+// sources[first] to sources[first + count - 1], converted by one run.
+struct dialog_batch {
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+// Splits sources (full paths, in the order the folder lists them) into
+// consecutive batches of at least one file: as few rounds of runs_at_once
+// runs as max_files_per_batch allows, the files shared evenly among the
+// runs of those rounds, and a batch closed early when its command line
+// (with a program path of program_length units) would pass the budget.
+std::vector<dialog_batch> plan_dialog_batches(const std::vector<std::wstring>& sources, std::size_t program_length,
+                                              std::size_t runs_at_once);
+
+// Where ffmpeg writes a file's converted form: the source with ".tmp"
+// appended, cut to 1039 units.
+std::wstring dialog_temp_path(std::wstring_view source);
+// One file on its own, as the launcher has always converted it.
+std::wstring dialog_file_arguments(std::wstring_view source);
+// One run for the batch: every source as an input, then for input i
+// "-map i:a" and the format options before its temporary path, so each
+// output is what the one-file command makes of its source.
+std::wstring dialog_batch_arguments(const std::vector<std::wstring>& sources, dialog_batch batch);

@@ -1,0 +1,216 @@
+#include "pipeline/dialog_audio_runs_win32.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "common/file_io_win32.h"
+#include "common/text.h"
+#include "common/unique_handle.h"
+#include "logging/log_sink.h"
+#include "pipeline/dialog_audio_batches.h"
+
+namespace {
+
+// A batch of the plan and its run.
+struct batch_slot {
+    dialog_batch batch;
+    dialog_batch_run run;
+    unique_handle thread;  // while it runs on a thread of its own
+    bool started = false;
+    bool ended = false;
+
+    bool failed() const { return std::find(run.converted.begin(), run.converted.end(), false) != run.converted.end(); }
+};
+
+struct conversion {
+    const launcher_paths* paths = nullptr;
+    const launch_reporter* reporter = nullptr;
+    const std::vector<std::wstring>* names = nullptr;
+    std::vector<std::wstring> sources;  // full paths, in folder order
+    std::vector<batch_slot> slots;      // the plan, in folder order
+    std::size_t runs_at_once = 1;
+    std::size_t next_start = 0;
+    std::size_t next_taken = 0;
+    std::size_t running = 0;
+    bool holding = false;  // a run failed: no new one starts until its files are through
+    std::uint64_t done = 0;
+    progress_pacer pacer;
+};
+
+std::size_t logical_processors() {
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    return conversion_runs_at_once(info.dwNumberOfProcessors);
+}
+
+void log_converting(const std::wstring& name) { log_line(cut_text(L"Converting " + name, 1024)); }
+
+void report_done_file(conversion* c) {
+    ++c->done;
+    const std::uint64_t total = c->sources.size();
+    report_progress(*c->reporter, &c->pacer, launch_progress{launch_phase::converting_dialog, c->done, total},
+                    c->done == total);
+}
+
+// The converted output takes the source's place in one step, so the file is
+// either as it was or fully converted.
+bool replace_with_output(const std::wstring& source, const std::wstring& temp) {
+    if (MoveFileExW(temp.c_str(), source.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    log_last_error(L"MoveFileExW failed for " + source);
+    log_line(L"ERROR: failed to replace WAV with converted output.");
+    DeleteFileW(temp.c_str());
+    return false;
+}
+
+// One file in a run of its own, as a lone file has always been converted.
+bool convert_alone(conversion* c, std::size_t index) {
+    const std::wstring& source = c->sources[index];
+    const std::wstring temp = dialog_temp_path(source);
+    log_converting((*c->names)[index]);
+    const tool_result result = run_tool(c->paths->ffmpeg_path, dialog_file_arguments(source), c->paths->dialog_path);
+    if (!result.started || result.exit_code != 0 || !is_file(temp)) {
+        log_line(L"ERROR: ffmpeg conversion failed.");
+        DeleteFileW(temp.c_str());  // whatever ffmpeg left of it
+        return false;
+    }
+    if (!replace_with_output(source, temp)) return false;
+    report_done_file(c);
+    return true;
+}
+
+void mark_ended(conversion* c, batch_slot* slot) {
+    slot->ended = true;
+    slot->thread.close();
+    if (slot->failed()) c->holding = true;
+}
+
+void start_batch(conversion* c, std::size_t index) {
+    batch_slot& slot = c->slots[index];
+    dialog_batch_run& run = slot.run;
+    run.ffmpeg_path = &c->paths->ffmpeg_path;
+    run.folder = &c->paths->dialog_path;
+    run.arguments = dialog_batch_arguments(c->sources, slot.batch);
+    for (std::size_t i = 0; i < slot.batch.count; ++i) {
+        run.temps.push_back(dialog_temp_path(c->sources[slot.batch.first + i]));
+    }
+    slot.started = true;
+    slot.thread.reset(CreateThread(nullptr, 0, dialog_batch_thread, &run, 0, nullptr));
+    if (slot.thread) {
+        ++c->running;
+        return;
+    }
+    run_dialog_batch(&run);  // no thread to spare: this one runs it
+    mark_ended(c, &slot);
+}
+
+// Waits until at least one running batch has ended and marks every one that has.
+void wait_for_a_run(conversion* c) {
+    HANDLE threads[max_runs_at_once];
+    DWORD count = 0;
+    for (std::size_t i = c->next_taken; i < c->next_start && count < max_runs_at_once; ++i) {
+        if (c->slots[i].thread) threads[count++] = c->slots[i].thread.get();
+    }
+    if (count == 0) return;
+    WaitForMultipleObjects(count, threads, FALSE, INFINITE);
+    for (std::size_t i = c->next_taken; i < c->next_start; ++i) {
+        batch_slot& slot = c->slots[i];
+        if (slot.thread && WaitForSingleObject(slot.thread.get(), 0) == WAIT_OBJECT_0) {
+            --c->running;
+            mark_ended(c, &slot);
+        }
+    }
+}
+
+void wait_for_every_run(conversion* c) {
+    for (std::size_t i = c->next_taken; i < c->next_start; ++i) {
+        batch_slot& slot = c->slots[i];
+        if (!slot.thread) continue;
+        WaitForSingleObject(slot.thread.get(), INFINITE);
+        --c->running;
+        mark_ended(c, &slot);
+    }
+}
+
+// Takes an ended batch's results: each output replaces its source, or, when
+// the run failed, the batch's files are converted again one at a time.
+bool take_batch(conversion* c, std::size_t index) {
+    batch_slot& slot = c->slots[index];
+    const dialog_batch& batch = slot.batch;
+    if (!slot.failed()) {
+        for (std::size_t i = 0; i < batch.count; ++i) {
+            log_converting((*c->names)[batch.first + i]);
+            if (!replace_with_output(c->sources[batch.first + i], slot.run.temps[i])) return false;
+            report_done_file(c);
+        }
+        return true;
+    }
+    for (const std::wstring& temp : slot.run.temps) DeleteFileW(temp.c_str());  // a failed run's outputs
+    for (std::size_t i = 0; i < batch.count; ++i) {
+        if (!convert_alone(c, batch.first + i)) return false;
+    }
+    // The files went through on their own: runs start again unless a later one failed too.
+    c->holding = std::any_of(c->slots.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                             c->slots.begin() + static_cast<std::ptrdiff_t>(c->next_start),
+                             [](const batch_slot& s) { return s.ended && s.failed(); });
+    return true;
+}
+
+}  // namespace
+
+void run_dialog_batch(dialog_batch_run* run) {
+    run->tool = run_tool(*run->ffmpeg_path, run->arguments, *run->folder);
+    const bool exited_well = run->tool.started && run->tool.exit_code == 0;
+    run->converted.clear();
+    for (const std::wstring& temp : run->temps) run->converted.push_back(exited_well && is_file(temp));
+}
+
+DWORD WINAPI dialog_batch_thread(void* run) {
+    run_dialog_batch(static_cast<dialog_batch_run*>(run));
+    return 0;
+}
+
+bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::wstring>& names,
+                          const launch_reporter& reporter) {
+    conversion c;
+    c.paths = &paths;
+    c.reporter = &reporter;
+    c.names = &names;
+    for (const std::wstring& name : names) {
+        std::wstring source;
+        path_join(&source, paths.dialog_path, name);
+        c.sources.push_back(source);
+    }
+    c.runs_at_once = logical_processors();
+    for (const dialog_batch& batch : plan_dialog_batches(c.sources, paths.ffmpeg_path.size(), c.runs_at_once)) {
+        c.slots.emplace_back().batch = batch;
+    }
+    if (!c.sources.empty()) {
+        report_progress(reporter, &c.pacer, launch_progress{launch_phase::converting_dialog, 0, c.sources.size()});
+    }
+
+    // Runs start at most two rounds ahead of the results taken, so a slow
+    // run does not leave a growing heap of outputs behind it.
+    const std::size_t ahead = 2 * c.runs_at_once;
+    bool ok = true;
+    while (ok && c.next_taken < c.slots.size()) {
+        while (!c.holding && c.running < c.runs_at_once && c.next_start < c.slots.size() &&
+               c.next_start - c.next_taken < ahead) {
+            start_batch(&c, c.next_start++);
+        }
+        if (c.slots[c.next_taken].ended) {
+            ok = take_batch(&c, c.next_taken);
+            if (ok) ++c.next_taken;
+        } else {
+            wait_for_a_run(&c);
+        }
+    }
+    wait_for_every_run(&c);
+    if (!ok) {
+        // Outputs not taken (the failing batch's rest, later runs) go, so every
+        // file after the failing one stays as it was.
+        for (std::size_t i = c.next_taken; i < c.next_start; ++i) {
+            for (const std::wstring& temp : c.slots[i].run.temps) DeleteFileW(temp.c_str());
+        }
+    }
+    return ok;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Running the dialog conversion: ffmpeg runs of a batch of files each,
+// several at once, their results taken in the order the folder lists the
+// files.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "config/launcher_paths.h"
+#include "logging/child_process_win32.h"
+#include "pipeline/launch_report_win32.h"
+
+// One ffmpeg run converting a batch of files into their ".tmp" outputs.
+struct dialog_batch_run {
+    const std::wstring* ffmpeg_path = nullptr;
+    const std::wstring* folder = nullptr;  // the working folder
+    std::wstring arguments;
+    std::vector<std::wstring> temps;  // each file's output, in batch order
+    // Once the run has ended:
+    tool_result tool;
+    std::vector<bool> converted;  // per file: the run exited with 0 and left that output as a file
+};
+
+// Runs ffmpeg and fills in the results; the outputs stay where they are.
+void run_dialog_batch(dialog_batch_run* run);
+// Thread procedure over run_dialog_batch; the parameter is the run.
+DWORD WINAPI dialog_batch_thread(void* run);
+
+// Converts the named files of the dialog folder (names in the order the
+// folder lists them), each replacing its source with one rename, with as
+// many runs at once as the machine has logical processors. Runs start in
+// folder order; a coordinator loop on the calling thread takes their results
+// in folder order too (a run that ends early waits for the ones before it)
+// and decides whether to start the next. Each file's "Converting %s" line is
+// logged when its result is taken, right before its rename, so the lines
+// name the converted files in folder order whatever order the runs end in.
+// A batch that fails is converted again one file at a time, as a lone file
+// always was, and that file's line comes before its run: the first failing
+// file is the last one named. After a failure no batch starts, the running
+// ones are waited for, and every output not yet taken is deleted, so the
+// files after the failing one stay as they were. Progress is reported as
+// results are taken. False after logging why.
+bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::wstring>& names,
+                          const launch_reporter& reporter);

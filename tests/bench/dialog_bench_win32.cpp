@@ -1,0 +1,204 @@
+// The dialog conversion against one ffmpeg process that converts every file:
+// 40 dialog WAVs of 2 s (stereo, 16 bit, 44.1 kHz), converted in one run
+// three ways, each on fresh copies, in a rotating order over the rounds:
+//   one by one    one ffmpeg process per file, in a row (the launcher before batches)
+//   one process   one ffmpeg process converting all 40 (one -i and one output per file)
+//   launcher      convert_dialog_audio
+// Prints each time, the best of each and the ratio launcher / one process
+// (the goal is at most 1.5), and whether every output of the other two ways
+// is byte for byte what one by one made.
+//   QOR_FFMPEG_EXE=<ffmpeg.exe> dialog_bench [ROUNDS]   (default 3)
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "logging/child_process_win32.h"
+#include "logging/log_sink.h"
+#include "pipeline/dialog_audio_batches.h"
+#include "pipeline/dialog_audio_win32.h"
+#include "support/temp_dir_win32.h"
+
+namespace {
+
+constexpr int file_count = 40;
+constexpr std::uint32_t rate = 44100;
+constexpr std::uint32_t frames = 2 * rate;
+
+double now_ms() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return 1000.0 * static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+void put(std::string* s, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) s->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// Two seconds of two tones, one a channel, different for every file.
+std::string dialog_wav(int index) {
+    std::string data;
+    data.reserve(frames * 4);
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        const double t = static_cast<double>(f) / rate;
+        const double left = 12000 * std::sin(2 * 3.14159265358979 * (220 + 10 * index) * t);
+        const double right = 8000 * std::sin(2 * 3.14159265358979 * (330 + 7 * index) * t);
+        put(&data, static_cast<std::uint16_t>(static_cast<std::int16_t>(left)), 2);
+        put(&data, static_cast<std::uint16_t>(static_cast<std::int16_t>(right)), 2);
+    }
+    std::string file = "RIFF";
+    put(&file, static_cast<std::uint32_t>(36 + data.size()), 4);
+    file += "WAVEfmt ";
+    put(&file, 16, 4);
+    put(&file, 1, 2);  // PCM
+    put(&file, 2, 2);
+    put(&file, rate, 4);
+    put(&file, rate * 4, 4);
+    put(&file, 4, 2);
+    put(&file, 16, 2);
+    file += "data";
+    put(&file, static_cast<std::uint32_t>(data.size()), 4);
+    return file + data;
+}
+
+struct bench {
+    std::wstring ffmpeg;
+    std::wstring base;                // ends in a backslash
+    std::vector<std::wstring> names;  // in the order the folder lists them
+};
+
+std::vector<std::wstring> sources_in(const bench& b, const std::wstring& folder) {
+    std::vector<std::wstring> sources;
+    for (const std::wstring& name : b.names) sources.push_back(folder + L"\\" + name);
+    return sources;
+}
+
+bool replace_all(const std::vector<std::wstring>& sources) {
+    for (const std::wstring& source : sources) {
+        if (!MoveFileExW(dialog_temp_path(source).c_str(), source.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+    }
+    return true;
+}
+
+bool one_by_one(const bench& b, const std::wstring& folder) {
+    for (const std::wstring& source : sources_in(b, folder)) {
+        if (run_tool(b.ffmpeg, dialog_file_arguments(source), folder).exit_code != 0) return false;
+        if (!replace_all({source})) return false;
+    }
+    return true;
+}
+
+bool one_process(const bench& b, const std::wstring& folder) {
+    const std::vector<std::wstring> sources = sources_in(b, folder);
+    const std::wstring arguments = dialog_batch_arguments(sources, dialog_batch{0, sources.size()});
+    return run_tool(b.ffmpeg, arguments, folder).exit_code == 0 && replace_all(sources);
+}
+
+bool launcher(const bench& b, const std::wstring& folder) {
+    launcher_config config;
+    launcher_paths paths;
+    paths.dialog_path = folder;
+    paths.convert_marker_path = folder + L"-marker.txt";
+    paths.ffmpeg_path = b.ffmpeg;
+    return convert_dialog_audio(config, paths, launch_reporter{});
+}
+
+struct way {
+    const char* name;
+    bool (*convert)(const bench&, const std::wstring&);
+    std::vector<double> times;
+    bool identical = true;
+};
+
+// A fresh copy of the sources in folder, converted one way; the time, or -1.
+double time_way(const bench& b, const way& w, const std::wstring& folder) {
+    if (!CreateDirectoryW(folder.c_str(), nullptr)) return -1;
+    for (const std::wstring& name : b.names) {
+        if (!CopyFileW((b.base + L"source\\" + name).c_str(), (folder + L"\\" + name).c_str(), FALSE)) return -1;
+    }
+    const double start = now_ms();
+    if (!w.convert(b, folder)) return -1;
+    return now_ms() - start;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    bench b;
+    b.ffmpeg = env_path("QOR_FFMPEG_EXE");
+    if (b.ffmpeg.empty()) {
+        std::printf("set QOR_FFMPEG_EXE to a Windows ffmpeg.exe\n");
+        return 2;
+    }
+    log_sink_init();
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    b.base = std::wstring(temp) + L"qor-dialog-bench-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    if (!CreateDirectoryW(b.base.c_str(), nullptr) || !CreateDirectoryW((b.base + L"source").c_str(), nullptr)) {
+        std::printf("could not create %ls\n", b.base.c_str());
+        return 1;
+    }
+    for (int i = 0; i < file_count; ++i) {
+        wchar_t name[32];
+        std::swprintf(name, 32, L"line%02d.wav", i);
+        if (!write_bytes(b.base + L"source\\" + name, dialog_wav(i))) return 1;
+        b.names.push_back(name);
+    }
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    const std::size_t runs = conversion_runs_at_once(system.dwNumberOfProcessors);
+    std::printf("%d dialog WAVs of 2 s (stereo, 16 bit, 44.1 kHz); %zu runs at once, %zu batches\n", file_count, runs,
+                plan_dialog_batches(sources_in(b, b.base + L"source"), b.ffmpeg.size(), runs).size());
+
+    way ways[] = {{"one by one", one_by_one, {}}, {"one process", one_process, {}}, {"launcher", launcher, {}}};
+    std::vector<std::string> reference;  // what one by one made
+    std::printf("%6s %14s %14s %14s\n", "round", "one by one ms", "one process ms", "launcher ms");
+    bool ok = true;
+    for (int round = 0; ok && round < rounds; ++round) {
+        double times[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            const int i = (round + k) % 3;  // each way goes first in turn
+            const std::wstring folder = b.base + L"round" + std::to_wstring(round) + L"-" + std::to_wstring(i);
+            times[i] = time_way(b, ways[i], folder);
+            if (times[i] < 0) {
+                std::printf("%s failed in round %d\n", ways[i].name, round + 1);
+                ok = false;
+                break;
+            }
+            ways[i].times.push_back(times[i]);
+            if (i == 0 && round == 0) {
+                for (const std::wstring& name : b.names) reference.push_back(read_bytes(folder + L"\\" + name));
+            }
+        }
+        if (ok) std::printf("%6d %14.0f %14.0f %14.0f\n", round + 1, times[0], times[1], times[2]);
+    }
+    if (ok) {
+        // Every round's outputs against the first round's one by one.
+        for (int round = 0; round < rounds; ++round) {
+            for (way& w : ways) {
+                const std::wstring folder =
+                    b.base + L"round" + std::to_wstring(round) + L"-" + std::to_wstring(&w - ways);
+                for (std::size_t f = 0; f < b.names.size(); ++f) {
+                    if (read_bytes(folder + L"\\" + b.names[f]) != reference[f]) w.identical = false;
+                }
+            }
+        }
+        const double best[3] = {*std::min_element(ways[0].times.begin(), ways[0].times.end()),
+                                *std::min_element(ways[1].times.begin(), ways[1].times.end()),
+                                *std::min_element(ways[2].times.begin(), ways[2].times.end())};
+        std::printf("best: one by one %.0f ms, one process %.0f ms, launcher %.0f ms\n", best[0], best[1], best[2]);
+        std::printf("launcher / one process %.2f (goal: at most 1.50); one by one / launcher %.2f\n",
+                    best[2] / best[1], best[0] / best[2]);
+        std::printf("outputs byte for byte those of one by one: one process %s, launcher %s\n",
+                    ways[1].identical ? "yes" : "NO", ways[2].identical ? "yes" : "NO");
+    }
+    remove_tree(b.base);
+    return ok ? 0 : 1;
+}
