@@ -183,12 +183,12 @@ TEST_F(SettingsPanel, RowsReadBackThroughTheirControls) {
                  {0, L"", L"0"},             {1, L"3.14159265", L"3.14159"}, {1, L"abc", L"1.5"}, {2, nullptr, L"abcd"},
                  {3, nullptr, L"true"},      {4, L"p4ss word", L"p4ss word"}};
     for (const auto& c : cases) {
-        env_spec& spec = var(c.row);
-        SCOPED_TRACE(testing::PrintToString(spec.name));
+        env_spec& entry = var(c.row);
+        SCOPED_TRACE(testing::PrintToString(entry.name));
         if (c.typed) SetWindowTextW(input(c.row), c.typed);
-        read_env_control(input(c.row), &spec);
-        EXPECT_EQ(spec.value, c.value);
-        if (spec.type != env_bool) {
+        read_env_control(input(c.row), &entry);
+        EXPECT_EQ(entry.value, c.value);
+        if (entry.type != env_bool) {
             EXPECT_EQ(text_of(input(c.row)), c.value);
         }
     }
