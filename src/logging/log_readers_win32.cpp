@@ -18,32 +18,28 @@ struct reader_record {
 
 reader_record g_readers;
 
-struct record_hold {
-    record_hold() { AcquireSRWLockExclusive(&g_readers.guard); }
-    ~record_hold() { ReleaseSRWLockExclusive(&g_readers.guard); }
-    record_hold(const record_hold&) = delete;
-    record_hold& operator=(const record_hold&) = delete;
-};
-
 // Cancels every recorded read; returns how many readers are recorded.
 std::size_t cancel_recorded_reads() {
-    const record_hold hold;
+    AcquireSRWLockExclusive(&g_readers.guard);
     // CancelIoEx also ends a synchronous read issued by another thread.
     for (std::size_t i = 0; i < g_readers.count; ++i) CancelIoEx(g_readers.pipes[i], nullptr);
-    return g_readers.count;
+    const std::size_t count = g_readers.count;
+    ReleaseSRWLockExclusive(&g_readers.guard);
+    return count;
 }
 
 }  // namespace
 
 bool record_log_reader(HANDLE pipe) {
-    const record_hold hold;
-    if (g_readers.count == max_recorded) return false;
-    g_readers.pipes[g_readers.count++] = pipe;
-    return true;
+    AcquireSRWLockExclusive(&g_readers.guard);
+    const bool room = g_readers.count < max_recorded;
+    if (room) g_readers.pipes[g_readers.count++] = pipe;
+    ReleaseSRWLockExclusive(&g_readers.guard);
+    return room;
 }
 
 void forget_log_reader(HANDLE pipe, bool close) {
-    const record_hold hold;
+    AcquireSRWLockExclusive(&g_readers.guard);
     HANDLE* const end = g_readers.pipes + g_readers.count;
     HANDLE* const found = std::find(g_readers.pipes, end, pipe);
     if (found != end) {
@@ -51,6 +47,7 @@ void forget_log_reader(HANDLE pipe, bool close) {
         --g_readers.count;
     }
     if (close) CloseHandle(pipe);
+    ReleaseSRWLockExclusive(&g_readers.guard);
 }
 
 bool log_readers_may_read() { return !g_readers.stopping; }
