@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "logging/command_line.h"
+#include "logging/log_readers_win32.h"
 #include "logging/log_sink.h"
 #include "logging/utf8_tail.h"
 
@@ -73,20 +74,29 @@ bool create_pipe_inheritable(unique_handle* read_end, unique_handle* write_end) 
 }
 
 DWORD WINAPI log_reader_thread(void* parameter) {
-    unique_handle read_end(static_cast<HANDLE>(parameter));
+    const HANDLE read_end = static_cast<HANDLE>(parameter);
     output_decoder decoder;
-    for (;;) {
+    // A read that stop_log_readers cancels fails like a broken pipe.
+    while (log_readers_may_read()) {
         DWORD got = 0;
-        if (!ReadFile(read_end.get(), decoder.raw + decoder.kept, read_size, &got, nullptr) || got == 0) break;
+        if (!ReadFile(read_end, decoder.raw + decoder.kept, read_size, &got, nullptr) || got == 0) break;
         log_piece(&decoder, got);
     }
     log_rest(&decoder);
+    forget_log_reader(read_end, true);
     return 0;
 }
 
 bool start_log_reader(unique_handle* read_end, unique_handle* reader, LPTHREAD_START_ROUTINE procedure) {
+    // Recorded before the thread exists, so that no stop can miss it.
+    record_log_reader(read_end->get());
     HANDLE thread = CreateThread(nullptr, 0, procedure, read_end->get(), 0, nullptr);
-    if (!thread) return false;
+    if (!thread) {
+        const DWORD error = GetLastError();
+        forget_log_reader(read_end->get(), false);
+        SetLastError(error);
+        return false;
+    }
     read_end->release();
     reader->reset(thread);
     return true;

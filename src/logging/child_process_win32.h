@@ -22,7 +22,8 @@ bool create_pipe_inheritable(unique_handle* read_end, unique_handle* write_end);
 // Thread procedure: reads the pipe whose read end is its parameter and hands
 // every piece to log_append, as UTF-8 when the piece is valid UTF-8 and in
 // the ANSI code page otherwise. The thread owns the read end and closes it
-// when the pipe ends, so nobody else ever closes it under a pending read.
+// when the pipe ends, or when stop_log_readers ends its read, so nobody else
+// ever closes it under a pending read.
 DWORD WINAPI log_reader_thread(void* read_end);
 
 // Starts procedure (log_reader_thread, or one that ends in it) on *read_end;
@@ -34,7 +35,8 @@ bool start_log_reader(unique_handle* read_end, unique_handle* reader,
 // The end of a child: gives the reader up to reader_grace_ms to drain the
 // rest and end, then lets go of it. A reader still blocked after that (a
 // process the child started holds the write end) goes on logging what comes
-// and ends, releasing the read end, when the last writer is gone.
+// and ends, releasing the read end, when the last writer is gone or when
+// stop_log_readers ends its read.
 void finish_log_reader(unique_handle* reader);
 
 // Reads the child's output on the calling thread while the child runs, for

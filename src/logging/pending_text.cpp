@@ -42,6 +42,13 @@ std::uint32_t units_to_drop(const pending_text& pending, std::size_t incoming, s
     return static_cast<std::uint32_t>(drop);
 }
 
+// The two units of a CR LF line end, or of a surrogate pair.
+bool units_belong_together(wchar_t first, wchar_t second) {
+    const bool line_end = first == L'\r' && second == L'\n';
+    const bool pair = first >= 0xD800 && first <= 0xDBFF && second >= 0xDC00 && second <= 0xDFFF;
+    return line_end || pair;
+}
+
 }  // namespace
 
 bool pending_append(pending_text* pending, std::wstring_view text, std::uint32_t bound,
@@ -89,8 +96,14 @@ bool pending_append(pending_text* pending, std::wstring_view text, std::uint32_t
     return true;
 }
 
+std::size_t pending_share_length(std::wstring_view text, std::size_t max) {
+    std::size_t n = std::min(text.size(), max);
+    if (n > 1 && n < text.size() && units_belong_together(text[n - 1], text[n])) --n;
+    return n;
+}
+
 std::size_t pending_take_front(pending_text* pending, wchar_t* out, std::size_t max) {
-    const std::size_t n = pending->buffer ? std::min<std::size_t>(pending->length, max) : 0;
+    const std::size_t n = pending_share_length(pending_view(*pending), max);
     if (n > 0) {
         std::wmemcpy(out, pending->buffer + pending->start, n);
         drop_front(pending, static_cast<std::uint32_t>(n));

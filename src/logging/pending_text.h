@@ -52,8 +52,14 @@ constexpr std::uint32_t pending_bound_for(std::uint32_t ring_buffer_bytes) {
 bool pending_append(pending_text* pending, std::wstring_view text, std::uint32_t bound,
                     pending_reallocator reallocate = std::realloc);
 
-// Moves at most max units from the front into out (which gets a terminator,
-// so it must hold max + 1 units). Returns the units moved.
+// How many units from the front of text one share takes: at most max, and
+// one less where max would end the share between a CR and its LF or between
+// the halves of a surrogate pair that are both there. Taken apart, the view
+// shows the halves as an extra empty line or two broken characters.
+std::size_t pending_share_length(std::wstring_view text, std::size_t max);
+
+// Moves one share (pending_share_length) from the front into out, which gets
+// a terminator, so it must hold max + 1 units. Returns the units moved.
 std::size_t pending_take_front(pending_text* pending, wchar_t* out, std::size_t max);
 
 void pending_free(pending_text* pending);

@@ -9,3 +9,8 @@ std::int64_t log_trim_cut(std::uint32_t limit_bytes, std::int64_t length) {
     const std::int64_t cut = length - keep;
     return cut > 0 ? cut : 0;
 }
+
+std::wstring_view log_share_to_append(std::wstring_view share, bool after_cr) {
+    if (after_cr && !share.empty() && share.front() == L'\n') share.remove_prefix(1);
+    return share;
+}

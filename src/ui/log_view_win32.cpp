@@ -12,6 +12,10 @@
 
 namespace {
 
+// The view whose last share ended in CR (see log_share_to_append). Only the
+// UI thread drains, so nothing guards it.
+HWND g_view_after_cr = nullptr;
+
 void replace_range(HWND view, std::int64_t from, std::int64_t to, const wchar_t* text) {
     SendMessageW(view, EM_SETSEL, static_cast<WPARAM>(from), static_cast<LPARAM>(to));
     SendMessageW(view, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
@@ -117,7 +121,13 @@ LRESULT drain_log_view(HWND window, HWND view, std::uint32_t limit_bytes) {
     if (!view) return 0;
     // On a failed allocation the text stays pending and the re-arm below retries.
     std::unique_ptr<wchar_t[]> share(new (std::nothrow) wchar_t[log_drain_chunk + 1]);
-    if (share && log_take_pending(share.get(), log_drain_chunk + 1) > 0) append(view, limit_bytes, share.get());
+    const std::size_t taken = share ? log_take_pending(share.get(), log_drain_chunk + 1) : 0;
+    if (taken > 0) {
+        const bool after_cr = g_view_after_cr == view;
+        const std::wstring_view text = log_share_to_append(std::wstring_view(share.get(), taken), after_cr);
+        g_view_after_cr = share[taken - 1] == L'\r' ? view : nullptr;
+        if (!text.empty()) append(view, limit_bytes, text.data());  // the rest of the share, still terminated
+    }
     log_rearm_if_pending(window);
     return 0;
 }

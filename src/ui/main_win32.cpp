@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "config/startup_win32.h"
+#include "logging/log_readers_win32.h"
 #include "logging/log_sink.h"
 #include "ui/main_window_win32.h"
 #include "ui/startup_box_win32.h"
@@ -9,6 +10,9 @@
 namespace {
 
 inline constexpr wchar_t no_window_message[] = L"The launcher window could not be created.";
+
+// How long the reads still under way may take to end once the window has gone.
+inline constexpr DWORD reader_stop_ms = 1000;
 
 }  // namespace
 
@@ -49,6 +53,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     log_line(L"Launcher started.");
 
     run_message_loop(window);
+    // A program the game started (a crash reporter, an updater) may still
+    // hold the game's output, and the game's reader then waits in a read for
+    // as long as that program runs. The reads are ended here, and the readers
+    // log what they had while the log is still open, instead of leaving the
+    // process to end with threads blocked in reads: how soon it then ends
+    // would be up to the system's teardown of such a thread. The program
+    // itself is the player's and keeps running. ExitProcess alone would drop
+    // what the readers still held.
+    stop_log_readers(reader_stop_ms);
     // A launch still running (the loop can also end without the window
     // closing) owns its own copy of what it uses; its last lines are dropped.
     set_log_window(nullptr);

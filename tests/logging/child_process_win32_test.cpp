@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "logging/command_line.h"
+#include "logging/log_readers_win32.h"
 #include "logging/log_sink.h"
 #include "support/log_drain_window_win32.h"
 #include "support/temp_dir_win32.h"
@@ -226,6 +227,32 @@ TEST_F(ToolRunner, AGrandchildHoldingThePipeDoesNotHoldUpTheRun) {
     text = logged();
     EXPECT_NE(text.find(L"child done\r\n"), std::wstring::npos);
     EXPECT_NE(text.find(L"grandchild done\r\n"), std::wstring::npos);
+}
+
+TEST_F(ToolRunner, StoppingTheReadersEndsAReadAGrandchildHoldsAndLeavesTheGrandchildRunning) {
+    const int threads_before = threads_of_this_process();
+    ASSERT_TRUE(run(L"--grandchild 20000 --line \"child done\"").started);
+    const std::wstring text = logged();
+    const std::size_t at = text.find(L"grandchild pid=");
+    ASSERT_NE(at, std::wstring::npos) << text;
+    unique_handle grandchild(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, std::stoul(text.substr(at + 15))));
+    ASSERT_TRUE(grandchild);
+    ASSERT_GT(threads_of_this_process(), threads_before);  // the reader still waits for the grandchild
+
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(stop_log_readers(1000), 0u);
+    EXPECT_LT(GetTickCount64() - start, 500u);
+    const ULONGLONG deadline = GetTickCount64() + 2000;
+    while (threads_of_this_process() > threads_before && GetTickCount64() < deadline) Sleep(20);
+    EXPECT_EQ(threads_of_this_process(), threads_before);
+    EXPECT_EQ(WaitForSingleObject(grandchild.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_NE(logged().find(L"child done\r\n"), std::wstring::npos);
+
+    // Readers started afterwards read to the end as before.
+    EXPECT_TRUE(run(L"--sleep 300 --line after").started);
+    EXPECT_NE(logged().find(L"child done\r\nafter\r\n"), std::wstring::npos);
+    TerminateProcess(grandchild.get(), 0xDEAD);
+    WaitForSingleObject(grandchild.get(), 5000);
 }
 
 TEST_F(ToolRunner, WithoutAReaderThreadAChildThatFillsThePipeStillEnds) {

@@ -75,6 +75,34 @@ TEST_F(pending_fixture, TakingFromTheFrontLeavesTheRestAndNeverShrinks) {
     EXPECT_EQ(pending_take_front(&none, share.data(), 8192), 0u);  // no buffer yet
 }
 
+TEST(PendingShares, NeverEndBetweenTheHalvesOfALineEndOrOfACharacter) {
+    const std::wstring smile = L"\xD83D\xDE00";  // U+1F600 in UTF-16, as the launcher's text is everywhere
+    struct row {
+        std::wstring text;
+        std::size_t max;
+        std::vector<std::wstring> shares;
+    };
+    const row rows[] = {
+        {std::wstring(8191, L'a') + L"\r\nb", 8192, {std::wstring(8191, L'a'), L"\r\nb"}},
+        {L"ab\r\ncd", 3, {L"ab", L"\r\nc", L"d"}},
+        {L"a" + smile + L"b", 2, {L"a", smile, L"b"}},
+        {L"ab\r\rc", 3, {L"ab\r", L"\rc"}},  // two lone CRs: two line ends
+        {L"ab\n\rc", 3, {L"ab\n", L"\rc"}},  // LF CR is no pair
+        {L"a\xDE00\xD83D", 2, {L"a\xDE00", L"\xD83D"}},  // halves in the wrong order are no pair
+        {L"ab\r", 3, {L"ab\r"}},  // its LF, if one comes, is not there to wait for
+        {L"\r\n", 1, {L"\r", L"\n"}},  // a share of one unit cannot keep them together
+    };
+    for (const row& r : rows) {
+        pending_text pending;
+        ASSERT_TRUE(pending_append(&pending, r.text, no_bound));
+        std::vector<std::wstring> shares;
+        std::wstring share(r.max + 1, L'?');
+        while (const std::size_t n = pending_take_front(&pending, share.data(), r.max)) shares.emplace_back(share.data(), n);
+        EXPECT_EQ(shares, r.shares) << r.max;
+        pending_free(&pending);
+    }
+}
+
 TEST(PendingBound, DropsTheOldestTextAndStartsAtALineWhereItCan) {
     struct row {
         std::uint32_t bound;

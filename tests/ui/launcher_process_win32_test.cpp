@@ -98,3 +98,39 @@ TEST_F(LauncherProcess, StartsReadyAndClosesWithExitCode0WithoutSaving) {
     EXPECT_EQ(read_bytes(folder / L"launch-qor-decomp.ini"), settings);
     EXPECT_EQ(log(), "Launcher started.\r\n");
 }
+
+TEST_F(LauncherProcess, AProgramTheGameLeftHoldingItsOutputDoesNotKeepTheClosedLauncherAlive) {
+    // The game starts a crash reporter of sorts that keeps the game's output
+    // open for 30 s after the game has ended.
+    ASSERT_TRUE(write_bytes(folder / L"launch-qor-decomp.ini",
+                            "[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_GRANDCHILD_MS=30000\r\n"));
+    child_process launcher;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
+    HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(drive(L"launch"), 0u);
+
+    std::wstring view;
+    const ULONGLONG shown_by = GetTickCount64() + 10000;
+    while ((view = window_text(GetDlgItem(window, 1005))).find(L"grandchild pid=") == std::wstring::npos &&
+           GetTickCount64() < shown_by) {
+        Sleep(50);
+    }
+    const std::size_t at = view.find(L"grandchild pid=");
+    ASSERT_NE(at, std::wstring::npos) << view;
+    unique_handle grandchild(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, std::stoul(view.substr(at + 15))));
+    ASSERT_TRUE(grandchild);
+
+    EXPECT_EQ(drive(L"close"), 0u);  // returns once the window has gone
+    const ULONGLONG closed = GetTickCount64();
+    DWORD code = 99;
+    EXPECT_TRUE(wait_exit(launcher, 30000, &code));
+    // The grandchild still has more than 25 s to go.
+    const ULONGLONG stayed = GetTickCount64() - closed;
+    EXPECT_LT(stayed, 3000u) << "the launcher stayed " << stayed << " ms after its window had gone";
+    EXPECT_EQ(code, 0u);
+    // The player's program is left alone.
+    EXPECT_EQ(WaitForSingleObject(grandchild.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    TerminateProcess(grandchild.get(), 0xDEAD);
+    WaitForSingleObject(grandchild.get(), 5000);
+}

@@ -21,3 +21,15 @@ TEST(LogViewRules, TrimCutsDownToHalfTheLimitOr4096Characters) {
     };
     for (const auto& c : cases) EXPECT_EQ(log_trim_cut(c.limit, c.length), c.cut) << c.limit << " " << c.length;
 }
+
+TEST(LogViewRules, AnLfRightBehindAShownCrIsLeftOut) {
+    struct {
+        const wchar_t* share;
+        bool after_cr;
+        const wchar_t* appended;
+    } cases[] = {
+        {L"\nb", true, L"b"},    {L"\n", true, L""},         {L"\r\nb", true, L"\r\nb"},
+        {L"\n\nb", true, L"\nb"}, {L"\nb", false, L"\nb"}, {L"", true, L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(log_share_to_append(c.share, c.after_cr), c.appended) << c.share;
+}

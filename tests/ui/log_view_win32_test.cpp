@@ -162,3 +162,27 @@ TEST_F(LogView, TextWaitsWhileTheWindowHasNoView) {
     drain_log();
     EXPECT_EQ(view_text(), L"waiting\rnow\r");
 }
+
+TEST_F(LogView, AShareBoundaryNeverChangesWhatTheViewShows) {
+    const std::wstring a8191(8191, L'a');
+    const std::wstring smile = L"\U0001F600";
+    struct row {
+        std::vector<std::wstring> entries;  // each logged and drained on its own
+        std::wstring shown;                 // a CR per line end
+    };
+    const row rows[] = {
+        {{a8191 + L"\r\nb"}, a8191 + L"\rb"},                // the 8192nd unit is the CR of a CR LF
+        {{a8191 + smile + L"b"}, a8191 + smile + L"b"},        // ... or the first half of a character
+        {{L"a\r", L"\nb"}, L"a\rb"},                          // the LF comes after its CR was shown
+        {{L"a\r", L"\rb\r", L"\n", L"\n"}, L"a\r\rb\r\r"},  // lone CRs and LFs stay line ends
+    };
+    open(1048576);
+    for (const row& r : rows) {
+        SetWindowTextW(view(), L"");
+        for (const std::wstring& entry : r.entries) {
+            log_append(entry);
+            drain_log();
+        }
+        EXPECT_EQ(view_text(), r.shown);
+    }
+}

@@ -11,6 +11,10 @@
 //   QOR_STANDIN_WINDOW_MS=n   show a small window for n milliseconds
 //   QOR_STANDIN_QUIET=1       print only the first line and the standard error line
 //   QOR_STANDIN_FLOOD_MIB=n   then print n MiB of numbered 64-byte lines ("flood 00000000 ...")
+//   QOR_STANDIN_GRANDCHILD_MS=n  start a copy of this program that holds the
+//                             game's standard output and error for n
+//                             milliseconds, as a crash reporter would, print
+//                             "grandchild pid=N" and end without waiting for it
 #include <windows.h>
 
 #include <cstdio>
@@ -94,6 +98,28 @@ void show_window(DWORD ms) {
     DestroyWindow(w);
 }
 
+// The copy started by QOR_STANDIN_GRANDCHILD_MS gets "--grandchild n" as
+// its arguments.
+void start_grandchild(const std::wstring& ms) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --grandchild " + ms;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
+        out(L"grandchild not started\n");
+        return;
+    }
+    out(L"grandchild pid=" + std::to_wstring(info.dwProcessId) + L"\n");
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+}
+
 // What the launcher handed over: command line, folder, variables, configuration.
 void report() {
     out(L"cmdline: " + std::wstring(GetCommandLineW()) + L"\n");
@@ -126,7 +152,12 @@ void report() {
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 3 && std::wstring(argv[1]) == L"--grandchild") {
+        Sleep(static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10)));
+        out(L"grandchild done\n");
+        return 0;
+    }
     out(L"Qor stand-in game starting\n");
     bool set = false;
     const bool quiet = !env(L"QOR_STANDIN_QUIET", &set).empty();
@@ -139,6 +170,9 @@ int wmain() {
     if (set && !flood_mib.empty()) flood(std::wcstoul(flood_mib.c_str(), nullptr, 10));
     const std::wstring window_ms = env(L"QOR_STANDIN_WINDOW_MS", &set);
     if (set && !window_ms.empty()) show_window(static_cast<DWORD>(std::wcstoul(window_ms.c_str(), nullptr, 10)));
+
+    const std::wstring grandchild_ms = env(L"QOR_STANDIN_GRANDCHILD_MS", &set);
+    if (set && !grandchild_ms.empty()) start_grandchild(grandchild_ms);
 
     const std::wstring tail = env(L"QOR_STANDIN_TAIL", &set);
     if (set) out(tail);
