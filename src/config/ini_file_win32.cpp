@@ -8,7 +8,7 @@ bool ini_load_file(const std::wstring& path, ini_document* document) {
     std::string bytes;
     if (!read_file_bytes(path, &bytes)) return false;
     std::wstring text;
-    if (!decode_settings_text(bytes, decode_ansi_code_page, &text)) return false;
+    if (!decode_text_file(bytes, decode_ansi_code_page, &text)) return false;
     ini_document loaded;
     if (!ini_parse_text(text, &loaded)) return false;
     *document = std::move(loaded);
