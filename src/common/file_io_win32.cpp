@@ -82,14 +82,3 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes, std::ws
     remove_temp.dismiss();
     return true;
 }
-
-std::wstring decode_ansi_code_page(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > INT_MAX) return {};
-    const int size = static_cast<int>(bytes.size());
-    const int count = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-    if (count <= 0) return {};
-    std::wstring text(static_cast<std::size_t>(count), L'\0');
-    const int done = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), count);
-    text.resize(done > 0 ? static_cast<std::size_t>(done) : 0);
-    return text;
-}

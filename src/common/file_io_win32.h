@@ -15,5 +15,3 @@ bool read_file_bytes(const std::wstring& path, std::string* bytes);
 // kept and *failed_step (when given) naming the step and its file, for the
 // caller's log line.
 bool write_file_atomic(const std::wstring& path, std::string_view bytes, std::wstring* failed_step = nullptr);
-// The system's ANSI code page; the launcher's second choice after UTF-8.
-std::wstring decode_ansi_code_page(std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "config/ini_file_win32.h"
 
+#include "common/ansi_code_page_win32.h"
 #include "common/file_io_win32.h"
 #include "common/text_codec.h"
 #include "logging/log_sink.h"

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/ansi_code_page_win32.h"
 #include "common/file_io_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ansi_code_page_win32.h"
 #include "common/unique_handle.h"
 #include "config/launcher_config.h"
 #include "support/temp_dir_win32.h"
@@ -26,14 +27,23 @@ TEST(IniFile, MissingAndEmptyFilesDoNotLoad) {
 }
 
 TEST(IniFile, AccentedTextAsUtf8AndAsTheAnsiCodePage) {
+    // Windows with "Beta: Use Unicode UTF-8" has UTF-8 as its ANSI code page;
+    // an older Western file must still keep its letters.
+    const code_page_query queries[] = {nullptr, [] { return 65001u; }};
     temp_dir dir;
-    ASSERT_TRUE(write_bytes(dir / L"utf8.ini", "[env]\r\nNAME=Caf\xC3\xA9\r\n"));
-    ASSERT_TRUE(write_bytes(dir / L"ansi.ini", "[env]\r\nNAME=Caf\xE9\r\n"));
-    for (const wchar_t* name : {L"utf8.ini", L"ansi.ini"}) {
-        ini_document doc;
-        ASSERT_TRUE(ini_load_file(dir / name, &doc)) << name;
-        EXPECT_EQ(value_of(doc, L"env", L"NAME"), L"Caf\u00E9") << name;
+    for (code_page_query query : queries) {
+        set_code_page_query(query);
+        for (const char* bytes : {"[env]\r\nNAME=Caf\xC3\xA9\r\n", "[env]\r\nNAME=Caf\xE9\r\n"}) {
+            SCOPED_TRACE(std::string(query ? "UTF-8 code page: " : "system code page: ") + bytes);
+            ASSERT_TRUE(write_bytes(dir / L"a.ini", bytes));
+            ini_document doc;
+            ASSERT_TRUE(ini_load_file(dir / L"a.ini", &doc));
+            EXPECT_EQ(value_of(doc, L"env", L"NAME"), L"Caf\u00E9");
+            ASSERT_TRUE(ini_save(doc, dir / L"a.ini"));
+            EXPECT_EQ(read_bytes(dir / L"a.ini"), "[env]\r\nNAME=Caf\xC3\xA9\r\n");
+        }
     }
+    set_code_page_query(nullptr);
 }
 
 TEST(IniFile, SaveRoundTripKeepsEveryUnchangedByte) {
