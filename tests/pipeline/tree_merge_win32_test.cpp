@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/unique_handle.h"
-#include "links_win32.h"
+#include "support/links_win32.h"
 #include "pipeline/tree_merge_win32.h"
 #include "pipeline/tree_removal_win32.h"
 #include "support/log_capture_win32.h"

@@ -1,4 +1,4 @@
-#include "links_win32.h"
+#include "support/links_win32.h"
 
 #include <windows.h>
 
@@ -10,13 +10,14 @@ bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 
 // Wine gives a Unix program neither a process handle to wait on nor its exit
 // code: the link is waited for instead.
-bool make_unix_link(const std::wstring& link, const std::wstring& target) {
+bool make_unix_link(const std::wstring& link, const std::wstring& target, bool symbolic) {
     const std::string to = unix_name(target);
     const std::wstring parent = link.substr(0, link.find_last_of(L'\\'));
     const std::string in = unix_name(parent);
     if (to.empty() || in.empty()) return false;
     const std::string unix_link = in + "/" + std::string(link.begin() + static_cast<std::ptrdiff_t>(parent.size()) + 1, link.end());
-    std::wstring command = L"Z:\\bin\\ln -s \"" + widen(to) + L"\" \"" + widen(unix_link) + L"\"";
+    std::wstring command =
+        L"Z:\\bin\\ln " + std::wstring(symbolic ? L"-s " : L"") + L"\"" + widen(to) + L"\" \"" + widen(unix_link) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -34,5 +35,10 @@ bool make_unix_link(const std::wstring& link, const std::wstring& target) {
 bool make_symbolic_link(const std::wstring& link, const std::wstring& target, bool folder) {
     const DWORD flags = (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     if (CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) && exists(link)) return true;
-    return make_unix_link(link, target);
+    return make_unix_link(link, target, true);
+}
+
+bool make_hard_link(const std::wstring& link, const std::wstring& target) {
+    if (CreateHardLinkW(link.c_str(), target.c_str(), nullptr) && exists(link)) return true;
+    return make_unix_link(link, target, false);
 }
