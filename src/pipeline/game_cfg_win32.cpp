@@ -4,6 +4,7 @@
 
 #include "common/ansi_code_page_win32.h"
 #include "common/file_io_win32.h"
+#include "config/file_write_log_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
 
@@ -44,9 +45,13 @@ bool patch_game_cfg(const std::wstring& assets_cfg_path, const video_mode_choice
                                   config.fullscreen, &patched);
     }
     if (ok) {
-        std::wstring failed_step;
-        ok = write_file_atomic(assets_cfg_path, patched, &failed_step);
-        if (!ok) log_last_error(failed_step);
+        file_write_outcome outcome;
+        ok = write_file_atomic(assets_cfg_path, patched, &outcome);
+        if (ok) {
+            log_in_place_write(outcome);
+        } else {
+            log_last_error(outcome.failed_step);
+        }
     }
     if (!ok) log_line(L"ERROR: failed to patch qor.cfg.");
     return ok;

@@ -5,6 +5,7 @@
 #include "common/ansi_code_page_win32.h"
 #include "common/unique_handle.h"
 #include "config/launcher_config.h"
+#include "support/log_capture_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -106,6 +107,35 @@ TEST(IniFile, FailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
     if (find != INVALID_HANDLE_VALUE) FindClose(find);
     EXPECT_TRUE(ini_save(doc, path));
     EXPECT_EQ(read_bytes(path), "[launcher]\r\nbits=32\r\n");
+}
+
+// What the player is told when the file cannot simply be replaced.
+TEST(IniFile, ReadOnlyAndHeldOpenFilesAreReportedByName) {
+    temp_dir dir;
+    const std::wstring path = dir / L"launch-qor-decomp.ini";
+    ini_document doc;
+    ASSERT_TRUE(ini_set_value(&doc, L"launcher", L"bits", L"32"));
+    ASSERT_TRUE(write_bytes(path, "[launcher]\r\nbits=16\r\n"));
+    {
+        log_capture log;
+        ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+        EXPECT_FALSE(ini_save(doc, path));
+        EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY);
+        ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+        EXPECT_EQ(read_bytes(path), "[launcher]\r\nbits=16\r\n");
+        EXPECT_EQ(to_wide(log.text()), L"WARNING: " + path + L" is read-only; the settings were not saved.\r\n");
+    }
+    {
+        log_capture log;
+        // An editor holding the file without delete sharing.
+        unique_hfile editor(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(ini_save(doc, path));
+        EXPECT_EQ(read_bytes(path), "[launcher]\r\nbits=32\r\n");
+        EXPECT_EQ(to_wide(log.text()).rfind(L"WARNING: " + path + L" could not be replaced; it was written in place "
+                                            L"(GetLastError=", 0), 0u) << log.text();
+    }
 }
 
 TEST(IniFile, SaveIntoAMissingFolderFails) {

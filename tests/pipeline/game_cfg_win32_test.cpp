@@ -68,6 +68,20 @@ TEST(GameCfg, PatchRewritesTwoLinesInTheFilesOwnEncoding) {
     EXPECT_EQ(log.text(), "");
 }
 
+TEST(GameCfg, AFileAnEditorHoldsOpenIsPatchedInPlace) {
+    log_capture log;
+    cfg_folder f;
+    const std::wstring cfg = f.dir / L"app\\qor.cfg";
+    ASSERT_TRUE(write_bytes(cfg, "Fullscreen=0\r\n"));
+    unique_hfile editor(
+        CreateFileW(cfg.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(patch_game_cfg(cfg, choose_video_mode_for(true, 800, 600), launcher_config{}, launch_reporter{}));
+    EXPECT_EQ(read_bytes(cfg), "Fullscreen = 1\r\nVideoMode = 800 600 16\r\n");
+    EXPECT_EQ(to_wide(log.text()).rfind(L"WARNING: " + cfg + L" could not be replaced; it was written in place "
+                                        L"(GetLastError=", 0), 0u) << log.text();
+}
+
 TEST(GameCfg, FailedPatchKeepsTheOldFileWhole) {
     log_capture log;
     cfg_folder f;
