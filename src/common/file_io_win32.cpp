@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/replace_paths.h"
 #include "common/scope_guard.h"
 #include "common/unique_handle.h"
 
@@ -38,19 +39,88 @@ bool read_file_bytes(const std::wstring& path, std::string* bytes) {
     return true;
 }
 
-bool write_file_atomic(const std::wstring& path, std::string_view bytes, std::wstring* failed_step) {
+namespace {
+
+// The attributes a replacement carries over; read-only is refused before.
+constexpr DWORD kept_attributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// The file a path leads to, when one exists there.
+struct write_target {
+    bool exists = false;
+    std::wstring path;  // the final path ("\\?\..."), so no length limit applies; else the path as given
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    DWORD links = 1;
+};
+
+std::wstring final_path_of(HANDLE file) {
+    const DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (size == 0) return {};
+    std::wstring path(size, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(file, path.data(), size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= size) return {};
+    path.resize(length);
+    return path;
+}
+
+// Opening the path follows a symbolic link; whatever cannot be opened (no
+// file yet, a folder) is written at the path itself and fails there if it must.
+write_target find_write_target(const std::wstring& path) {
+    write_target target;
+    target.path = path;
+    unique_hfile file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file || !GetFileInformationByHandle(file.get(), &info)) return target;
+    target.exists = true;
+    target.attributes = info.dwFileAttributes;
+    target.links = info.nNumberOfLinks;
+    std::wstring final_path = final_path_of(file.get());
+    if (!final_path.empty()) target.path = std::move(final_path);
+    return target;
+}
+
+bool write_all(HANDLE file, std::string_view bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 20));
+        DWORD done = 0;
+        if (!WriteFile(file, bytes.data() + written, chunk, &done, nullptr) || done != chunk) return false;
+        written += done;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool write_file_atomic(const std::wstring& path, std::string_view bytes, file_write_outcome* outcome) {
+    file_write_outcome unused;
+    file_write_outcome& out = outcome ? *outcome : unused;
+    out = file_write_outcome{};
     auto fail = [&](std::wstring step) {
         const DWORD error = GetLastError();
-        if (failed_step) *failed_step = std::move(step);
+        out.failed_step = std::move(step);
         SetLastError(error);
         return false;
     };
-    // Same folder, so that the final rename never crosses volumes; the
-    // process id keeps two launchers in one folder from sharing the name.
-    const std::wstring temp_path = path + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-    unique_hfile file(
-        CreateFileW(temp_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return fail(L"CreateFileW failed for " + temp_path);
+    const write_target target = find_write_target(path);
+    const std::wstring shown = plain_path_form(target.path);
+    out.written_path = shown;
+    if (target.exists && (target.attributes & FILE_ATTRIBUTE_READONLY)) {
+        out.read_only = true;
+        SetLastError(ERROR_ACCESS_DENIED);
+        return fail(shown + L" is read-only");
+    }
+
+    // A short name of its own: the file's name with a suffix would push a
+    // path near MAX_PATH over it.
+    const std::wstring temp_path = temporary_path_beside(target.path, GetCurrentProcessId());
+    const std::wstring temp_shown = plain_path_form(temp_path);
+    const DWORD attributes = target.exists && (target.attributes & kept_attributes) ? target.attributes & kept_attributes
+                                                                                      : FILE_ATTRIBUTE_NORMAL;
+    unique_hfile file(CreateFileW(temp_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
+    if (!file) return fail(L"CreateFileW failed for " + temp_shown);
     // Keeps the error of the step that failed for the caller.
     auto remove_temp = make_scope_guard([&] {
         const DWORD error = GetLastError();
@@ -58,38 +128,45 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes, std::ws
         DeleteFileW(temp_path.c_str());
         SetLastError(error);
     });
-
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 20));
-        DWORD done = 0;
-        if (!WriteFile(file.get(), bytes.data() + written, chunk, &done, nullptr) || done != chunk) {
-            return fail(L"WriteFile failed for " + temp_path);
-        }
-        written += done;
-    }
-    if (!FlushFileBuffers(file.get())) {
-        return fail(L"FlushFileBuffers failed for " + temp_path);
-    }
+    if (!write_all(file.get(), bytes)) return fail(L"WriteFile failed for " + temp_shown);
+    if (!FlushFileBuffers(file.get())) return fail(L"FlushFileBuffers failed for " + temp_shown);
     file.close();
 
     // One rename replaces the old file. ReplaceFileW would keep more of the
     // old file's metadata, but Wine's version leaves a stray temporary file
     // in the folder when the old file is held open, and players run it there.
-    if (!MoveFileExW(temp_path.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return fail(L"Failed to replace " + path);
+    // A file with several links is not renamed over: the other names would
+    // keep the old content.
+    if (target.links <= 1 &&
+        MoveFileExW(temp_path.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        remove_temp.dismiss();
+        return true;
     }
-    remove_temp.dismiss();
+    if (!target.exists) return fail(L"Failed to replace " + shown);
+
+    out.links = target.links;
+    out.replace_error = target.links > 1 ? 0 : GetLastError();
+    // Writing in place: an editor or a sync client that holds the file
+    // without delete sharing usually still shares writing.
+    unique_hfile in_place(CreateFileW(target.path.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!in_place) return fail(L"Failed to replace or overwrite " + shown);
+    if (!write_all(in_place.get(), bytes) || !SetEndOfFile(in_place.get()) || !FlushFileBuffers(in_place.get())) {
+        // The file is half written now: the complete content stays in the temporary file.
+        remove_temp.dismiss();
+        return fail(L"Failed to overwrite " + shown + L"; its new content is kept in " + temp_shown);
+    }
+    in_place.close();
+    out.written_in_place = true;
     return true;
 }
 
-std::wstring decode_ansi_code_page(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > INT_MAX) return {};
-    const int size = static_cast<int>(bytes.size());
-    const int count = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-    if (count <= 0) return {};
-    std::wstring text(static_cast<std::size_t>(count), L'\0');
-    const int done = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), count);
-    text.resize(done > 0 ? static_cast<std::size_t>(done) : 0);
-    return text;
+bool write_file_atomic(const std::wstring& path, std::string_view bytes, std::wstring* failed_step) {
+    file_write_outcome outcome;
+    if (write_file_atomic(path, bytes, &outcome)) return true;
+    const DWORD error = GetLastError();
+    if (failed_step) *failed_step = std::move(outcome.failed_step);
+    SetLastError(error);
+    return false;
 }

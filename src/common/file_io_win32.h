@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file writes.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,11 +10,38 @@ bool is_folder(const std::wstring& path);
 
 // Reads every byte; the file may be open elsewhere for reading or writing.
 bool read_file_bytes(const std::wstring& path, std::string* bytes);
-// Writes bytes to a temporary file beside path, checks every write, flushes,
-// and then replaces path in one step. On any failure path is left as it was,
-// the temporary file is removed and the result is false, with GetLastError
-// kept and *failed_step (when given) naming the step and its file, for the
-// caller's log line.
+
+// How a write went, for the caller's log (nothing here logs).
+struct file_write_outcome {
+    // On failure: the step that failed and its file, for a log_last_error line.
+    std::wstring failed_step;
+    // On failure: the file is read-only, and the launcher does not write over
+    // that (GetLastError is ERROR_ACCESS_DENIED); nothing was changed.
+    bool read_only = false;
+    // On success: the file was overwritten where it is instead of being
+    // replaced, because it has several links (replacing would cut it off
+    // from the others) or because the system refused to replace it
+    // (replace_error; typically a program holds it open without delete
+    // sharing).
+    bool written_in_place = false;
+    std::uint32_t links = 1;
+    std::uint32_t replace_error = 0;
+    // The file written: the path itself, or the file a symbolic link at the
+    // path leads to, in the form a player reads.
+    std::wstring written_path;
+};
+
+// Writes bytes to a short-named temporary file in the folder of the file the
+// path leads to (a symbolic link is followed, so the link stays and its
+// target changes), checks every write, flushes, gives it the old file's
+// attributes and then replaces the file in one step. Where replacing is
+// refused or the file has several links, the file is overwritten in place
+// once the complete temporary file exists; the temporary file is removed
+// afterwards, or kept and named in failed_step when the overwrite broke off
+// half way. A read-only file is refused. On any other failure the file is
+// left as it was, the temporary file is removed and the result is false,
+// with GetLastError kept for the caller's log line.
+bool write_file_atomic(const std::wstring& path, std::string_view bytes, file_write_outcome* outcome);
+// The same for callers that only log a failure: *failed_step (when given)
+// names the step and its file.
 bool write_file_atomic(const std::wstring& path, std::string_view bytes, std::wstring* failed_step = nullptr);
-// The system's ANSI code page; the launcher's second choice after UTF-8.
-std::wstring decode_ansi_code_page(std::string_view bytes);

@@ -135,12 +135,44 @@ bool decode_utf8_or_ansi(std::string_view bytes, ansi_decoder ansi, std::wstring
     return true;
 }
 
-bool decode_settings_text(std::string_view bytes, ansi_decoder ansi, std::wstring* out) {
+text_file_encoding announced_encoding(std::string_view bytes) {
     if (bytes.size() >= 2) {
         const unsigned char b0 = static_cast<unsigned char>(bytes[0]);
         const unsigned char b1 = static_cast<unsigned char>(bytes[1]);
-        if (b0 == 0xFF && b1 == 0xFE) return utf16_units_to_text(bytes, false, out);
-        if (b0 == 0xFE && b1 == 0xFF) return utf16_units_to_text(bytes, true, out);
+        if (b0 == 0xFF && b1 == 0xFE) return text_file_encoding::utf16_le;
+        if (b0 == 0xFE && b1 == 0xFF) return text_file_encoding::utf16_be;
+    }
+    return text_file_encoding::utf8_or_ansi;
+}
+
+bool decode_text_file(std::string_view bytes, ansi_decoder ansi, std::wstring* out) {
+    switch (announced_encoding(bytes)) {
+    case text_file_encoding::utf16_le:
+        return utf16_units_to_text(bytes, false, out);
+    case text_file_encoding::utf16_be:
+        return utf16_units_to_text(bytes, true, out);
+    case text_file_encoding::utf8_or_ansi:
+        break;
     }
     return decode_utf8_or_ansi(bytes, ansi, out);
+}
+
+std::string encode_text_file(std::wstring_view text, text_file_encoding encoding) {
+    if (encoding == text_file_encoding::utf8_or_ansi) return utf16_to_utf8(text);
+    const bool big_endian = encoding == text_file_encoding::utf16_be;
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (wchar_t c : text) {
+        const unsigned unit = static_cast<std::uint16_t>(c);
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out.push_back(big_endian ? high : low);
+        out.push_back(big_endian ? low : high);
+    }
+    return out;
+}
+
+std::wstring_view behind_byte_order_mark(std::wstring_view first_line) {
+    if (!first_line.empty() && first_line.front() == L'\uFEFF') first_line.remove_prefix(1);
+    return first_line;
 }

@@ -21,17 +21,24 @@ void reserve_for_one_more(ini_document* document) {
     if (lines.size() == lines.capacity()) lines.reserve(lines.capacity() == 0 ? 256 : lines.capacity() * 2);
 }
 
-ini_line classify_line(std::wstring_view text, const std::optional<std::wstring>& current_section) {
+// A file's first line may start with the U+FEFF of a byte-order mark: it is
+// read as what stands behind the mark, and keeps the mark for saving.
+std::wstring_view line_body(std::wstring_view text, bool first_line) {
+    return first_line ? behind_byte_order_mark(text) : text;
+}
+
+ini_line classify_line(std::wstring_view text, bool first_line, const std::optional<std::wstring>& current_section) {
     ini_line line;
     line.text = std::wstring(text);
+    const std::wstring_view body = line_body(text, first_line);
     std::wstring name;
-    if (parse_section_header(text, &name)) {
+    if (parse_section_header(body, &name)) {
         line.section = std::move(name);
         line.is_header = true;
         return line;
     }
     line.section = current_section;
-    line.is_pair = parse_key_value(text, &line.key, &line.value);
+    line.is_pair = parse_key_value(body, &line.key, &line.value);
     return line;
 }
 
@@ -74,7 +81,7 @@ bool ini_parse_text(std::wstring_view text, ini_document* document) {
         if (!had_lf) end = text.size();
         std::wstring_view raw = text.substr(start, end - start);
         while (!raw.empty() && (raw.back() == L'\r' || raw.back() == L'\n')) raw.remove_suffix(1);
-        ini_line line = classify_line(raw, current_section);
+        ini_line line = classify_line(raw, start == 0, current_section);
         if (line.is_header) current_section = line.section;
         reserve_for_one_more(document);
         document->lines.push_back(std::move(line));
@@ -133,7 +140,7 @@ bool ini_set_value(ini_document* document, std::wstring_view section, std::wstri
     for (std::size_t i = 0; i < document->lines.size(); ++i) {
         if (!document->lines[i].is_header) continue;
         std::wstring name;
-        const bool is_header = parse_section_header(document->lines[i].text, &name);
+        const bool is_header = parse_section_header(line_body(document->lines[i].text, i == 0), &name);
         const bool matches = is_header && str_equal_nocase(name, section);
         if (matches) {
             open = true;

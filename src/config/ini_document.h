@@ -20,7 +20,9 @@ struct ini_document {
 };
 
 // Line ends: only LF ends a line; CR and LF at a line's end are dropped; a
-// final line end adds no empty line.
+// final line end adds no empty line. The U+FEFF of a byte-order mark stays
+// at the start of the first line's text and is looked behind, so a header
+// or key there is recognised.
 bool ini_parse_text(std::wstring_view text, ini_document* document);
 bool parse_section_header(std::wstring_view line, std::wstring* name);
 bool parse_key_value(std::wstring_view line, std::wstring* key, std::wstring* value);
@@ -33,6 +35,7 @@ bool ini_insert_line(ini_document* document, std::size_t position, std::wstring_
 // section's first block, or appends the section and the key.
 bool ini_set_value(ini_document* document, std::wstring_view section, std::wstring_view key,
                    std::wstring_view value);
-// The saved form: UTF-8 without a mark, CR LF after every line.
+// The saved form: UTF-8, CR LF after every line; a mark only when the first
+// line kept one.
 std::string ini_serialize(const ini_document& document);
 void ini_free(ini_document* document);

@@ -1,14 +1,16 @@
 #include "config/ini_file_win32.h"
 
+#include "common/ansi_code_page_win32.h"
 #include "common/file_io_win32.h"
 #include "common/text_codec.h"
+#include "config/file_write_log_win32.h"
 #include "logging/log_sink.h"
 
 bool ini_load_file(const std::wstring& path, ini_document* document) {
     std::string bytes;
     if (!read_file_bytes(path, &bytes)) return false;
     std::wstring text;
-    if (!decode_settings_text(bytes, decode_ansi_code_page, &text)) return false;
+    if (!decode_text_file(bytes, decode_ansi_code_page, &text)) return false;
     ini_document loaded;
     if (!ini_parse_text(text, &loaded)) return false;
     *document = std::move(loaded);
@@ -16,8 +18,16 @@ bool ini_load_file(const std::wstring& path, ini_document* document) {
 }
 
 bool ini_save(const ini_document& document, const std::wstring& path) {
-    std::wstring failed_step;
-    if (write_file_atomic(path, ini_serialize(document), &failed_step)) return true;
-    log_last_error(failed_step);
+    file_write_outcome outcome;
+    if (write_file_atomic(path, ini_serialize(document), &outcome)) {
+        log_in_place_write(outcome);
+        return true;
+    }
+    // The player made the file read-only, maybe on purpose: say so plainly.
+    if (outcome.read_only) {
+        log_line(L"WARNING: " + outcome.written_path + L" is read-only; the settings were not saved.");
+    } else {
+        log_last_error(outcome.failed_step);
+    }
     return false;
 }

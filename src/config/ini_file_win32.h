@@ -7,5 +7,7 @@
 // Reads and decodes the whole file into the empty document; on failure the
 // document stays empty.
 bool ini_load_file(const std::wstring& path, ini_document* document);
-// Replaces the file in one step, so a failure leaves the old settings whole.
+// Replaces the file in one step, so a failure leaves the old settings whole
+// (a file that cannot be replaced is written in place, with a WARNING); a
+// read-only file is left alone with a WARNING naming it. Logs why it failed.
 bool ini_save(const ini_document& document, const std::wstring& path);

@@ -1,6 +1,7 @@
 #include "pipeline/game_cfg_text.h"
 
 #include "common/text.h"
+#include "common/text_codec.h"
 
 video_mode_choice choose_video_mode_for(bool desktop_read, std::int32_t w, std::int32_t h) {
     video_mode_choice c;
@@ -51,11 +52,16 @@ std::wstring patch_game_cfg_text(std::wstring_view text, std::int32_t video_widt
         if (!had_lf) end = text.size();
         std::wstring_view line = text.substr(start, end - start);
         while (!line.empty() && (line.back() == L'\r' || line.back() == L'\n')) line.remove_suffix(1);
-        const std::wstring_view trimmed = str_trim_view(line);
+        // A byte-order mark stays in front of the first line, whatever that line becomes.
+        const std::wstring_view body = start == 0 ? behind_byte_order_mark(line) : line;
+        const std::wstring_view mark = line.substr(0, line.size() - body.size());
+        const std::wstring_view trimmed = str_trim_view(body);
         if (str_starts_with_nocase(trimmed, L"videomode")) {
+            out += mark;
             out += video_line;
             video_seen = true;
         } else if (str_starts_with_nocase(trimmed, L"fullscreen")) {
+            out += mark;
             out += fullscreen_line;
             fullscreen_seen = true;
         } else {
@@ -68,4 +74,13 @@ std::wstring patch_game_cfg_text(std::wstring_view text, std::int32_t video_widt
     if (!video_seen) out += video_line + L"\r\n";
     if (!fullscreen_seen) out += fullscreen_line + L"\r\n";
     return out;
+}
+
+bool patch_game_cfg_bytes(std::string_view bytes, ansi_decoder ansi, std::int32_t video_width,
+                          std::int32_t video_height, std::int32_t bits, std::int32_t fullscreen, std::string* out) {
+    std::wstring text;
+    if (!bytes.empty() && !decode_text_file(bytes, ansi, &text)) return false;
+    const std::wstring patched = patch_game_cfg_text(text, video_width, video_height, bits, fullscreen);
+    *out = encode_text_file(patched, announced_encoding(bytes));
+    return true;
 }

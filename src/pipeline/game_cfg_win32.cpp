@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
+#include "common/ansi_code_page_win32.h"
 #include "common/file_io_win32.h"
-#include "common/text_codec.h"
+#include "config/file_write_log_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
 
@@ -36,17 +37,21 @@ bool patch_game_cfg(const std::wstring& assets_cfg_path, const video_mode_choice
                     const launcher_config& config, const launch_reporter& reporter) {
     report_phase(reporter, launch_phase::patching_config);
     std::string bytes;
-    std::wstring text;
+    std::string patched;
     bool ok = read_file_bytes(assets_cfg_path, &bytes);
     if (!ok) log_last_error(L"Failed to read " + assets_cfg_path);
-    // An empty file is an empty configuration, not a failure.
-    if (ok && !bytes.empty()) ok = decode_utf8_or_ansi(bytes, decode_ansi_code_page, &text);
     if (ok) {
-        const std::wstring patched =
-            patch_game_cfg_text(text, choice.video_width, choice.video_height, config.bits, config.fullscreen);
-        std::wstring failed_step;
-        ok = write_file_atomic(assets_cfg_path, utf16_to_utf8(patched), &failed_step);
-        if (!ok) log_last_error(failed_step);
+        ok = patch_game_cfg_bytes(bytes, decode_ansi_code_page, choice.video_width, choice.video_height, config.bits,
+                                  config.fullscreen, &patched);
+    }
+    if (ok) {
+        file_write_outcome outcome;
+        ok = write_file_atomic(assets_cfg_path, patched, &outcome);
+        if (ok) {
+            log_in_place_write(outcome);
+        } else {
+            log_last_error(outcome.failed_step);
+        }
     }
     if (!ok) log_line(L"ERROR: failed to patch qor.cfg.");
     return ok;

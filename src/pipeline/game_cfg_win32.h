@@ -12,6 +12,8 @@
 bool prepare_game_cfg(const launcher_paths& paths, std::wstring* assets_cfg_path);
 // From the desktop's current mode (through the display seam); logs the choice.
 video_mode_choice choose_video_mode(const launcher_config& config);
-// Replaces the file in one step; on failure the old file stays whole.
+// Replaces the file in one step, in the encoding it was read in; on failure
+// the old file stays whole. A file that cannot be replaced is written in
+// place, with a WARNING.
 bool patch_game_cfg(const std::wstring& assets_cfg_path, const video_mode_choice& choice,
                     const launcher_config& config, const launch_reporter& reporter);

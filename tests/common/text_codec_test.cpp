@@ -63,22 +63,22 @@ TEST(TextCodec, SettingsTextInUtf16KeepsItsMarkAndEveryCharacter) {
     // Notepad's "Unicode": UTF-16 LE with a mark.
     const std::string le("\xFF\xFE[\0x\0]\0\r\0\n\0k\0=\0\xE9\0", 18);
     std::wstring out;
-    ASSERT_TRUE(decode_settings_text(le, decode_windows_1252, &out));
+    ASSERT_TRUE(decode_text_file(le, decode_windows_1252, &out));
     EXPECT_EQ(out, L"\uFEFF[x]\r\nk=\u00E9");
     const std::string be("\xFE\xFF\0[\0x\0]", 8);
-    ASSERT_TRUE(decode_settings_text(be, decode_windows_1252, &out));
+    ASSERT_TRUE(decode_text_file(be, decode_windows_1252, &out));
     EXPECT_EQ(out, L"\uFEFF[x]");
 }
 
 TEST(TextCodec, BrokenUtf16IsRefusedNotHalfRead) {
     std::wstring out = L"untouched";
-    EXPECT_FALSE(decode_settings_text(std::string("\xFF\xFEx\0y", 5), decode_windows_1252, &out));  // odd length
-    EXPECT_FALSE(decode_settings_text(std::string("\xFF\xFE\x00\xD8x\0", 6), decode_windows_1252, &out));
+    EXPECT_FALSE(decode_text_file(std::string("\xFF\xFEx\0y", 5), decode_windows_1252, &out));  // odd length
+    EXPECT_FALSE(decode_text_file(std::string("\xFF\xFE\x00\xD8x\0", 6), decode_windows_1252, &out));
     EXPECT_EQ(out, L"untouched");
 }
 
 TEST(TextCodec, EmptyInputDecodesToNothing) {
     std::wstring out;
     EXPECT_FALSE(decode_utf8_or_ansi("", decode_windows_1252, &out));
-    EXPECT_FALSE(decode_settings_text("", decode_windows_1252, &out));
+    EXPECT_FALSE(decode_text_file("", decode_windows_1252, &out));
 }

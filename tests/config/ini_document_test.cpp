@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text_codec.h"
+#include "support/encoded_files.h"
 
 namespace {
 
@@ -195,12 +196,45 @@ TEST(IniDocument, SavedFormNormalisesLineEnds) {
     EXPECT_EQ(saved(parse(L"a\r\n\nb\n")), "a\r\n\r\nb\r\n");
 }
 
-TEST(IniDocument, ByteOrderMarkStaysInTheFirstLine) {
-    ini_document doc = parse(L"\uFEFF[launcher]\nbits=32\n[env]\n");
-    EXPECT_FALSE(doc.lines[0].is_header);
-    EXPECT_EQ(value_of(doc, L"launcher", L"bits"), L"<none>");
-    ASSERT_TRUE(ini_set_value(&doc, L"env", L"A", L"1"));
-    EXPECT_EQ(saved(doc), "\xEF\xBB\xBF[launcher]\r\nbits=32\r\n[env]\r\nA=1\r\n");
+// Notepad's "UTF-8 with BOM" and "Unicode" put a mark in front of the first
+// line: whatever that line is, it is read as without the mark, and the
+// saved file starts with the mark (as UTF-8) and changes only the set values.
+TEST(IniDocument, FirstLineBehindAByteOrderMark) {
+    struct encoding {
+        const char* name;
+        std::string (*bytes)(std::wstring_view text);
+        const char* saved_mark;
+    };
+    const encoding encodings[] = {
+        {"no mark", utf8_file, ""},
+        {"UTF-8 mark", utf8_file_with_mark, "\xEF\xBB\xBF"},
+        {"UTF-16 LE", utf16_le_file, "\xEF\xBB\xBF"},
+        {"UTF-16 BE", utf16_be_file, "\xEF\xBB\xBF"},
+    };
+    struct first_line {
+        const wchar_t* file;
+        const char* saved;  // after system_resolution=640x480 and A=1
+    };
+    const first_line firsts[] = {
+        {L"[launcher]\r\nbits=32\r\n[env]\r\nA=0\r\n",
+         "[launcher]\r\nbits=32\r\nsystem_resolution=640x480\r\n[env]\r\nA=1\r\n"},
+        {L"[ENV] ; mine\r\nA=0\r\n[launcher]\r\nbits=32\r\n",
+         "[ENV] ; mine\r\nA=1\r\n[launcher]\r\nbits=32\r\nsystem_resolution=640x480\r\n"},
+        // A key above the first header is kept but never found, mark or not.
+        {L"bits=8\r\n[launcher]\r\nbits=32\r\n[env]\r\n",
+         "bits=8\r\n[launcher]\r\nbits=32\r\nsystem_resolution=640x480\r\n[env]\r\nA=1\r\n"},
+    };
+    for (const encoding& e : encodings) {
+        for (const first_line& f : firsts) {
+            std::wstring text;
+            ASSERT_TRUE(decode_text_file(e.bytes(f.file), decode_windows_1252, &text)) << e.name;
+            ini_document doc = parse(text);
+            EXPECT_EQ(value_of(doc, L"launcher", L"bits"), L"32") << e.name << " " << f.saved;
+            ASSERT_TRUE(ini_set_value(&doc, L"launcher", L"system_resolution", L"640x480"));
+            ASSERT_TRUE(ini_set_value(&doc, L"env", L"A", L"1"));
+            EXPECT_EQ(saved(doc), std::string(e.saved_mark) + f.saved) << e.name;
+        }
+    }
 }
 
 TEST(IniDocument, FreeEmptiesTheDocument) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ansi_code_page_win32.h"
 #include "common/unique_handle.h"
 #include "config/launcher_config.h"
+#include "support/log_capture_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -26,14 +28,23 @@ TEST(IniFile, MissingAndEmptyFilesDoNotLoad) {
 }
 
 TEST(IniFile, AccentedTextAsUtf8AndAsTheAnsiCodePage) {
+    // Windows with "Beta: Use Unicode UTF-8" has UTF-8 as its ANSI code page;
+    // an older Western file must still keep its letters.
+    const code_page_query queries[] = {nullptr, [] { return 65001u; }};
     temp_dir dir;
-    ASSERT_TRUE(write_bytes(dir / L"utf8.ini", "[env]\r\nNAME=Caf\xC3\xA9\r\n"));
-    ASSERT_TRUE(write_bytes(dir / L"ansi.ini", "[env]\r\nNAME=Caf\xE9\r\n"));
-    for (const wchar_t* name : {L"utf8.ini", L"ansi.ini"}) {
-        ini_document doc;
-        ASSERT_TRUE(ini_load_file(dir / name, &doc)) << name;
-        EXPECT_EQ(value_of(doc, L"env", L"NAME"), L"Caf\u00E9") << name;
+    for (code_page_query query : queries) {
+        set_code_page_query(query);
+        for (const char* bytes : {"[env]\r\nNAME=Caf\xC3\xA9\r\n", "[env]\r\nNAME=Caf\xE9\r\n"}) {
+            SCOPED_TRACE(std::string(query ? "UTF-8 code page: " : "system code page: ") + bytes);
+            ASSERT_TRUE(write_bytes(dir / L"a.ini", bytes));
+            ini_document doc;
+            ASSERT_TRUE(ini_load_file(dir / L"a.ini", &doc));
+            EXPECT_EQ(value_of(doc, L"env", L"NAME"), L"Caf\u00E9");
+            ASSERT_TRUE(ini_save(doc, dir / L"a.ini"));
+            EXPECT_EQ(read_bytes(dir / L"a.ini"), "[env]\r\nNAME=Caf\xC3\xA9\r\n");
+        }
     }
+    set_code_page_query(nullptr);
 }
 
 TEST(IniFile, SaveRoundTripKeepsEveryUnchangedByte) {
@@ -96,6 +107,35 @@ TEST(IniFile, FailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
     if (find != INVALID_HANDLE_VALUE) FindClose(find);
     EXPECT_TRUE(ini_save(doc, path));
     EXPECT_EQ(read_bytes(path), "[launcher]\r\nbits=32\r\n");
+}
+
+// What the player is told when the file cannot simply be replaced.
+TEST(IniFile, ReadOnlyAndHeldOpenFilesAreReportedByName) {
+    temp_dir dir;
+    const std::wstring path = dir / L"launch-qor-decomp.ini";
+    ini_document doc;
+    ASSERT_TRUE(ini_set_value(&doc, L"launcher", L"bits", L"32"));
+    ASSERT_TRUE(write_bytes(path, "[launcher]\r\nbits=16\r\n"));
+    {
+        log_capture log;
+        ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+        EXPECT_FALSE(ini_save(doc, path));
+        EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY);
+        ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+        EXPECT_EQ(read_bytes(path), "[launcher]\r\nbits=16\r\n");
+        EXPECT_EQ(to_wide(log.text()), L"WARNING: " + path + L" is read-only; the settings were not saved.\r\n");
+    }
+    {
+        log_capture log;
+        // An editor holding the file without delete sharing.
+        unique_hfile editor(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(ini_save(doc, path));
+        EXPECT_EQ(read_bytes(path), "[launcher]\r\nbits=32\r\n");
+        EXPECT_EQ(to_wide(log.text()).rfind(L"WARNING: " + path + L" could not be replaced; it was written in place "
+                                            L"(GetLastError=", 0), 0u) << log.text();
+    }
 }
 
 TEST(IniFile, SaveIntoAMissingFolderFails) {

@@ -10,13 +10,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::wstring text;
-    if (!decode_settings_text(bytes, decode_windows_1252, &text)) return 0;
+    if (!decode_text_file(bytes, decode_windows_1252, &text)) return 0;
     ini_document first;
     if (!ini_parse_text(text, &first)) std::abort();
     const std::string saved = ini_serialize(first);
 
     std::wstring again_text;
-    if (!decode_settings_text(saved, decode_windows_1252, &again_text)) {
+    if (!decode_text_file(saved, decode_windows_1252, &again_text)) {
         if (!first.lines.empty()) std::abort();
         return 0;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/encoded_files.h"
+
 TEST(VideoMode, WorkedValues) {
     struct row {
         std::int32_t w, h, vw, vh;
@@ -48,6 +50,41 @@ TEST(GameCfgText, AppendsMissingLinesVideoModeFirst) {
 TEST(GameCfgText, LineEnds) {
     EXPECT_EQ(patch_game_cfg_text(L"a\nb", 1, 1, 16, 1), L"a\r\nb\r\nVideoMode = 1 1 16\r\nFullscreen = 1\r\n");
     EXPECT_EQ(patch_game_cfg_text(L"a\r\r\n\n", 1, 1, 16, 1), L"a\r\n\r\nVideoMode = 1 1 16\r\nFullscreen = 1\r\n");
-    EXPECT_EQ(patch_game_cfg_text(L"\uFEFFVideoMode=1\n", 2, 2, 16, 1),
-              L"\uFEFFVideoMode=1\r\nVideoMode = 2 2 16\r\nFullscreen = 1\r\n");
+}
+
+// The file comes back in the encoding it came in (the ANSI code page only as
+// UTF-8), with a mark in front of the first line whatever that line becomes.
+TEST(GameCfgText, EncodingsAndFirstLines) {
+    struct encoding {
+        const char* name;
+        std::string (*read)(std::wstring_view text);
+        std::string (*written)(std::wstring_view text);
+    };
+    const encoding encodings[] = {
+        {"UTF-8", utf8_file, utf8_file},
+        {"UTF-8 mark", utf8_file_with_mark, utf8_file_with_mark},
+        {"UTF-16 LE", utf16_le_file, utf16_le_file},
+        {"UTF-16 BE", utf16_be_file, utf16_be_file},
+        {"Windows-1252", latin1_file, utf8_file},
+    };
+    struct first_line {
+        const wchar_t* file;
+        const wchar_t* patched;
+    };
+    const first_line firsts[] = {
+        {L"VideoMode=640 480 16\r\nName=Caf\u00E9\r\n", L"VideoMode = 1024 576 16\r\nName=Caf\u00E9\r\nFullscreen = 1\r\n"},
+        {L"  fullscreen 0\nVideoMode=1 1 1", L"Fullscreen = 1\r\nVideoMode = 1024 576 16\r\n"},
+        {L"Name=Caf\u00E9\r\n", L"Name=Caf\u00E9\r\nVideoMode = 1024 576 16\r\nFullscreen = 1\r\n"},
+    };
+    for (const encoding& e : encodings) {
+        for (const first_line& f : firsts) {
+            std::string out;
+            ASSERT_TRUE(patch_game_cfg_bytes(e.read(f.file), decode_windows_1252, 1024, 576, 16, 1, &out)) << e.name;
+            EXPECT_EQ(out, e.written(f.patched)) << e.name;
+        }
+    }
+    std::string out = "untouched";
+    ASSERT_TRUE(patch_game_cfg_bytes("", decode_windows_1252, 800, 600, 16, 0, &out));
+    EXPECT_EQ(out, "VideoMode = 800 600 16\r\nFullscreen = 0\r\n");
+    EXPECT_FALSE(patch_game_cfg_bytes(std::string("\xFF\xFEV\0i", 5), decode_windows_1252, 1, 1, 16, 1, &out));
 }

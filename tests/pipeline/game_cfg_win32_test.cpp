@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/unique_handle.h"
+#include "support/encoded_files.h"
 #include "support/log_capture_win32.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST(GameCfg, FolderInTheWayOfTheCopy) {
     EXPECT_NE(log.text().find("ERROR: failed to copy template qor.cfg into assets.\r\n"), std::string::npos);
 }
 
-TEST(GameCfg, PatchRewritesTwoLinesAndWritesUtf8) {
+TEST(GameCfg, PatchRewritesTwoLinesInTheFilesOwnEncoding) {
     log_capture log;
     cfg_folder f;
     const std::wstring cfg = f.dir / L"app\\qor.cfg";
@@ -60,7 +61,25 @@ TEST(GameCfg, PatchRewritesTwoLinesAndWritesUtf8) {
     ASSERT_TRUE(write_bytes(cfg, ""));
     ASSERT_TRUE(patch_game_cfg(cfg, choose_video_mode_for(true, 800, 600), config, launch_reporter{}));
     EXPECT_EQ(read_bytes(cfg), "VideoMode = 800 600 16\r\nFullscreen = 1\r\n");
+    // Notepad's "Unicode" stays UTF-16 with its mark.
+    ASSERT_TRUE(write_bytes(cfg, utf16_le_file(L"VideoMode=1 1 1\r\nName=Caf\u00E9\r\n")));
+    ASSERT_TRUE(patch_game_cfg(cfg, choose_video_mode_for(true, 800, 600), config, launch_reporter{}));
+    EXPECT_EQ(read_bytes(cfg), utf16_le_file(L"VideoMode = 800 600 16\r\nName=Caf\u00E9\r\nFullscreen = 1\r\n"));
     EXPECT_EQ(log.text(), "");
+}
+
+TEST(GameCfg, AFileAnEditorHoldsOpenIsPatchedInPlace) {
+    log_capture log;
+    cfg_folder f;
+    const std::wstring cfg = f.dir / L"app\\qor.cfg";
+    ASSERT_TRUE(write_bytes(cfg, "Fullscreen=0\r\n"));
+    unique_hfile editor(
+        CreateFileW(cfg.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(patch_game_cfg(cfg, choose_video_mode_for(true, 800, 600), launcher_config{}, launch_reporter{}));
+    EXPECT_EQ(read_bytes(cfg), "Fullscreen = 1\r\nVideoMode = 800 600 16\r\n");
+    EXPECT_EQ(to_wide(log.text()).rfind(L"WARNING: " + cfg + L" could not be replaced; it was written in place "
+                                        L"(GetLastError=", 0), 0u) << log.text();
 }
 
 TEST(GameCfg, FailedPatchKeepsTheOldFileWhole) {

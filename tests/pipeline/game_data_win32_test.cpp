@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/unique_handle.h"
-#include "links_win32.h"
+#include "support/links_win32.h"
 #include "pipeline/fs_helpers_win32.h"
 #include "support/log_capture_win32.h"
 #include "support/temp_dir_win32.h"

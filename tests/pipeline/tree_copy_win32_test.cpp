@@ -11,7 +11,7 @@
 
 #include "common/folder_walk_win32.h"
 #include "common/unique_handle.h"
-#include "links_win32.h"
+#include "support/links_win32.h"
 #include "pipeline/fs_helpers_win32.h"
 #include "pipeline/tree_merge_win32.h"
 #include "support/log_capture_win32.h"

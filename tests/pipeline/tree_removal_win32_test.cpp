@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "links_win32.h"
+#include "support/links_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {

@@ -1,17 +1,20 @@
 #pragma once
-// For the tests of tree walks: symbolic links, deep trees and a small stack.
+// Links for the tests: symbolic links, which a tree walk never goes through
+// and a file write follows, and hard links, which a file write keeps; and
+// what the tests of tree walks need besides (deep trees, a small stack).
+// Windows makes links with CreateSymbolicLinkW and CreateHardLinkW; under
+// Wine, which only pretends to make symbolic links, a Unix link is made
+// with ln instead, which Wine shows as a link to a folder (and as a plain
+// file for a link to a file).
 #include <functional>
 #include <string>
-
-// Symbolic links for the tests that check that a tree walk never goes
-// through one, or only where it should. Windows makes them with
-// CreateSymbolicLinkW; under Wine, which only pretends to, a Unix symbolic
-// link is made instead, which Wine shows as a link to a folder (and as a
-// plain file for a link to a file).
 
 // Makes link point to target (both existing-style Windows paths; target
 // must exist). False when this system can make no link.
 bool make_symbolic_link(const std::wstring& link, const std::wstring& target, bool folder);
+// Gives the existing file target a second name, link. False when this
+// system can make no hard link.
+bool make_hard_link(const std::wstring& link, const std::wstring& target);
 
 // Removes a tree that Wine handles badly: a Unix link to a folder it cannot
 // delete, and a path hundreds of levels deep costs it milliseconds a call.

@@ -1,4 +1,4 @@
-#include "links_win32.h"
+#include "support/links_win32.h"
 
 #include <windows.h>
 
@@ -29,14 +29,21 @@ bool wait_until(F done) {
     return done();
 }
 
-bool make_unix_link(const std::wstring& link, const std::wstring& target) {
+bool make_unix_link(const std::wstring& link, const std::wstring& target, bool symbolic) {
     const std::string to = unix_name(target);
     const std::wstring parent = link.substr(0, link.find_last_of(L'\\'));
     const std::string in = unix_name(parent);
     if (to.empty() || in.empty()) return false;
-    const std::string unix_link = in + "/" + std::string(link.begin() + static_cast<std::ptrdiff_t>(parent.size()) + 1, link.end());
-    return start_linux_program(L"Z:\\bin\\ln -s \"" + widen(to) + L"\" \"" + widen(unix_link) + L"\"") &&
+    const std::string unix_link =
+        in + "/" + std::string(link.begin() + static_cast<std::ptrdiff_t>(parent.size()) + 1, link.end());
+    return start_linux_program(L"Z:\\bin\\ln " + std::wstring(symbolic ? L"-s " : L"") + L"\"" + widen(to) + L"\" \"" +
+                               widen(unix_link) + L"\"") &&
            wait_until([&] { return exists(link); });
+}
+
+DWORD WINAPI run_work(void* work) {
+    (*static_cast<const std::function<void()>*>(work))();
+    return 0;
 }
 
 }  // namespace
@@ -44,7 +51,12 @@ bool make_unix_link(const std::wstring& link, const std::wstring& target) {
 bool make_symbolic_link(const std::wstring& link, const std::wstring& target, bool folder) {
     const DWORD flags = (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     if (CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) && exists(link)) return true;
-    return make_unix_link(link, target);
+    return make_unix_link(link, target, true);
+}
+
+bool make_hard_link(const std::wstring& link, const std::wstring& target) {
+    if (CreateHardLinkW(link.c_str(), target.c_str(), nullptr) && exists(link)) return true;
+    return make_unix_link(link, target, false);
 }
 
 void remove_with_linux_rm(const std::wstring& path) {
@@ -55,15 +67,6 @@ void remove_with_linux_rm(const std::wstring& path) {
     }
     remove_tree(path);
 }
-
-namespace {
-
-DWORD WINAPI run_work(void* work) {
-    (*static_cast<const std::function<void()>*>(work))();
-    return 0;
-}
-
-}  // namespace
 
 bool run_on_small_stack(const std::function<void()>& work) {
     HANDLE thread = CreateThread(nullptr, 64 * 1024, run_work, const_cast<std::function<void()>*>(&work),

@@ -1,0 +1,23 @@
+#include "common/replace_paths.h"
+
+std::wstring temporary_path_beside(std::wstring_view target, std::uint32_t process_id) {
+    const std::size_t slash = target.find_last_of(L"\\/");
+    std::wstring path(slash == std::wstring_view::npos ? std::wstring_view{} : target.substr(0, slash + 1));
+    std::wstring digits;
+    do {
+        digits.insert(digits.begin(), L"0123456789abcdef"[process_id & 0xF]);
+        process_id >>= 4;
+    } while (process_id != 0);
+    path += L'~';
+    path += digits;
+    path += L".tmp";
+    return path;
+}
+
+std::wstring plain_path_form(std::wstring_view path) {
+    constexpr std::wstring_view unc = L"\\\\?\\UNC\\";
+    constexpr std::wstring_view local = L"\\\\?\\";
+    if (path.substr(0, unc.size()) == unc) return L"\\\\" + std::wstring(path.substr(unc.size()));
+    if (path.substr(0, local.size()) == local) return std::wstring(path.substr(local.size()));
+    return std::wstring(path);
+}
