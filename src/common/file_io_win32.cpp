@@ -5,22 +5,24 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/long_path.h"
 #include "common/scope_guard.h"
 #include "common/unique_handle.h"
 
 bool is_file(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(path.c_str());
+    const DWORD a = GetFileAttributesW(system_path(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool is_folder(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(path.c_str());
+    const DWORD a = GetFileAttributesW(system_path(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool read_file_bytes(const std::wstring& path, std::string* bytes) {
-    unique_hfile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    unique_hfile file(CreateFileW(system_path(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > INT_MAX) return false;
@@ -49,13 +51,14 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes, std::ws
     // process id keeps two launchers in one folder from sharing the name.
     const std::wstring temp_path = path + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
     unique_hfile file(
-        CreateFileW(temp_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        CreateFileW(system_path(temp_path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                    nullptr));
     if (!file) return fail(L"CreateFileW failed for " + temp_path);
     // Keeps the error of the step that failed for the caller.
     auto remove_temp = make_scope_guard([&] {
         const DWORD error = GetLastError();
         file.close();
-        DeleteFileW(temp_path.c_str());
+        DeleteFileW(system_path(temp_path).c_str());
         SetLastError(error);
     });
 
@@ -76,7 +79,8 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes, std::ws
     // One rename replaces the old file. ReplaceFileW would keep more of the
     // old file's metadata, but Wine's version leaves a stray temporary file
     // in the folder when the old file is held open, and players run it there.
-    if (!MoveFileExW(temp_path.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(system_path(temp_path).c_str(), system_path(path).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return fail(L"Failed to replace " + path);
     }
     remove_temp.dismiss();
