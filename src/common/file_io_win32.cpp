@@ -5,23 +5,25 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/long_path.h"
 #include "common/replace_paths.h"
 #include "common/scope_guard.h"
 #include "common/unique_handle.h"
 
 bool is_file(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(path.c_str());
+    const DWORD a = GetFileAttributesW(system_path(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool is_folder(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(path.c_str());
+    const DWORD a = GetFileAttributesW(system_path(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool read_file_bytes(const std::wstring& path, std::string* bytes) {
-    unique_hfile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    unique_hfile file(CreateFileW(system_path(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > INT_MAX) return false;
@@ -68,7 +70,7 @@ std::wstring final_path_of(HANDLE file) {
 write_target find_write_target(const std::wstring& path) {
     write_target target;
     target.path = path;
-    unique_hfile file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+    unique_hfile file(CreateFileW(system_path(path).c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
@@ -119,13 +121,14 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes, file_wr
     const std::wstring temp_shown = plain_path_form(temp_path);
     const DWORD attributes = target.exists && (target.attributes & kept_attributes) ? target.attributes & kept_attributes
                                                                                       : FILE_ATTRIBUTE_NORMAL;
-    unique_hfile file(CreateFileW(temp_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
+    unique_hfile file(
+        CreateFileW(system_path(temp_path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
     if (!file) return fail(L"CreateFileW failed for " + temp_shown);
     // Keeps the error of the step that failed for the caller.
     auto remove_temp = make_scope_guard([&] {
         const DWORD error = GetLastError();
         file.close();
-        DeleteFileW(temp_path.c_str());
+        DeleteFileW(system_path(temp_path).c_str());
         SetLastError(error);
     });
     if (!write_all(file.get(), bytes)) return fail(L"WriteFile failed for " + temp_shown);
@@ -138,7 +141,8 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes, file_wr
     // A file with several links is not renamed over: the other names would
     // keep the old content.
     if (target.links <= 1 &&
-        MoveFileExW(temp_path.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        MoveFileExW(system_path(temp_path).c_str(), system_path(target.path).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         remove_temp.dismiss();
         return true;
     }
@@ -148,7 +152,7 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes, file_wr
     out.replace_error = target.links > 1 ? 0 : GetLastError();
     // Writing in place: an editor or a sync client that holds the file
     // without delete sharing usually still shares writing.
-    unique_hfile in_place(CreateFileW(target.path.c_str(), GENERIC_WRITE,
+    unique_hfile in_place(CreateFileW(system_path(target.path).c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!in_place) return fail(L"Failed to replace or overwrite " + shown);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/long_path.h"
 #include "common/text.h"
 
 namespace {
@@ -14,7 +15,7 @@ bool is_dot_entry(const WIN32_FIND_DATAW& entry) {
 }  // namespace
 
 bool open_listing(const std::wstring& pattern, folder_listing* listing) {
-    listing->find.reset(FindFirstFileW(pattern.c_str(), &listing->entry));
+    listing->find.reset(FindFirstFileW(system_path(pattern).c_str(), &listing->entry));
     listing->first_unread = listing->find.valid();
     return listing->first_unread;
 }

@@ -2,15 +2,14 @@
 
 #include <windows.h>
 
+#include "common/file_io_win32.h"
+#include "common/long_path.h"
 #include "pipeline/dir_levels.h"
 #include "pipeline/tree_copy_win32.h"
 
 namespace {
 
-bool is_folder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
+bool create_folder(const std::wstring& path) { return CreateDirectoryW(system_path(path).c_str(), nullptr) != 0; }
 
 }  // namespace
 
@@ -19,17 +18,17 @@ bool make_dirs(const std::wstring& path) {
     if (is_folder(levels.path)) return true;
     // Usually only the last level is missing: try it at once before walking
     // the levels.
-    if (CreateDirectoryW(levels.path.c_str(), nullptr)) return true;
+    if (create_folder(levels.path)) return true;
     // Levels are created from the top down, as a walk from the root would
     // create them, but the walk starts below the deepest level that already
     // exists rather than testing every level from the root again.
     std::size_t missing = levels.ends.size();
     while (missing > 0 && !is_folder(levels.path.substr(0, levels.ends[missing - 1]))) --missing;
     for (; missing < levels.ends.size(); ++missing) {
-        CreateDirectoryW(levels.path.substr(0, levels.ends[missing]).c_str(), nullptr);  // a failure shows below
+        create_folder(levels.path.substr(0, levels.ends[missing]));  // a failure shows below
     }
     if (is_folder(levels.path)) return true;  // the last level when the path ends in a separator
-    return CreateDirectoryW(levels.path.c_str(), nullptr) != 0;
+    return create_folder(levels.path);
 }
 
 void ensure_parent_dir(const std::wstring& path) {

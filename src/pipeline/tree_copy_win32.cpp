@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/folder_walk_win32.h"
+#include "common/long_path.h"
 #include "common/scope_guard.h"
 #include "common/text.h"
 #include "common/unique_handle.h"
@@ -62,7 +63,7 @@ struct folder_identity {
 
 folder_identity identity_of(const std::wstring& path) {
     folder_identity id;
-    unique_hfile folder(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+    unique_hfile folder(CreateFileW(system_path(path).c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
@@ -109,13 +110,13 @@ bool enter_folder(const std::wstring& from, copy_level level, bool top, const tr
                   copy_walk* walk, bool* entered, tree_copy_failure* failure) {
     *entered = false;
     const bool keep = policy.existing == existing_entries::keep;
-    const DWORD existing = GetFileAttributesW(level.destination.c_str());
+    const DWORD existing = GetFileAttributesW(system_path(level.destination).c_str());
     if (keep && existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY)) return true;
     const std::wstring to = level.destination;
     if (!walk_enter(walk, from, std::move(level))) return stop(failure, L"Could not read the folder " + from);
     *entered = true;
     if (existing != INVALID_FILE_ATTRIBUTES) return true;
-    if (top ? make_dirs(to) : CreateDirectoryW(to.c_str(), nullptr) != 0) {
+    if (top ? make_dirs(to) : CreateDirectoryW(system_path(to).c_str(), nullptr) != 0) {
         walk->levels.back().extra.stamp_when_done = keep;
         return true;
     }
@@ -126,7 +127,7 @@ bool enter_folder(const std::wstring& from, copy_level level, bool top, const tr
 // Run when the folder's contents are all in: writing them moved its times.
 bool stamp_created_folder(const copy_level& level, tree_copy_failure* failure) {
     if (!level.stamp_when_done) return true;
-    unique_hfile folder(CreateFileW(level.destination.c_str(), FILE_WRITE_ATTRIBUTES,
+    unique_hfile folder(CreateFileW(system_path(level.destination).c_str(), FILE_WRITE_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!folder || !set_stamp(folder.get(), level.stamp)) {
@@ -142,15 +143,15 @@ bool stamp_created_folder(const copy_level& level, tree_copy_failure* failure) {
 // meanwhile, and a copy that fails halfway is deleted.
 bool copy_new_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
                    std::vector<char>* buffer, tree_copy_failure* failure) {
-    unique_hfile source(CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    unique_hfile source(CreateFileW(system_path(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!source) return stop(failure, L"Could not copy " + from);
-    unique_hfile target(CreateFileW(to.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+    unique_hfile target(CreateFileW(system_path(to).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!target) {
         const DWORD error = GetLastError();
         // Whatever stands there, file or folder, stays.
-        if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        if (GetFileAttributesW(system_path(to).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
         SetLastError(error);
         return stop(failure, L"Could not create " + to);
     }
@@ -181,7 +182,8 @@ bool copy_file(const std::wstring& from, const std::wstring& to, const WIN32_FIN
                const tree_copy_policy& policy, std::vector<char>* buffer, tree_copy_failure* failure) {
     if (policy.existing == existing_entries::keep) return copy_new_file(from, to, stamp_of(entry), buffer, failure);
     ensure_parent_dir(to);
-    return CopyFileW(from.c_str(), to.c_str(), FALSE) || stop(failure, L"Could not copy " + from);
+    return CopyFileW(system_path(from).c_str(), system_path(to).c_str(), FALSE) ||
+           stop(failure, L"Could not copy " + from);
 }
 
 }  // namespace
@@ -191,7 +193,7 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
     const std::wstring source_root = cut_text(source, path_capacity);
     const std::wstring destination_root = cut_text(destination, path_capacity);
     WIN32_FILE_ATTRIBUTE_DATA root{};
-    if (!GetFileAttributesExW(source_root.c_str(), GetFileExInfoStandard, &root)) {
+    if (!GetFileAttributesExW(system_path(source_root).c_str(), GetFileExInfoStandard, &root)) {
         return stop(failure, L"Could not read the folder " + source_root);
     }
     if (policy.refuse_linked_source && (root.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {

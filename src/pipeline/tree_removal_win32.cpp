@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/folder_walk_win32.h"
+#include "common/long_path.h"
 #include "common/unique_handle.h"
 #include "config/launcher_paths.h"
 #include "common/text.h"
@@ -50,7 +51,7 @@ system_name child_name(const system_name& folder, std::wstring_view name) {
 // confirms that the handle names expected and not whatever a link leads to.
 bool open_exactly(const std::wstring& path, const system_name& expected, unique_hfile* out,
                   BY_HANDLE_FILE_INFORMATION* info) {
-    unique_hfile entry(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+    unique_hfile entry(CreateFileW(system_path(path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     system_name actual;
@@ -104,7 +105,7 @@ bool delete_emptied(const walk_level<system_name>& level) {
 bool remove_folder_tree(const std::wstring& folder) {
     std::wstring path = cut_text(folder, path_capacity);
     while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(system_path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -117,7 +118,7 @@ bool remove_folder_tree(const std::wstring& folder) {
     if (parent.empty() || separator == std::wstring::npos) return false;  // never a drive or share root
     system_name parent_name;
     {
-        unique_hfile parent_folder(CreateFileW(parent.c_str(), FILE_READ_ATTRIBUTES,
+        unique_hfile parent_folder(CreateFileW(system_path(parent).c_str(), FILE_READ_ATTRIBUTES,
                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         BY_HANDLE_FILE_INFORMATION info{};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/unique_handle.h"
+#include "pipeline/fs_helpers_win32.h"
 #include "support/encoded_files.h"
 #include "support/log_capture_win32.h"
 
@@ -45,6 +46,23 @@ TEST(GameCfg, FolderInTheWayOfTheCopy) {
     std::wstring assets_cfg;
     EXPECT_FALSE(prepare_game_cfg(f.paths, &assets_cfg));
     EXPECT_NE(log.text().find("ERROR: failed to copy template qor.cfg into assets.\r\n"), std::string::npos);
+}
+
+TEST(GameCfg, CopyAndPatchPastMaxPath) {
+    log_capture log;
+    cfg_folder f;
+    f.paths.assets_path = f.dir / (std::wstring(120, L'a') + L"\\" + std::wstring(120, L'b'));
+    ASSERT_TRUE(make_dirs(f.paths.assets_path));
+    ASSERT_TRUE(write_bytes(f.paths.template_cfg_path, "VideoMode = 1 1 1\r\n"));
+    std::wstring assets_cfg;
+    ASSERT_TRUE(prepare_game_cfg(f.paths, &assets_cfg));
+    ASSERT_GT(assets_cfg.size(), 260u);
+    launcher_config config;
+    config.fullscreen = 1;
+    config.bits = 16;
+    ASSERT_TRUE(patch_game_cfg(assets_cfg, choose_video_mode_for(true, 800, 600), config, launch_reporter{}));
+    EXPECT_EQ(read_bytes(assets_cfg), "VideoMode = 800 600 16\r\nFullscreen = 1\r\n");
+    EXPECT_EQ(log.text(), "");
 }
 
 TEST(GameCfg, PatchRewritesTwoLinesInTheFilesOwnEncoding) {

@@ -6,6 +6,7 @@
 // policy has follow them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,30 @@ TEST_P(TreeCopy, AFolderDeepDownWhereAFileGoesStopsTheCopyAndIsKeptByTheMerge) {
     ASSERT_TRUE(make_dirs(d(L"one\\two\\file")));
     EXPECT_EQ(copy(source(), destination()), !replaces());
     EXPECT_TRUE(folder_exists(d(L"one\\two\\file")));
+}
+
+TEST_P(TreeCopy, FilesPastMaxPathAreCopiedWhereverTheDestinationsSpellingLeads) {
+    // Three levels of 80-unit names take the deepest files past MAX_PATH
+    // (260) on both sides, so every call below them gets the extended form,
+    // which the system takes literally: the destination's forward slashes
+    // and its way through the source folder ("source/../destination") must
+    // be resolved before they reach it.
+    const std::wstring name(80, L'n');
+    const std::wstring relative = L"\\" + name + L"1\\" + name + L"2\\" + name + L"3";
+    ASSERT_TRUE(make_dirs(source() + relative));
+    ASSERT_TRUE(write_bytes(source() + relative + L"\\voice.wav", "deep"));
+    ASSERT_TRUE(write_bytes(source() + relative + L"\\qor.cfg", "new"));
+    ASSERT_TRUE(make_dirs(destination() + relative));
+    ASSERT_TRUE(write_bytes(destination() + relative + L"\\qor.cfg", "mine"));
+    ASSERT_GT((destination() + relative + L"\\voice.wav").size(), 300u);
+
+    const std::wstring spelled = source() + L"/../destination";
+    EXPECT_TRUE(copy(source(), spelled)) << log.text();
+    EXPECT_EQ(read_bytes(destination() + relative + L"\\voice.wav"), "deep");
+    EXPECT_EQ(read_bytes(destination() + relative + L"\\qor.cfg"), replaces() ? "new" : "mine");
+    std::vector<std::wstring> copied = listing(destination() + relative);
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, (std::vector<std::wstring>{L"qor.cfg", L"voice.wav"}));
 }
 
 TEST(TreeCopyDepth, TheDeepestTreeThatPathsAllowNeedsNoDeepStack) {
