@@ -168,6 +168,8 @@ void set_status(const main_window_state& state, const wchar_t* text) {
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) return on_nc_create(window, message, wparam, lparam);
+    // Also asked before WM_NCCREATE, when the system clamps the first size.
+    if (message == WM_GETMINMAXINFO) return on_get_min_max_info(window, reinterpret_cast<MINMAXINFO*>(lparam));
     main_window_state* state = main_window_state_of(window);
     if (!state) {
         if (message == WM_LAUNCHER_PROGRESS) delete reinterpret_cast<launch_progress*>(lparam);
@@ -179,7 +181,6 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_NCDESTROY: return on_nc_destroy(window, message, wparam, lparam);
         case WM_SIZE: layout_if_resized(*state); return 0;
         case WM_CLOSE: close_main_window(*state); return 0;
-        case WM_GETMINMAXINFO: return on_get_min_max_info(window, reinterpret_cast<MINMAXINFO*>(lparam));
         case WM_DPICHANGED: return on_main_window_dpi_changed(window, wparam, lparam);
         case WM_COMMAND: return on_command(*state, LOWORD(wparam));
         case WM_ACTIVATE: return on_activate(*state, message, wparam, lparam);

@@ -45,6 +45,11 @@ TEST_F(LauncherWindow, At144DpiControlsStandAtOneAndAHalfTimesTheirPlaces) {
 TEST_F(LauncherWindow, At144DpiTheWindowIsAtLeast1140By780) {
     open_window(two_rows_ini);
     ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
+    // It opens at that size already: the default 960 by 720 is smaller.
+    RECT opened{};
+    GetWindowRect(window, &opened);
+    EXPECT_EQ(opened.right - opened.left, 1140);
+    EXPECT_EQ(opened.bottom - opened.top, 780);
     MINMAXINFO info{};
     SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(info.ptMinTrackSize.x, 1140);
