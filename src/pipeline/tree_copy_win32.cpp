@@ -4,6 +4,7 @@
 
 #include "common/folder_walk_win32.h"
 #include "common/scope_guard.h"
+#include "common/stop_event_win32.h"
 #include "common/text.h"
 #include "common/unique_handle.h"
 #include "config/launcher_paths.h"
@@ -92,6 +93,20 @@ bool stop(tree_copy_failure* failure, std::wstring step) {
     return false;
 }
 
+bool stopped(tree_copy_failure* failure) {
+    failure->stopped = true;
+    failure->system_error = false;
+    failure->step = L"The copy was stopped.";
+    return false;
+}
+
+// Lets the system's copy end mid-file when a stop is asked for; the system
+// then deletes what it wrote.
+DWORD CALLBACK stop_copy_when_asked(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
+                                    HANDLE, void* stop) {
+    return stop_requested(static_cast<HANDLE>(stop)) ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
+}
+
 bool leads_back(const copy_walk& walk, const folder_identity& target, const folder_identity& destination_root) {
     if (target.same_as(destination_root)) return true;
     for (const walk_level<copy_level>& level : walk.levels) {
@@ -140,7 +155,7 @@ bool stamp_created_folder(const copy_level& level, tree_copy_failure* failure) {
 // stamps the copy through the handle that wrote it. The new file is made
 // with CREATE_NEW, so an existing one is never replaced even if it appears
 // meanwhile, and a copy that fails halfway is deleted.
-bool copy_new_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
+bool copy_new_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp, HANDLE stop_event,
                    std::vector<char>* buffer, tree_copy_failure* failure) {
     unique_hfile source(CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -165,6 +180,7 @@ bool copy_new_file(const std::wstring& from, const std::wstring& to, const entry
             return stop(failure, L"Could not read " + from);
         }
         if (got == 0) break;
+        if (stop_requested(stop_event)) return stopped(failure);
         DWORD written = 0;
         if (!WriteFile(target.get(), buffer->data(), got, &written, nullptr)) return stop(failure, L"Could not write " + to);
         if (written != got) {
@@ -179,9 +195,17 @@ bool copy_new_file(const std::wstring& from, const std::wstring& to, const entry
 
 bool copy_file(const std::wstring& from, const std::wstring& to, const WIN32_FIND_DATAW& entry,
                const tree_copy_policy& policy, std::vector<char>* buffer, tree_copy_failure* failure) {
-    if (policy.existing == existing_entries::keep) return copy_new_file(from, to, stamp_of(entry), buffer, failure);
+    if (policy.existing == existing_entries::keep) {
+        return copy_new_file(from, to, stamp_of(entry), policy.stop, buffer, failure);
+    }
     ensure_parent_dir(to);
-    return CopyFileW(from.c_str(), to.c_str(), FALSE) || stop(failure, L"Could not copy " + from);
+    if (CopyFileExW(from.c_str(), to.c_str(), policy.stop ? stop_copy_when_asked : nullptr, policy.stop, nullptr, 0)) {
+        return true;
+    }
+    if (!stop_requested(policy.stop)) return stop(failure, L"Could not copy " + from);
+    // A system that ends the copy without deleting its part.
+    DeleteFileW(to.c_str());
+    return stopped(failure);
 }
 
 }  // namespace
@@ -219,6 +243,7 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
     std::wstring from;
     std::wstring to;
     for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+        if (stop_requested(policy.stop)) return stopped(failure);
         const walk_level<copy_level>& level = walk.levels.back();
         if (step == walk_step::folder_done) {
             if (!stamp_created_folder(level.extra, failure)) return false;

@@ -39,6 +39,9 @@ struct tree_copy_policy {
     // A top-level source folder of this name (compared without case; empty:
     // none) is left out with everything in it.
     std::wstring_view left_out;
+    // Set (a manual-reset event): the copy ends between files, and a file
+    // being written when it is set is deleted. Null: never.
+    HANDLE stop = nullptr;
 };
 
 // Where a copy stopped, for the caller's log line.
@@ -46,6 +49,7 @@ struct tree_copy_failure {
     std::wstring step;         // "Could not copy <path>" and the like
     bool system_error = true;  // error holds the system's reason (false: step says it all)
     DWORD error = 0;
+    bool stopped = false;  // ended because stop was set: nothing to report
 };
 
 // Copies every file and folder below source into destination (made when
