@@ -64,9 +64,12 @@ bool start_in_tool_job(HANDLE process, HANDLE thread) {
 }
 
 // Waits for the tool's end; a stop ends it at once. True when it was stopped.
-bool wait_for_tool(HANDLE process, HANDLE stop) {
+bool wait_for_tool(HANDLE process, HANDLE stop, const std::function<void()>& while_running) {
     HANDLE both[] = {process, stop};
-    if (WaitForMultipleObjects(stop ? 2 : 1, both, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return false;
+    const DWORD tick = while_running ? tool_tick_ms : INFINITE;
+    DWORD woke = WAIT_TIMEOUT;
+    while ((woke = WaitForMultipleObjects(stop ? 2 : 1, both, FALSE, tick)) == WAIT_TIMEOUT) while_running();
+    if (woke != WAIT_OBJECT_0 + 1) return false;
     TerminateProcess(process, 1);
     WaitForSingleObject(process, INFINITE);
     return true;
@@ -171,7 +174,8 @@ tool_result run_tool(const std::wstring& program, const std::wstring& arguments,
 }
 
 tool_result run_tool_until(const std::wstring& program, const std::wstring& arguments,
-                           const std::wstring& working_folder, HANDLE stop) {
+                           const std::wstring& working_folder, HANDLE stop,
+                           const std::function<void()>& while_running) {
     tool_result result;
     if (stop_requested(stop)) {
         result.stopped = true;
@@ -209,7 +213,7 @@ tool_result run_tool_until(const std::wstring& program, const std::wstring& argu
 
     unique_handle reader;
     if (!start_log_reader(&read_end, &reader)) read_pipe_while_child_runs(read_end.get(), process.get());
-    result.stopped = wait_for_tool(process.get(), stop);
+    result.stopped = wait_for_tool(process.get(), stop, while_running);
     DWORD code = 0;
     if (GetExitCodeProcess(process.get(), &code)) result.exit_code = code;
     thread.close();

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/unique_handle.h"
@@ -60,8 +61,12 @@ tool_result run_tool(const std::wstring& program, const std::wstring& arguments,
 // run_tool that ends the tool at once (TerminateProcess) when stop (a
 // manual-reset event; null: never) is set while it runs, and does not start
 // it when stop is set already; either way the result says stopped.
+// while_running, when given, is called on the calling thread about every
+// tool_tick_ms while the tool runs, for a progress figure.
 tool_result run_tool_until(const std::wstring& program, const std::wstring& arguments,
-                           const std::wstring& working_folder, HANDLE stop);
+                           const std::wstring& working_folder, HANDLE stop,
+                           const std::function<void()>& while_running = {});
+inline constexpr DWORD tool_tick_ms = 500;
 
 // The job every tool runs in: made once, never closed, and set to end its
 // processes when its last handle goes, so no tool outlives the launcher

@@ -3,6 +3,8 @@
 // units (longer ones are cut), with backslashes or forward slashes.
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 // Creates the folder and every missing folder above it (never the root).
@@ -19,5 +21,7 @@ void ensure_parent_dir(const std::wstring& path);
 // itself until the path length stops it. The tree copy (tree_copy_win32.h)
 // with existing files replaced and folder links walked. A set stop (a
 // manual-reset event; null: never) ends the copy between files, or in one
-// whose copy it then deletes.
-bool copy_tree(const std::wstring& source, const std::wstring& destination, HANDLE stop = nullptr);
+// whose copy it then deletes. on_file_done, when given, hears the size of
+// each file copied.
+bool copy_tree(const std::wstring& source, const std::wstring& destination, HANDLE stop = nullptr,
+               std::function<void(std::uint64_t bytes)> on_file_done = {});

@@ -10,6 +10,7 @@
 #include "logging/log_sink.h"
 #include "pipeline/fs_helpers_win32.h"
 #include "pipeline/game_data_rules.h"
+#include "pipeline/tree_copy_win32.h"
 #include "pipeline/tree_merge_win32.h"
 #include "pipeline/tree_removal_win32.h"
 
@@ -36,7 +37,8 @@ bool find_setup_in_gamefiles(const launcher_paths& paths, std::wstring* setup_pa
     return false;
 }
 
-bool copy_installed_game(const launcher_paths& paths, const std::wstring& installed_app, HANDLE stop) {
+bool copy_installed_game(const launcher_paths& paths, const std::wstring& installed_app,
+                         const launch_reporter& reporter, HANDLE stop) {
     log_line(L"Copying files from installed game directory...");
     std::wstring source_data;
     path_join(&source_data, installed_app, L"gamedata.bin");
@@ -45,11 +47,22 @@ bool copy_installed_game(const launcher_paths& paths, const std::wstring& instal
         return false;
     }
     if (!paths.assets_path.empty()) make_dirs(paths.assets_path);
-    if (!copy_tree(installed_app, paths.assets_path, stop)) {
+    // One walk first, so the player sees how far the copy has come of how much.
+    report_phase(reporter, launch_phase::copying_game_data);
+    const std::uint64_t total = size_of_tree(installed_app).bytes;
+    progress_pacer pacer;
+    std::uint64_t done = 0;
+    report_progress(reporter, &pacer, launch_progress{launch_phase::copying_game_data, 0, total});
+    const auto on_file_done = [&](std::uint64_t bytes) {
+        done += bytes;
+        report_progress(reporter, &pacer, launch_progress{launch_phase::copying_game_data, done, total});
+    };
+    if (!copy_tree(installed_app, paths.assets_path, stop, on_file_done)) {
         if (stop_requested(stop)) return false;
         log_line(L"ERROR: failed to copy files from installed game directory.");
         return false;
     }
+    report_progress(reporter, &pacer, launch_progress{launch_phase::copying_game_data, done, total}, true);
     if (!is_file(paths.gamedata_path)) {
         log_line(L"ERROR: copied files but gamedata.bin is still missing.");
         return false;
@@ -120,8 +133,16 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
         log_line(L"WARNING: could not empty the extraction folder " + extraction_folder + L".");
     }
     report_phase(reporter, launch_phase::extracting);
-    const tool_result result = run_tool_until(
-        paths.innoextract_path, innoextract_arguments(setup_path, extraction_folder), paths.gamefiles_path, stop);
+    // The files unpacked so far, counted in the scratch folder while innoextract runs.
+    progress_pacer pacer;
+    const auto count_extracted = [&] {
+        if (!reporter.window) return;
+        const launch_progress progress{launch_phase::extracting, size_of_tree(extraction_folder).files, 0};
+        report_progress(reporter, &pacer, progress);
+    };
+    const tool_result result =
+        run_tool_until(paths.innoextract_path, innoextract_arguments(setup_path, extraction_folder),
+                       paths.gamefiles_path, stop, count_extracted);
     if (result.stopped) {
         // A stopped extraction is half done: nothing of it is worth keeping.
         remove_folder_tree(extraction_folder);
@@ -158,7 +179,7 @@ bool provision_game_data(const launcher_paths& paths, const game_data_source& so
     report_phase(reporter, launch_phase::preparing_game_data);
     log_line(L"Game data missing (gamedata.bin).");
     log_line(L"Please supply either a GOG setup or Installed files.");
-    if (!source.installed_app.empty()) return copy_installed_game(paths, source.installed_app, stop);
+    if (!source.installed_app.empty()) return copy_installed_game(paths, source.installed_app, reporter, stop);
 
     std::wstring setup_path;
     if (!source.installer.empty()) {

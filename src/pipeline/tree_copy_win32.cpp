@@ -93,6 +93,10 @@ bool stop(tree_copy_failure* failure, std::wstring step) {
     return false;
 }
 
+std::uint64_t file_bytes(const WIN32_FIND_DATAW& entry) {
+    return (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+}
+
 bool stopped(tree_copy_failure* failure) {
     failure->stopped = true;
     failure->system_error = false;
@@ -262,6 +266,7 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
         }
         if (!folder) {
             if (!copy_file(from, to, entry, policy, &buffer, failure)) return false;
+            if (policy.on_file_done) policy.on_file_done(file_bytes(entry));
             continue;
         }
         copy_level inner;
@@ -274,4 +279,24 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
         if (!enter_folder(from, std::move(inner), false, policy, &walk, &entered, failure)) return false;
     }
     return true;
+}
+
+tree_size size_of_tree(const std::wstring& folder) {
+    tree_size size;
+    struct no_extra {};
+    folder_walk<no_extra> walk;
+    if (!walk_enter(&walk, cut_text(folder, path_capacity))) return size;
+    std::wstring inner;
+    for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+        const walk_level<no_extra>& level = walk.levels.back();
+        const WIN32_FIND_DATAW& entry = level.listing.entry;
+        if (step == walk_step::file) {
+            ++size.files;
+            size.bytes += file_bytes(entry);
+        } else if (step == walk_step::folder && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                   path_join(&inner, level.path, entry.cFileName)) {
+            walk_enter(&walk, inner);
+        }
+    }
+    return size;
 }

@@ -5,6 +5,8 @@
 // are this walk with two policies.
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,9 @@ struct tree_copy_policy {
     // Set (a manual-reset event): the copy ends between files, and a file
     // being written when it is set is deleted. Null: never.
     HANDLE stop = nullptr;
+    // Called after each file the copy has dealt with (copied, or kept as it
+    // was), with that file's size, for a progress figure. May be empty.
+    std::function<void(std::uint64_t bytes)> on_file_done;
 };
 
 // Where a copy stopped, for the caller's log line.
@@ -61,3 +66,11 @@ struct tree_copy_failure {
 // anything is created.
 bool copy_folder_tree(const std::wstring& source, const std::wstring& destination, const tree_copy_policy& policy,
                       tree_copy_failure* failure);
+
+// What a tree holds, folder links not entered: the figure a copy's progress
+// is measured against. Folders that cannot be read count as empty.
+struct tree_size {
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+};
+tree_size size_of_tree(const std::wstring& folder);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 
@@ -27,6 +28,7 @@ std::wstring g_view;  // what the test window's "log view" received
 bool g_keep_view = true;  // false: the view's text is taken and dropped
 bool g_done = false;
 int g_last_phase = -1;  // the last phase the launch reported
+std::map<int, launch_progress> g_progress;  // the last progress of each phase
 
 LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_LAUNCHER_LOG) {
@@ -43,6 +45,11 @@ LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     }
     if (message == WM_LAUNCHER_DONE) {
         g_done = true;
+        return 0;
+    }
+    if (message == WM_LAUNCHER_PROGRESS) {
+        const std::unique_ptr<launch_progress> progress(reinterpret_cast<launch_progress*>(lparam));
+        g_progress[static_cast<int>(progress->phase)] = *progress;
         return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
@@ -428,7 +435,8 @@ TEST_F(LaunchWorker, AStopEndsEachLongStageAndLeavesNothingHalfDone) {
                                      "QOR STAND-IN SETUP\nfile\tapp\\gamedata.bin\tdata\nsleep\t60000\n"
                                      "file\tapp\\late.txt\tlate\n"));
          },
-         [this]() { return file_exists(folder / L"gamefiles\\.qor-installer-extract\\app\\gamedata.bin"); },
+         // Once the window has heard how many files are out.
+         [] { return g_progress[static_cast<int>(launch_phase::extracting)].done == 1; },
          [this]() {
              EXPECT_EQ(children_running(file_name_of(launcher.paths.innoextract_path)), 0);
              EXPECT_FALSE(folder_exists(folder / L"gamefiles\\.qor-installer-extract"));
@@ -464,10 +472,13 @@ TEST_F(LaunchWorker, AStopEndsEachLongStageAndLeavesNothingHalfDone) {
              }
              ASSERT_TRUE(write_bytes(installed / L"gamedata.bin", "installed data"));
          },
-         [this]() { return listed_names(folder / L"gamefiles\\app\\", L"*.dat").size() >= 2; },
+         // As soon as the window hears the copy's total: a copy outruns a test that polls for files.
+         [] { return g_progress.count(static_cast<int>(launch_phase::copying_game_data)) > 0; },
          [this]() {
              const std::vector<std::wstring> copied = listed_names(folder / L"gamefiles\\app\\", L"*.dat");
              EXPECT_LT(copied.size(), 400u) << "the copy ran to its end";
+             // The total came from one walk before the copy.
+             EXPECT_EQ(g_progress[static_cast<int>(launch_phase::copying_game_data)].total, 400u * 256 * 1024 + 14);
              // Stopped between files: every file there is whole.
              for (const std::wstring& name : copied) {
                  EXPECT_EQ(read_bytes(folder / (L"gamefiles\\app\\" + name)).size(), 256u * 1024) << utf8(name);
@@ -482,6 +493,7 @@ TEST_F(LaunchWorker, AStopEndsEachLongStageAndLeavesNothingHalfDone) {
         r.prepare(&source);
         const std::size_t before = log.text().size();
         g_done = false;
+        g_progress.clear();
         std::unique_ptr<launch_request> request = make_launch_request(launcher, source, window);
         ASSERT_TRUE(request->stop);
         const std::shared_ptr<const launch_stop> stop = request->stop;
