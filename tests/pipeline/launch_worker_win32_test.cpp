@@ -16,6 +16,7 @@
 
 #include "config/startup_win32.h"
 #include "common/unique_handle.h"
+#include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
 #include "pipeline/fs_helpers_win32.h"
@@ -454,7 +455,16 @@ TEST_F(LaunchWorker, AStopEndsEachLongStageAndLeavesNothingHalfDone) {
                  ASSERT_TRUE(write_bytes(dialog + L"\\" + name, "RIFF"));
              }
          },
-         [this]() { return children_running(file_name_of(launcher.paths.ffmpeg_path)) > 0; },
+         // Once an ffmpeg runs inside the job that ends every tool with the
+         // launcher (one that never gets there leaves the row unstopped).
+         [this]() {
+             for (DWORD id : child_process_ids(file_name_of(launcher.paths.ffmpeg_path))) {
+                 unique_handle tool(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, id));
+                 BOOL in_job = FALSE;
+                 if (tool && IsProcessInJob(tool.get(), tool_job(), &in_job) && in_job) return true;
+             }
+             return false;
+         },
          [this, dialog]() {
              EXPECT_EQ(children_running(file_name_of(launcher.paths.ffmpeg_path)), 0);
              EXPECT_TRUE(listed_names(dialog, L"*.tmp").empty());

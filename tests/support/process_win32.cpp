@@ -86,15 +86,17 @@ std::wstring class_name_of(HWND window) {
     return name;
 }
 
-int children_running(const std::wstring& image_name) {
-    unique_handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) return -1;
+std::vector<DWORD> child_process_ids(const std::wstring& image_name) {
+    std::vector<DWORD> ids;
+    unique_hfile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return ids;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
-    int count = 0;
     const DWORD self = GetCurrentProcessId();
     for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
-        if (entry.th32ParentProcessID == self && lstrcmpiW(entry.szExeFile, image_name.c_str()) == 0) ++count;
+        if (entry.th32ParentProcessID == self && lstrcmpiW(entry.szExeFile, image_name.c_str()) == 0) {
+            ids.push_back(entry.th32ProcessID);
+        }
     }
-    return count;
+    return ids;
 }
