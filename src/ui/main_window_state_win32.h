@@ -68,6 +68,7 @@ struct main_window_state {
     bool launch_running = false;
     bool game_started = false;
     bool stop_asked = false;
+    bool close_question_open = false;  // a second close request meanwhile is the same one
     std::shared_ptr<const launch_stop> stop;
     bool owned_by_window = false;   // set once creation succeeded: WM_NCDESTROY frees it
 };

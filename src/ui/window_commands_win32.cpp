@@ -137,11 +137,13 @@ void close_main_window(main_window_state& state) {
         DestroyWindow(state.window);
         return;
     }
-    if (state.close_when_done) return;
+    if (state.close_when_done || state.close_question_open) return;
     const bool ask = can_stop(state);
     if (ask) {
+        state.close_question_open = true;
         const int answer = MessageBoxW(state.window, L"A launch is under way. Stop it and close the launcher?",
                                        launcher_caption, MB_YESNO | MB_ICONQUESTION);
+        state.close_question_open = false;
         if (answer != IDYES) return;
         // The launch may have ended while the question was open.
         if (!launch_worker_running()) {
