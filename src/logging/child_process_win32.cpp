@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/stop_event_win32.h"
 #include "logging/command_line.h"
 #include "logging/log_readers_win32.h"
 #include "logging/log_sink.h"
@@ -50,6 +51,29 @@ void log_piece(output_decoder* d, DWORD got) {
     log_decoded(d, d->raw, body);
     std::memmove(d->raw, d->raw + body, total - body);
     d->kept = total - body;
+}
+
+// Puts a suspended tool into the tool job and lets it run. A system that
+// cannot put it there (an older Windows inside a job of its own) still runs
+// the tool. False, with the tool ended, when it cannot be let run.
+bool start_in_tool_job(HANDLE process, HANDLE thread) {
+    if (HANDLE job = tool_job()) AssignProcessToJobObject(job, process);
+    if (ResumeThread(thread) != static_cast<DWORD>(-1)) return true;
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, INFINITE);
+    return false;
+}
+
+// Waits for the tool's end; a stop ends it at once. True when it was stopped.
+bool wait_for_tool(HANDLE process, HANDLE stop, const std::function<void()>& while_running) {
+    HANDLE both[] = {process, stop};
+    const DWORD tick = while_running ? tool_tick_ms : INFINITE;
+    DWORD woke = WAIT_TIMEOUT;
+    while ((woke = WaitForMultipleObjects(stop ? 2 : 1, both, FALSE, tick)) == WAIT_TIMEOUT) while_running();
+    if (woke != WAIT_OBJECT_0 + 1) return false;
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, INFINITE);
+    return true;
 }
 
 // What was kept back when the pipe ended never got finished.
@@ -143,8 +167,30 @@ bool start_child_with_pipe(const wchar_t* application, std::wstring* command, DW
                           working_folder, &startup, info) != FALSE;
 }
 
+HANDLE tool_job() {
+    static const HANDLE job = [] {
+        HANDLE made = CreateJobObjectW(nullptr, nullptr);
+        if (!made) return made;
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+        return made;
+    }();
+    return job;
+}
+
 tool_result run_tool(const std::wstring& program, const std::wstring& arguments, const std::wstring& working_folder) {
+    return run_tool_until(program, arguments, working_folder, nullptr);
+}
+
+tool_result run_tool_until(const std::wstring& program, const std::wstring& arguments,
+                           const std::wstring& working_folder, HANDLE stop,
+                           const std::function<void()>& while_running) {
     tool_result result;
+    if (stop_requested(stop)) {
+        result.stopped = true;
+        return result;
+    }
     std::wstring command = build_command_line(program, arguments);
 
     unique_handle read_end;
@@ -159,7 +205,8 @@ tool_result run_tool(const std::wstring& program, const std::wstring& arguments,
         static SRWLOCK inheritance_lock = SRWLOCK_INIT;
         AcquireSRWLockExclusive(&inheritance_lock);
         if (create_pipe_inheritable(&read_end, &write_end)) {
-            created = start_child_with_pipe(nullptr, &command, CREATE_NO_WINDOW,
+            // Suspended until it is in the tool job, so nothing it starts escapes the job.
+            created = start_child_with_pipe(nullptr, &command, CREATE_NO_WINDOW | CREATE_SUSPENDED,
                                             working_folder.empty() ? nullptr : working_folder.c_str(),
                                             write_end.get(), &info);
             // From here only the child and what it starts hold the write end, so
@@ -171,11 +218,12 @@ tool_result run_tool(const std::wstring& program, const std::wstring& arguments,
     if (!created) return result;
     unique_handle process(info.hProcess);
     unique_handle thread(info.hThread);
+    if (!start_in_tool_job(process.get(), thread.get())) return result;
     result.started = true;
 
     unique_handle reader;
     if (!start_log_reader(&read_end, &reader)) read_pipe_while_child_runs(read_end.get(), process.get());
-    WaitForSingleObject(process.get(), INFINITE);
+    result.stopped = wait_for_tool(process.get(), stop, while_running);
     DWORD code = 0;
     if (GetExitCodeProcess(process.get(), &code)) result.exit_code = code;
     thread.close();

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/unique_handle.h"
@@ -10,6 +11,7 @@
 struct tool_result {
     bool started = false;               // the child process was created
     std::uint32_t exit_code = 0xFFFFFFFF;  // as the system reports it; 0xFFFFFFFF when unknown
+    bool stopped = false;               // ended (or never started) because a stop was asked for
 };
 
 // How long a reader may go on draining once its child has ended.
@@ -58,3 +60,17 @@ bool start_child_with_pipe(const wchar_t* application, std::wstring* command, DW
 // error in the log, and waits for it to end. Logs nothing of its own.
 // Several threads may run tools at once: each pipe ends with its own child.
 tool_result run_tool(const std::wstring& program, const std::wstring& arguments, const std::wstring& working_folder);
+// run_tool that ends the tool at once (TerminateProcess) when stop (a
+// manual-reset event; null: never) is set while it runs, and does not start
+// it when stop is set already; either way the result says stopped.
+// while_running, when given, is called on the calling thread about every
+// tool_tick_ms while the tool runs, for a progress figure.
+tool_result run_tool_until(const std::wstring& program, const std::wstring& arguments,
+                           const std::wstring& working_folder, HANDLE stop,
+                           const std::function<void()>& while_running = {});
+inline constexpr DWORD tool_tick_ms = 500;
+
+// The job every tool runs in: made once, never closed, and set to end its
+// processes when its last handle goes, so no tool outlives the launcher
+// however the launcher ends. Null when the system gave none.
+HANDLE tool_job();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/file_io_win32.h"
+#include "common/stop_event_win32.h"
 #include "common/text.h"
 #include "common/unique_handle.h"
 #include "logging/log_sink.h"
@@ -26,6 +27,7 @@ struct conversion {
     const launcher_paths* paths = nullptr;
     const launch_reporter* reporter = nullptr;
     const std::vector<std::wstring>* names = nullptr;
+    HANDLE stop = nullptr;
     std::vector<std::wstring> sources;  // full paths, in folder order
     std::vector<batch_slot> slots;      // the plan, in folder order
     std::size_t runs_at_once = 1;
@@ -67,7 +69,12 @@ bool convert_alone(conversion* c, std::size_t index) {
     const std::wstring& source = c->sources[index];
     const std::wstring temp = dialog_temp_path(source);
     log_converting((*c->names)[index]);
-    const tool_result result = run_tool(c->paths->ffmpeg_path, dialog_file_arguments(source), c->paths->dialog_path);
+    const tool_result result =
+        run_tool_until(c->paths->ffmpeg_path, dialog_file_arguments(source), c->paths->dialog_path, c->stop);
+    if (result.stopped) {
+        DeleteFileW(temp.c_str());
+        return false;
+    }
     if (!result.started || result.exit_code != 0 || !is_file(temp)) {
         log_line(L"ERROR: ffmpeg conversion failed.");
         DeleteFileW(temp.c_str());  // whatever ffmpeg left of it
@@ -89,6 +96,7 @@ void start_batch(conversion* c, std::size_t index) {
     dialog_batch_run& run = slot.run;
     run.ffmpeg_path = &c->paths->ffmpeg_path;
     run.folder = &c->paths->dialog_path;
+    run.stop = c->stop;
     run.arguments = dialog_batch_arguments(c->sources, slot.batch);
     for (std::size_t i = 0; i < slot.batch.count; ++i) {
         run.temps.push_back(dialog_temp_path(c->sources[slot.batch.first + i]));
@@ -158,7 +166,7 @@ bool take_batch(conversion* c, std::size_t index) {
 }  // namespace
 
 void run_dialog_batch(dialog_batch_run* run) {
-    run->tool = run_tool(*run->ffmpeg_path, run->arguments, *run->folder);
+    run->tool = run_tool_until(*run->ffmpeg_path, run->arguments, *run->folder, run->stop);
     const bool exited_well = run->tool.started && run->tool.exit_code == 0;
     run->converted.clear();
     for (const std::wstring& temp : run->temps) run->converted.push_back(exited_well && is_file(temp));
@@ -170,11 +178,12 @@ DWORD WINAPI dialog_batch_thread(void* run) {
 }
 
 bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::wstring>& names,
-                          const launch_reporter& reporter) {
+                          const launch_reporter& reporter, HANDLE stop) {
     conversion c;
     c.paths = &paths;
     c.reporter = &reporter;
     c.names = &names;
+    c.stop = stop;
     for (const std::wstring& name : names) {
         std::wstring source;
         path_join(&source, paths.dialog_path, name);
@@ -193,6 +202,12 @@ bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::ws
     const std::size_t ahead = 2 * c.runs_at_once;
     bool ok = true;
     while (ok && c.next_taken < c.slots.size()) {
+        // Checked before a result is taken: a run a stop ended looks failed,
+        // and must not be converted again one file at a time.
+        if (stop_requested(stop)) {
+            ok = false;
+            break;
+        }
         while (!c.holding && c.running < c.runs_at_once && c.next_start < c.slots.size() &&
                c.next_start - c.next_taken < ahead) {
             start_batch(&c, c.next_start++);

@@ -17,6 +17,7 @@ struct dialog_batch_run {
     const std::wstring* folder = nullptr;  // the working folder
     std::wstring arguments;
     std::vector<std::wstring> temps;  // each file's output, in batch order
+    HANDLE stop = nullptr;            // set: ffmpeg is ended at once
     // Once the run has ended:
     tool_result tool;
     std::vector<bool> converted;  // per file: the run exited with 0 and left that output as a file
@@ -40,6 +41,8 @@ DWORD WINAPI dialog_batch_thread(void* run);
 // file is the last one named. After a failure no batch starts, the running
 // ones are waited for, and every output not yet taken is deleted, so the
 // files after the failing one stay as they were. Progress is reported as
-// results are taken. False after logging why.
+// results are taken. False after logging why. A set stop (a manual-reset
+// event; null: never) ends every running ffmpeg at once, takes no further
+// result and deletes the outputs not taken; false then, with nothing logged.
 bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::wstring>& names,
-                          const launch_reporter& reporter);
+                          const launch_reporter& reporter, HANDLE stop = nullptr);

@@ -30,7 +30,8 @@ bool list_dialog_wavs(const std::wstring& folder, std::vector<std::wstring>* nam
 
 }  // namespace
 
-bool convert_dialog_audio(const launcher_config& config, const launcher_paths& paths, const launch_reporter& reporter) {
+bool convert_dialog_audio(const launcher_config& config, const launcher_paths& paths, const launch_reporter& reporter,
+                          HANDLE stop) {
     if (!config.convert_dialog) {
         log_line(L"Dialog conversion disabled.");
         return true;
@@ -49,7 +50,7 @@ bool convert_dialog_audio(const launcher_config& config, const launcher_paths& p
     std::vector<std::wstring> names;
     if (!list_dialog_wavs(paths.dialog_path, &names)) {
         log_line(L"No dialog WAV files found.");
-    } else if (!convert_dialog_files(paths, names, reporter)) {
+    } else if (!convert_dialog_files(paths, names, reporter, stop)) {
         return false;
     }
 

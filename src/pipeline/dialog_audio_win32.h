@@ -5,5 +5,9 @@
 #include "config/launcher_paths.h"
 #include "pipeline/launch_report_win32.h"
 
-// True when done, skipped or switched off; false after logging why.
-bool convert_dialog_audio(const launcher_config& config, const launcher_paths& paths, const launch_reporter& reporter);
+// True when done, skipped or switched off; false after logging why. A set
+// stop (a manual-reset event; null: never) ends the running ffmpeg at once;
+// files already converted stay converted, the outputs not taken are deleted,
+// no marker is written, and the result is false with nothing logged.
+bool convert_dialog_audio(const launcher_config& config, const launcher_paths& paths, const launch_reporter& reporter,
+                          HANDLE stop = nullptr);

@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include "common/file_io_win32.h"
+#include "common/stop_event_win32.h"
 #include "common/folder_walk_win32.h"
 #include "common/text.h"
 #include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/fs_helpers_win32.h"
 #include "pipeline/game_data_rules.h"
+#include "pipeline/tree_copy_win32.h"
 #include "pipeline/tree_merge_win32.h"
 #include "pipeline/tree_removal_win32.h"
 
@@ -35,7 +37,8 @@ bool find_setup_in_gamefiles(const launcher_paths& paths, std::wstring* setup_pa
     return false;
 }
 
-bool copy_installed_game(const launcher_paths& paths, const std::wstring& installed_app) {
+bool copy_installed_game(const launcher_paths& paths, const std::wstring& installed_app,
+                         const launch_reporter& reporter, HANDLE stop) {
     log_line(L"Copying files from installed game directory...");
     std::wstring source_data;
     path_join(&source_data, installed_app, L"gamedata.bin");
@@ -44,10 +47,22 @@ bool copy_installed_game(const launcher_paths& paths, const std::wstring& instal
         return false;
     }
     if (!paths.assets_path.empty()) make_dirs(paths.assets_path);
-    if (!copy_tree(installed_app, paths.assets_path)) {
+    // One walk first, so the player sees how far the copy has come of how much.
+    report_phase(reporter, launch_phase::copying_game_data);
+    const std::uint64_t total = size_of_tree(installed_app).bytes;
+    progress_pacer pacer;
+    std::uint64_t done = 0;
+    report_progress(reporter, &pacer, launch_progress{launch_phase::copying_game_data, 0, total});
+    const auto on_file_done = [&](std::uint64_t bytes) {
+        done += bytes;
+        report_progress(reporter, &pacer, launch_progress{launch_phase::copying_game_data, done, total});
+    };
+    if (!copy_tree(installed_app, paths.assets_path, stop, on_file_done)) {
+        if (stop_requested(stop)) return false;
         log_line(L"ERROR: failed to copy files from installed game directory.");
         return false;
     }
+    report_progress(reporter, &pacer, launch_progress{launch_phase::copying_game_data, done, total}, true);
     if (!is_file(paths.gamedata_path)) {
         log_line(L"ERROR: copied files but gamedata.bin is still missing.");
         return false;
@@ -58,7 +73,7 @@ bool copy_installed_game(const launcher_paths& paths, const std::wstring& instal
 
 // Puts the unpacked files into place without replacing any file that is
 // already there (a player's own edits stay).
-bool merge_extraction(const launcher_paths& paths, const std::wstring& extraction_folder) {
+bool merge_extraction(const launcher_paths& paths, const std::wstring& extraction_folder, HANDLE stop) {
     std::wstring top_data;
     std::wstring app_folder;
     path_join(&top_data, extraction_folder, L"gamedata.bin");
@@ -68,11 +83,13 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     const std::wstring& destination = plan.into_assets ? paths.assets_path : paths.gamefiles_path;
 
     const std::wstring_view left_out = plan.leave_out_app ? extraction_app_name : std::wstring_view();
-    if (!merge_tree(extraction_folder, destination, left_out) || !is_file(paths.gamedata_path)) {
+    if (!merge_tree(extraction_folder, destination, left_out, stop) || !is_file(paths.gamedata_path)) {
+        if (stop_requested(stop)) return false;
         log_line(L"ERROR: extracted game files could not be merged or gamedata.bin is still missing.");
         return false;
     }
-    if (plan.merge_app_contents && !merge_tree(app_folder, destination, std::wstring_view())) {
+    if (plan.merge_app_contents && !merge_tree(app_folder, destination, std::wstring_view(), stop)) {
+        if (stop_requested(stop)) return false;
         log_line(L"ERROR: extracted app files could not be merged.");
         return false;
     }
@@ -99,7 +116,8 @@ void delete_setup_cfg(const launcher_paths& paths, bool players_own) {
     }
 }
 
-bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, const launch_reporter& reporter) {
+bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, const launch_reporter& reporter,
+                   HANDLE stop) {
     log_line(L"Running innoextract...");
     if (!is_file(paths.innoextract_path)) {
         log_line(L"ERROR: innoextract missing.");
@@ -115,15 +133,31 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
         log_line(L"WARNING: could not empty the extraction folder " + extraction_folder + L".");
     }
     report_phase(reporter, launch_phase::extracting);
-    const tool_result result = run_tool(paths.innoextract_path, innoextract_arguments(setup_path, extraction_folder),
-                                        paths.gamefiles_path);
+    // The files unpacked so far, counted in the scratch folder while innoextract runs.
+    progress_pacer pacer;
+    const auto count_extracted = [&] {
+        if (!reporter.window) return;
+        const launch_progress progress{launch_phase::extracting, size_of_tree(extraction_folder).files, 0};
+        report_progress(reporter, &pacer, progress);
+    };
+    const tool_result result =
+        run_tool_until(paths.innoextract_path, innoextract_arguments(setup_path, extraction_folder),
+                       paths.gamefiles_path, stop, count_extracted);
+    if (result.stopped) {
+        // A stopped extraction is half done: nothing of it is worth keeping.
+        remove_folder_tree(extraction_folder);
+        return false;
+    }
     if (!result.started || result.exit_code != 0) {
         log_line(L"ERROR: innoextract failed.");
         return false;
     }
     const bool players_cfg = is_file(assets_cfg_of(paths));
     // After a failure the scratch folder stays, to show what was unpacked.
-    if (!merge_extraction(paths, extraction_folder)) return false;
+    if (!merge_extraction(paths, extraction_folder, stop)) {
+        if (stop_requested(stop)) remove_folder_tree(extraction_folder);
+        return false;
+    }
     // A leftover harms nothing (the next extraction empties it first), but
     // the player should know where the space went.
     if (!remove_folder_tree(extraction_folder)) {
@@ -137,7 +171,7 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
 }  // namespace
 
 bool provision_game_data(const launcher_paths& paths, const game_data_source& source,
-                         const launch_reporter& reporter) {
+                         const launch_reporter& reporter, HANDLE stop) {
     if (is_file(paths.gamedata_path)) {
         log_line(L"Game data present.");
         return true;
@@ -145,13 +179,13 @@ bool provision_game_data(const launcher_paths& paths, const game_data_source& so
     report_phase(reporter, launch_phase::preparing_game_data);
     log_line(L"Game data missing (gamedata.bin).");
     log_line(L"Please supply either a GOG setup or Installed files.");
-    if (!source.installed_app.empty()) return copy_installed_game(paths, source.installed_app);
+    if (!source.installed_app.empty()) return copy_installed_game(paths, source.installed_app, reporter, stop);
 
     std::wstring setup_path;
     if (!source.installer.empty()) {
         setup_path = cut_text(source.installer, path_capacity);
         log_line(L"Using GOG setup selected by the user.");
-        return extract_setup(paths, setup_path, reporter);
+        return extract_setup(paths, setup_path, reporter, stop);
     }
     if (!find_setup_in_gamefiles(paths, &setup_path)) {
         log_line(L"No GOG setup available.");
@@ -159,5 +193,5 @@ bool provision_game_data(const launcher_paths& paths, const game_data_source& so
         return false;
     }
     log_line(L"Found GOG setup in gamefiles.");
-    return extract_setup(paths, setup_path, reporter);
+    return extract_setup(paths, setup_path, reporter, stop);
 }

@@ -7,5 +7,8 @@
 #include "pipeline/launch_report_win32.h"
 
 // True when gamedata.bin is a file at the end; false after logging why.
+// A set stop (a manual-reset event; null: never) ends innoextract or the copy
+// at once and removes the scratch folder; the result is then false with
+// nothing logged: the caller says the launch was stopped.
 bool provision_game_data(const launcher_paths& paths, const game_data_source& source,
-                         const launch_reporter& reporter);
+                         const launch_reporter& reporter, HANDLE stop = nullptr);

@@ -12,5 +12,8 @@ std::unique_ptr<launch_request> make_launch_request(const launcher_state& launch
     request->env_stored = store_settings(request->env, request->config, &request->document);
     request->source = std::move(source);
     request->reporter.window = window;
+    auto stop = std::make_shared<launch_stop>();
+    stop->event.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (stop->event) request->stop = std::move(stop);
     return request;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/stop_event_win32.h"
 #include "common/unique_handle.h"
 #include "config/ini_file_win32.h"
 #include "logging/log_sink.h"
@@ -29,21 +30,28 @@ void save_launch_settings(const launch_request& request) {
     }
 }
 
-// The stages in order; the first that fails ends the run (it has logged why).
+// The stages in order; the first that fails ends the run (it has logged
+// why). A stop asked for ends the run between stages, or inside the long
+// ones, which then log nothing; once the game starts it is no longer heard.
 bool run_stages(const launch_request& request) {
     const launcher_config& config = request.config;
     const launcher_paths& paths = request.paths;
+    const HANDLE stop = stop_event_of(request.stop);
     if (!paths.assets_path.empty()) make_dirs(paths.assets_path);
     if (!paths.dialog_path.empty()) make_dirs(paths.dialog_path);
 
-    if (!provision_game_data(paths, request.source, request.reporter)) return false;
-    if (!convert_dialog_audio(config, paths, request.reporter)) return false;
+    if (stop_requested(stop) || !provision_game_data(paths, request.source, request.reporter, stop)) return false;
+    if (stop_requested(stop) || !convert_dialog_audio(config, paths, request.reporter, stop)) return false;
     std::wstring assets_cfg_path;
-    if (!prepare_game_cfg(paths, &assets_cfg_path)) return false;
+    if (stop_requested(stop) || !prepare_game_cfg(paths, &assets_cfg_path)) return false;
     display_switch display;
-    if (!switch_display_mode(config, &display)) return false;
+    if (stop_requested(stop) || !switch_display_mode(config, &display)) return false;
     const video_mode_choice video = choose_video_mode(config);
-    if (!patch_game_cfg(assets_cfg_path, video, config, request.reporter)) {
+    if (stop_requested(stop) || !patch_game_cfg(assets_cfg_path, video, config, request.reporter)) {
+        restore_if_switched(display);
+        return false;
+    }
+    if (stop_requested(stop)) {
         restore_if_switched(display);
         return false;
     }
@@ -63,6 +71,9 @@ DWORD WINAPI launch_worker(void* parameter) {
             report_phase(reporter, launch_phase::game_exited);
             flush_log_file();
             // The buttons come back with WM_LAUNCHER_DONE, on the window's own thread.
+        } else if (stop_requested(stop_event_of(request->stop))) {
+            log_line(L"Launch cancelled by the user.");
+            flush_log_file();
         }
     }
     worker_running.store(false);

@@ -5,6 +5,7 @@
 #include "common/folder_walk_win32.h"
 #include "common/long_path.h"
 #include "common/scope_guard.h"
+#include "common/stop_event_win32.h"
 #include "common/text.h"
 #include "common/unique_handle.h"
 #include "config/launcher_paths.h"
@@ -93,6 +94,24 @@ bool stop(tree_copy_failure* failure, std::wstring step) {
     return false;
 }
 
+std::uint64_t file_bytes(const WIN32_FIND_DATAW& entry) {
+    return (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+}
+
+bool stopped(tree_copy_failure* failure) {
+    failure->stopped = true;
+    failure->system_error = false;
+    failure->step = L"The copy was stopped.";
+    return false;
+}
+
+// Lets the system's copy end mid-file when a stop is asked for; the system
+// then deletes what it wrote.
+DWORD CALLBACK stop_copy_when_asked(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
+                                    HANDLE, void* stop) {
+    return stop_requested(static_cast<HANDLE>(stop)) ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
+}
+
 bool leads_back(const copy_walk& walk, const folder_identity& target, const folder_identity& destination_root) {
     if (target.same_as(destination_root)) return true;
     for (const walk_level<copy_level>& level : walk.levels) {
@@ -141,7 +160,7 @@ bool stamp_created_folder(const copy_level& level, tree_copy_failure* failure) {
 // stamps the copy through the handle that wrote it. The new file is made
 // with CREATE_NEW, so an existing one is never replaced even if it appears
 // meanwhile, and a copy that fails halfway is deleted.
-bool copy_new_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
+bool copy_new_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp, HANDLE stop_event,
                    std::vector<char>* buffer, tree_copy_failure* failure) {
     unique_hfile source(CreateFileW(system_path(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -166,6 +185,7 @@ bool copy_new_file(const std::wstring& from, const std::wstring& to, const entry
             return stop(failure, L"Could not read " + from);
         }
         if (got == 0) break;
+        if (stop_requested(stop_event)) return stopped(failure);
         DWORD written = 0;
         if (!WriteFile(target.get(), buffer->data(), got, &written, nullptr)) return stop(failure, L"Could not write " + to);
         if (written != got) {
@@ -180,10 +200,18 @@ bool copy_new_file(const std::wstring& from, const std::wstring& to, const entry
 
 bool copy_file(const std::wstring& from, const std::wstring& to, const WIN32_FIND_DATAW& entry,
                const tree_copy_policy& policy, std::vector<char>* buffer, tree_copy_failure* failure) {
-    if (policy.existing == existing_entries::keep) return copy_new_file(from, to, stamp_of(entry), buffer, failure);
+    if (policy.existing == existing_entries::keep) {
+        return copy_new_file(from, to, stamp_of(entry), policy.stop, buffer, failure);
+    }
     ensure_parent_dir(to);
-    return CopyFileW(system_path(from).c_str(), system_path(to).c_str(), FALSE) ||
-           stop(failure, L"Could not copy " + from);
+    if (CopyFileExW(system_path(from).c_str(), system_path(to).c_str(), policy.stop ? stop_copy_when_asked : nullptr,
+                    policy.stop, nullptr, 0)) {
+        return true;
+    }
+    if (!stop_requested(policy.stop)) return stop(failure, L"Could not copy " + from);
+    // A system that ends the copy without deleting its part.
+    DeleteFileW(system_path(to).c_str());
+    return stopped(failure);
 }
 
 }  // namespace
@@ -221,6 +249,7 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
     std::wstring from;
     std::wstring to;
     for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+        if (stop_requested(policy.stop)) return stopped(failure);
         const walk_level<copy_level>& level = walk.levels.back();
         if (step == walk_step::folder_done) {
             if (!stamp_created_folder(level.extra, failure)) return false;
@@ -239,6 +268,7 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
         }
         if (!folder) {
             if (!copy_file(from, to, entry, policy, &buffer, failure)) return false;
+            if (policy.on_file_done) policy.on_file_done(file_bytes(entry));
             continue;
         }
         copy_level inner;
@@ -251,4 +281,24 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
         if (!enter_folder(from, std::move(inner), false, policy, &walk, &entered, failure)) return false;
     }
     return true;
+}
+
+tree_size size_of_tree(const std::wstring& folder) {
+    tree_size size;
+    struct no_extra {};
+    folder_walk<no_extra> walk;
+    if (!walk_enter(&walk, cut_text(folder, path_capacity))) return size;
+    std::wstring inner;
+    for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+        const walk_level<no_extra>& level = walk.levels.back();
+        const WIN32_FIND_DATAW& entry = level.listing.entry;
+        if (step == walk_step::file) {
+            ++size.files;
+            size.bytes += file_bytes(entry);
+        } else if (step == walk_step::folder && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                   path_join(&inner, level.path, entry.cFileName)) {
+            walk_enter(&walk, inner);
+        }
+    }
+    return size;
 }

@@ -5,6 +5,8 @@
 // are this walk with two policies.
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +41,12 @@ struct tree_copy_policy {
     // A top-level source folder of this name (compared without case; empty:
     // none) is left out with everything in it.
     std::wstring_view left_out;
+    // Set (a manual-reset event): the copy ends between files, and a file
+    // being written when it is set is deleted. Null: never.
+    HANDLE stop = nullptr;
+    // Called after each file the copy has dealt with (copied, or kept as it
+    // was), with that file's size, for a progress figure. May be empty.
+    std::function<void(std::uint64_t bytes)> on_file_done;
 };
 
 // Where a copy stopped, for the caller's log line.
@@ -46,6 +54,7 @@ struct tree_copy_failure {
     std::wstring step;         // "Could not copy <path>" and the like
     bool system_error = true;  // error holds the system's reason (false: step says it all)
     DWORD error = 0;
+    bool stopped = false;  // ended because stop was set: nothing to report
 };
 
 // Copies every file and folder below source into destination (made when
@@ -57,3 +66,11 @@ struct tree_copy_failure {
 // anything is created.
 bool copy_folder_tree(const std::wstring& source, const std::wstring& destination, const tree_copy_policy& policy,
                       tree_copy_failure* failure);
+
+// What a tree holds, folder links not entered: the figure a copy's progress
+// is measured against. Folders that cannot be read count as empty.
+struct tree_size {
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+};
+tree_size size_of_tree(const std::wstring& folder);

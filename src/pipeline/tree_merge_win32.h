@@ -2,6 +2,8 @@
 // Merges one folder tree into another without replacing anything: what the
 // launcher needs to put the files of an unpacked setup into place. The tree
 // copy (tree_copy_win32.h) with entries kept and folder links skipped.
+#include <windows.h>
+
 #include <string>
 #include <string_view>
 
@@ -17,5 +19,8 @@
 // source folder named left_out (compared without case; empty: none) is left
 // out with everything in it.
 // False, after logging the entry and the system's reason, at the first entry
-// that cannot be copied; what was copied before stays.
-bool merge_tree(const std::wstring& source, const std::wstring& destination, std::wstring_view left_out);
+// that cannot be copied; what was copied before stays. A set stop (a
+// manual-reset event; null: never) ends the merge between files, deleting a
+// file it was writing, and logs nothing.
+bool merge_tree(const std::wstring& source, const std::wstring& destination, std::wstring_view left_out,
+                HANDLE stop = nullptr);

@@ -6,9 +6,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "config/launcher_state.h"
+#include "pipeline/launch_request.h"
 
 // Control ids of the main window.
 inline constexpr int IDC_SAVE = 1001;
@@ -61,6 +63,13 @@ struct main_window_state {
     HWND last_focus = nullptr;      // had the keyboard when the window was last deactivated
     bool minimised_for_game = false;  // hide_when_ready stepped the window aside
     bool close_when_done = false;   // a close request waits for the launch to end
+    // From the worker's start to WM_LAUNCHER_DONE: Launch is Cancel until the
+    // game starts, and the stop it sets is the window's own reference.
+    bool launch_running = false;
+    bool game_started = false;
+    bool stop_asked = false;
+    bool close_question_open = false;  // a second close request meanwhile is the same one
+    std::shared_ptr<const launch_stop> stop;
     bool owned_by_window = false;   // set once creation succeeded: WM_NCDESTROY frees it
 };
 

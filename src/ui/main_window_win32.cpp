@@ -101,7 +101,7 @@ LRESULT on_get_min_max_info(HWND window, MINMAXINFO* info) {
 
 LRESULT on_command(main_window_state& state, int id) {
     if (id == IDC_SAVE) save_settings(state);
-    if (id == IDC_LAUNCH) start_launch(state);
+    if (id == IDC_LAUNCH) state.launch_running ? stop_launch(state) : start_launch(state);
     return 0;
 }
 
@@ -136,16 +136,16 @@ LRESULT on_mouse_wheel(const main_window_state& state, UINT message, WPARAM wpar
     return DefWindowProcW(state.window, message, wparam, lparam);
 }
 
-// A close request waiting for the launch keeps its text on the status line.
+// A close request waiting for the launch, or a stop, keeps its text on the status line.
 LRESULT on_launch_status(const main_window_state& state, WPARAM phase) {
-    if (!state.close_when_done) set_status(state, status_text_of(static_cast<launch_phase>(phase)));
+    if (!state.close_when_done && !state.stop_asked) set_status(state, status_text_of(static_cast<launch_phase>(phase)));
     return 0;
 }
 
 // The record is the window's to free, whatever becomes of it.
 LRESULT on_launch_progress(const main_window_state& state, LPARAM lparam) {
     const std::unique_ptr<launch_progress> progress(reinterpret_cast<launch_progress*>(lparam));
-    if (progress && !state.close_when_done) set_status(state, progress_text_of(*progress).c_str());
+    if (progress && !state.close_when_done && !state.stop_asked) set_status(state, progress_text_of(*progress).c_str());
     return 0;
 }
 

@@ -7,15 +7,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
 #include <regex>
 
 #include <gtest/gtest.h>
 
 #include "config/startup_win32.h"
 #include "common/unique_handle.h"
+#include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
+#include "pipeline/fs_helpers_win32.h"
 #include "support/log_capture_win32.h"
+#include "support/process_win32.h"
 
 namespace {
 
@@ -23,6 +29,7 @@ std::wstring g_view;  // what the test window's "log view" received
 bool g_keep_view = true;  // false: the view's text is taken and dropped
 bool g_done = false;
 int g_last_phase = -1;  // the last phase the launch reported
+std::map<int, launch_progress> g_progress;  // the last progress of each phase
 
 LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_LAUNCHER_LOG) {
@@ -39,6 +46,11 @@ LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     }
     if (message == WM_LAUNCHER_DONE) {
         g_done = true;
+        return 0;
+    }
+    if (message == WM_LAUNCHER_PROGRESS) {
+        const std::unique_ptr<launch_progress> progress(reinterpret_cast<launch_progress*>(lparam));
+        g_progress[static_cast<int>(progress->phase)] = *progress;
         return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
@@ -118,6 +130,7 @@ protected:
     launcher_state launcher;
     log_capture log;
     temp_dir folder;
+    temp_dir installed;  // an installed game, for runs that copy one
     HWND window = nullptr;
 };
 
@@ -388,4 +401,135 @@ TEST_F(LaunchWorker, AGameThatCannotStartEndsItsOutputFileWithWhy) {
     const std::regex last_line(R"(The game could not be started \(CreateProcessW failed, GetLastError=\d+\)\.\r\n)");
     EXPECT_TRUE(std::regex_match(out.substr(header_end), last_line)) << out;
     EXPECT_NE(log.text().find("ERROR: failed to launch game.\r\n"), std::string::npos);
+}
+
+namespace {
+
+std::wstring file_name_of(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+// The player stops a launch in each long stage: the running tool ends at
+// once, what the stage left half done goes, nothing later runs, and the last
+// line says why.
+TEST_F(LaunchWorker, AStopEndsEachLongStageAndLeavesNothingHalfDone) {
+    struct row {
+        const char* name;
+        const char* ini;
+        std::function<void(game_data_source*)> prepare;
+        std::function<bool()> stop_now;  // true once the stage is in the middle of its work
+        std::function<void()> check;
+    };
+    const std::wstring dialog = launcher.paths.dialog_path;
+    const row rows[] = {
+        {"extraction", "[launcher]\r\nconvert_dialog=false\r\n",
+         [this](game_data_source*) {
+             DeleteFileW(launcher.paths.gamedata_path.c_str());
+             make_dirs(folder / L"utils");
+             ASSERT_TRUE(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(),
+                                   launcher.paths.innoextract_path.c_str(), FALSE));
+             ASSERT_TRUE(write_bytes(folder / L"gamefiles\\setup_qor.exe",
+                                     "QOR STAND-IN SETUP\nfile\tapp\\gamedata.bin\tdata\nsleep\t60000\n"
+                                     "file\tapp\\late.txt\tlate\n"));
+         },
+         // Once the window has heard how many files are out.
+         [] { return g_progress[static_cast<int>(launch_phase::extracting)].done == 1; },
+         [this]() {
+             EXPECT_EQ(children_running(file_name_of(launcher.paths.innoextract_path)), 0);
+             EXPECT_FALSE(folder_exists(folder / L"gamefiles\\.qor-installer-extract"));
+             EXPECT_FALSE(file_exists(launcher.paths.gamedata_path));
+             EXPECT_TRUE(file_exists(folder / L"gamefiles\\setup_qor.exe"));
+         }},
+        {"conversion", "[launcher]\r\nconvert_dialog=true\r\n",
+         [this, dialog](game_data_source*) {
+             ASSERT_TRUE(write_bytes(launcher.paths.gamedata_path, "data"));  // the row before took it away
+             make_dirs(folder / L"utils");
+             ASSERT_TRUE(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe").c_str(),
+                                   launcher.paths.ffmpeg_path.c_str(), FALSE));
+             make_dirs(dialog);
+             for (const wchar_t* name : {L"a.wav", L"b stall.wav", L"c.wav", L"d stall.wav"}) {
+                 ASSERT_TRUE(write_bytes(dialog + L"\\" + name, "RIFF"));
+             }
+         },
+         // Once an ffmpeg runs inside the job that ends every tool with the
+         // launcher (one that never gets there leaves the row unstopped).
+         [this]() {
+             for (DWORD id : child_process_ids(file_name_of(launcher.paths.ffmpeg_path))) {
+                 unique_handle tool(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, id));
+                 BOOL in_job = FALSE;
+                 if (tool && IsProcessInJob(tool.get(), tool_job(), &in_job) && in_job) return true;
+             }
+             return false;
+         },
+         [this, dialog]() {
+             EXPECT_EQ(children_running(file_name_of(launcher.paths.ffmpeg_path)), 0);
+             EXPECT_TRUE(listed_names(dialog, L"*.tmp").empty());
+             EXPECT_EQ(read_bytes(dialog + L"\\b stall.wav"), "RIFF");
+             EXPECT_EQ(read_bytes(dialog + L"\\d stall.wav"), "RIFF");
+             EXPECT_FALSE(file_exists(launcher.paths.convert_marker_path));
+         }},
+        {"copy", "[launcher]\r\nconvert_dialog=false\r\n",
+         [this](game_data_source* source) {
+             DeleteFileW(launcher.paths.gamedata_path.c_str());
+             source->installed_app = installed.path();
+             const std::string block(256 * 1024, 'x');
+             for (int i = 0; i < 400; ++i) {
+                 ASSERT_TRUE(write_bytes(installed / (L"file" + std::to_wstring(i) + L".dat"), block));
+             }
+             ASSERT_TRUE(write_bytes(installed / L"gamedata.bin", "installed data"));
+         },
+         // As soon as the window hears the copy's total: a copy outruns a test that polls for files.
+         [] { return g_progress.count(static_cast<int>(launch_phase::copying_game_data)) > 0; },
+         [this]() {
+             const std::vector<std::wstring> copied = listed_names(folder / L"gamefiles\\app\\", L"*.dat");
+             EXPECT_LT(copied.size(), 400u) << "the copy ran to its end";
+             // The total came from one walk before the copy.
+             EXPECT_EQ(g_progress[static_cast<int>(launch_phase::copying_game_data)].total, 400u * 256 * 1024 + 14);
+             // Stopped between files: every file there is whole.
+             for (const std::wstring& name : copied) {
+                 EXPECT_EQ(read_bytes(folder / (L"gamefiles\\app\\" + name)).size(), 256u * 1024) << utf8(name);
+             }
+             EXPECT_EQ(listed_names(installed.path()).size(), 401u);  // the player's copy is untouched
+         }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        write_ini(r.ini);
+        game_data_source source;
+        r.prepare(&source);
+        const std::size_t before = log.text().size();
+        g_done = false;
+        g_progress.clear();
+        std::unique_ptr<launch_request> request = make_launch_request(launcher, source, window);
+        ASSERT_TRUE(request->stop);
+        const std::shared_ptr<const launch_stop> stop = request->stop;
+        ASSERT_TRUE(start_launch_worker(std::move(request)));
+        const ULONGLONG deadline = GetTickCount64() + 60000;
+        bool stopped = false;
+        MSG msg;
+        while (!g_done && GetTickCount64() < deadline) {
+            if (!stopped && r.stop_now()) {
+                SetEvent(stop->event.get());
+                stopped = true;
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        }
+        ASSERT_TRUE(stopped) << "the stage ended before it could be stopped";
+        ASSERT_TRUE(g_done) << "no WM_LAUNCHER_DONE";
+        EXPECT_FALSE(launch_worker_running());
+        const std::string run = log.text().substr(before);
+        EXPECT_TRUE(ends_with(run, "\r\nLaunch cancelled by the user.\r\n")) << run;
+        for (const char* later : {"ERROR", "innoextract succeeded.", "Installed files copied", "Marker written.",
+                                  "Selected VideoMode", "Launching game..."}) {
+            EXPECT_EQ(run.find(later), std::string::npos) << later << " in\n" << run;
+        }
+        r.check();
+        remove_tree(installed.path());
+        CreateDirectoryW(installed.path().c_str(), nullptr);
+    }
 }

@@ -1,5 +1,7 @@
 #include "support/process_win32.h"
 
+#include <tlhelp32.h>
+
 child_process::~child_process() {
     if (process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
         TerminateProcess(process.get(), 0xDEAD);
@@ -82,4 +84,19 @@ std::wstring class_name_of(HWND window) {
     wchar_t name[256] = {};
     GetClassNameW(window, name, 256);
     return name;
+}
+
+std::vector<DWORD> child_process_ids(const std::wstring& image_name) {
+    std::vector<DWORD> ids;
+    unique_hfile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return ids;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    const DWORD self = GetCurrentProcessId();
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+        if (entry.th32ParentProcessID == self && lstrcmpiW(entry.szExeFile, image_name.c_str()) == 0) {
+            ids.push_back(entry.th32ProcessID);
+        }
+    }
+    return ids;
 }

@@ -31,3 +31,9 @@ std::vector<HWND> child_windows(HWND parent, const wchar_t* class_name);
 // A control's text asked from its own process (GetWindowTextW would not ask).
 std::wstring window_text(HWND window);
 std::wstring class_name_of(HWND window);
+// The processes this process started that run the program of that file name
+// (compared without case), as the system's process list shows them.
+std::vector<DWORD> child_process_ids(const std::wstring& image_name);
+inline int children_running(const std::wstring& image_name) {
+    return static_cast<int>(child_process_ids(image_name).size());
+}

@@ -6,7 +6,8 @@
 // name contains "broken" it refuses the whole run, as ffmpeg does with an
 // input it cannot open: an error on standard error, exit code 1, nothing
 // written. An input whose name contains "slow" makes the run take a second
-// longer, so a test can have a later run end first.
+// longer, so a test can have a later run end first; one whose name contains
+// "stall" makes it wait a minute, so a test can stop it in the middle.
 #include <windows.h>
 
 #include <cwchar>
@@ -69,6 +70,7 @@ int wmain(int argc, wchar_t** argv) {
             return 1;
         }
         if (std::wcsstr(input, L"slow")) Sleep(1000);
+        if (std::wcsstr(input, L"stall")) Sleep(60000);
     }
     for (const auto& [input, output] : outputs) {
         std::string bytes;

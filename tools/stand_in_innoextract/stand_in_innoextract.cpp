@@ -8,6 +8,7 @@
 //   folder<TAB>PATH                    a folder, empty unless files follow
 //   readonly<TAB>PATH                  marks an extracted file read-only
 //   fail<TAB>CODE                      a broken archive: stop here with CODE
+//   sleep<TAB>MS                       a slow archive: wait MS milliseconds here
 // Exit codes: 0 done, 1 setup missing or not a setup or wrong arguments,
 // CODE for a "fail" line.
 #include <windows.h>
@@ -123,6 +124,8 @@ int wmain(int argc, wchar_t** argv) {
             make_folders(below(folder, fields[1]));
         } else if (fields[0] == "readonly" && fields.size() == 2) {
             SetFileAttributesW(below(folder, fields[1]).c_str(), FILE_ATTRIBUTE_READONLY);
+        } else if (fields[0] == "sleep" && fields.size() == 2) {
+            Sleep(static_cast<DWORD>(std::atol(fields[1].c_str())));
         } else if (fields[0] == "fail" && fields.size() == 2) {
             print(L"Stream error while extracting files!");
             return std::atoi(fields[1].c_str());
