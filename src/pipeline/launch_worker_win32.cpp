@@ -47,11 +47,9 @@ bool run_stages(const launch_request& request) {
     display_switch display;
     if (stop_requested(stop) || !switch_display_mode(config, &display)) return false;
     const video_mode_choice video = choose_video_mode(config);
-    if (stop_requested(stop) || !patch_game_cfg(assets_cfg_path, video, config, request.reporter)) {
-        restore_if_switched(display);
-        return false;
-    }
-    if (stop_requested(stop)) {
+    // Heard once more after the patch: the game is the next step.
+    if (stop_requested(stop) || !patch_game_cfg(assets_cfg_path, video, config, request.reporter) ||
+        stop_requested(stop)) {
         restore_if_switched(display);
         return false;
     }

@@ -105,13 +105,6 @@ bool stopped(tree_copy_failure* failure) {
     return false;
 }
 
-// Lets the system's copy end mid-file when a stop is asked for; the system
-// then deletes what it wrote.
-DWORD CALLBACK stop_copy_when_asked(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
-                                    HANDLE, void* stop) {
-    return stop_requested(static_cast<HANDLE>(stop)) ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
-}
-
 bool leads_back(const copy_walk& walk, const folder_identity& target, const folder_identity& destination_root) {
     if (target.same_as(destination_root)) return true;
     for (const walk_level<copy_level>& level : walk.levels) {
@@ -155,22 +148,40 @@ bool stamp_created_folder(const copy_level& level, tree_copy_failure* failure) {
     return true;
 }
 
-// The keeping copy's own loop: CopyFileW under Wine moves 64 KiB a call
-// and opens the copy again for its times; this one moves a megabyte and
-// stamps the copy through the handle that wrote it. The new file is made
-// with CREATE_NEW, so an existing one is never replaced even if it appears
-// meanwhile, and a copy that fails halfway is deleted.
-bool copy_new_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp, HANDLE stop_event,
-                   std::vector<char>* buffer, tree_copy_failure* failure) {
+HANDLE create_copy(const std::wstring& to, DWORD disposition) {
+    return CreateFileW(system_path(to).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// The copy's own loop, for both policies: CopyFileW under Wine moves 64 KiB
+// a call and opens the copy again for its times; this one moves a megabyte
+// and stamps the copy through the handle that wrote it. Keeping, the new
+// file is made with CREATE_NEW, so an existing one is never replaced even if
+// it appears meanwhile; replacing, an existing file is overwritten (a
+// hidden, system or read-only one once its attributes are cleared). A copy
+// that fails or is stopped halfway is deleted: a cut file must never count
+// as present.
+bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
+                   existing_entries existing, HANDLE stop_event, std::vector<char>* buffer,
+                   tree_copy_failure* failure) {
     unique_hfile source(CreateFileW(system_path(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!source) return stop(failure, L"Could not copy " + from);
-    unique_hfile target(CreateFileW(system_path(to).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const bool keep = existing == existing_entries::keep;
+    unique_hfile target(create_copy(to, keep ? CREATE_NEW : CREATE_ALWAYS));
+    if (!target && !keep && GetLastError() == ERROR_ACCESS_DENIED) {
+        const DWORD attributes = GetFileAttributesW(system_path(to).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            SetFileAttributesW(system_path(to).c_str(), FILE_ATTRIBUTE_NORMAL)) {
+            target.reset(create_copy(to, CREATE_ALWAYS));
+        } else {
+            SetLastError(ERROR_ACCESS_DENIED);
+        }
+    }
     if (!target) {
         const DWORD error = GetLastError();
         // Whatever stands there, file or folder, stays.
-        if (GetFileAttributesW(system_path(to).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        if (keep && GetFileAttributesW(system_path(to).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
         SetLastError(error);
         return stop(failure, L"Could not create " + to);
     }
@@ -196,22 +207,6 @@ bool copy_new_file(const std::wstring& from, const std::wstring& to, const entry
     if (!set_stamp(target.get(), stamp)) return stop(failure, L"Could not set the time stamps of " + to);
     discard.dismiss();
     return true;
-}
-
-bool copy_file(const std::wstring& from, const std::wstring& to, const WIN32_FIND_DATAW& entry,
-               const tree_copy_policy& policy, std::vector<char>* buffer, tree_copy_failure* failure) {
-    if (policy.existing == existing_entries::keep) {
-        return copy_new_file(from, to, stamp_of(entry), policy.stop, buffer, failure);
-    }
-    ensure_parent_dir(to);
-    if (CopyFileExW(system_path(from).c_str(), system_path(to).c_str(), policy.stop ? stop_copy_when_asked : nullptr,
-                    policy.stop, nullptr, 0)) {
-        return true;
-    }
-    if (!stop_requested(policy.stop)) return stop(failure, L"Could not copy " + from);
-    // A system that ends the copy without deleting its part.
-    DeleteFileW(system_path(to).c_str());
-    return stopped(failure);
 }
 
 }  // namespace
@@ -267,7 +262,7 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
             return stop(failure, L"Could not copy " + level.path + L"\\" + std::wstring(name));
         }
         if (!folder) {
-            if (!copy_file(from, to, entry, policy, &buffer, failure)) return false;
+            if (!copy_one_file(from, to, stamp_of(entry), policy.existing, policy.stop, &buffer, failure)) return false;
             if (policy.on_file_done) policy.on_file_done(file_bytes(entry));
             continue;
         }

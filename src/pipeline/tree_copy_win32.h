@@ -10,16 +10,16 @@
 #include <string>
 #include <string_view>
 
+// Either way, copied files and the folders the copy creates take the
+// source's attributes and time stamps, and a file whose copy fails or is
+// stopped halfway is deleted, since a cut-off file would count as present to
+// the next launch.
 enum class existing_entries {
-    // A file the destination has is replaced (CopyFileW, so attributes and
-    // times come with it as the system copies them).
+    // A file the destination has is overwritten, whatever its attributes.
     replace,
     // Whatever stands at the destination stays, whatever its content, age or
     // kind: a source folder meeting a file, or a source file meeting anything,
-    // is left out. New files and the folders the copy creates take the
-    // source's attributes and time stamps, and a file whose copy fails
-    // halfway is deleted, since a cut-off file would count as present to the
-    // next merge.
+    // is left out.
     keep,
 };
 

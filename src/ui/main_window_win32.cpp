@@ -170,7 +170,8 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     if (message == WM_NCCREATE) return on_nc_create(window, message, wparam, lparam);
     // Also asked before WM_NCCREATE, when the system clamps the first size.
     if (message == WM_GETMINMAXINFO) return on_get_min_max_info(window, reinterpret_cast<MINMAXINFO*>(lparam));
-    main_window_state* state = main_window_state_of(window);
+    // Only windows of this class come here: no need to ask the class again.
+    auto* state = reinterpret_cast<main_window_state*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!state) {
         if (message == WM_LAUNCHER_PROGRESS) delete reinterpret_cast<launch_progress*>(lparam);
         return DefWindowProcW(window, message, wparam, lparam);

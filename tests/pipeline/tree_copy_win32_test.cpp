@@ -101,8 +101,16 @@ TEST_P(TreeCopy, CopiesEveryEntryAndLeavesTheDestinationsOthersAlone) {
     ASSERT_TRUE(CreateDirectoryW(destination().c_str(), nullptr));
     ASSERT_TRUE(write_bytes(d(L"gamedata.bin"), "old data that is longer"));
     ASSERT_TRUE(write_bytes(d(L"qor.cfg"), "the player's own"));
+    // A hidden, read-only file is replaced all the same. Windows refuses to
+    // overwrite it until its attributes are cleared; Wine, running as root,
+    // does not, so here this row checks the result only.
+    ASSERT_TRUE(write_bytes(s(L"save.dat"), "new save"));
+    ASSERT_TRUE(write_bytes(d(L"save.dat"), "old save"));
+    ASSERT_TRUE(SetFileAttributesW(d(L"save.dat").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY));
 
     EXPECT_TRUE(copy(source(), destination())) << log.text();
+    EXPECT_EQ(read_bytes(d(L"save.dat")), replaces() ? "new save" : "old save");
+    SetFileAttributesW(d(L"save.dat").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(read_bytes(d(L"gamedata.bin")), replaces() ? "new data" : "old data that is longer");
     EXPECT_EQ(read_bytes(d(L"qor.cfg")), "the player's own");
     EXPECT_EQ(read_bytes(d(L"sub\\deeper\\voice.wav")), "RIFF");
