@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
+#include "common/file_calls_win32.h"
 #include "common/file_io_win32.h"
 #include "common/stop_event_win32.h"
 #include "common/folder_walk_win32.h"
 #include "common/text.h"
 #include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
-#include "pipeline/fs_helpers_win32.h"
 #include "pipeline/game_data_rules.h"
 #include "pipeline/tree_copy_win32.h"
 #include "pipeline/tree_merge_win32.h"
@@ -18,7 +18,7 @@ namespace {
 
 // A folder, and not a link to one: nothing is merged from outside the extraction.
 bool is_real_folder(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(path.c_str());
+    const DWORD a = file_attributes(path);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
@@ -79,7 +79,7 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     path_join(&top_data, extraction_folder, L"gamedata.bin");
     path_join(&app_folder, extraction_folder, extraction_app_name);
     const merge_plan plan = choose_merge(is_file(top_data), is_real_folder(app_folder));
-    if (plan.into_assets) CreateDirectoryW(paths.assets_path.c_str(), nullptr);
+    if (plan.into_assets) create_folder(paths.assets_path);
     const std::wstring& destination = plan.into_assets ? paths.assets_path : paths.gamefiles_path;
 
     const std::wstring_view left_out = plan.leave_out_app ? extraction_app_name : std::wstring_view();
@@ -109,7 +109,7 @@ std::wstring assets_cfg_of(const launcher_paths& paths) {
 void delete_setup_cfg(const launcher_paths& paths, bool players_own) {
     const std::wstring cfg = assets_cfg_of(paths);
     if (players_own || !is_file(cfg)) return;
-    if (DeleteFileW(cfg.c_str())) {
+    if (delete_file(cfg)) {
         log_line(L"Deleted gamefiles/app/qor.cfg after extraction.");
     } else {
         log_line(L"WARNING: failed to delete gamefiles/app/qor.cfg.");

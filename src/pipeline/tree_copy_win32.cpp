@@ -3,13 +3,14 @@
 #include <vector>
 
 #include "common/folder_walk_win32.h"
-#include "common/long_path.h"
+#include "common/file_calls_win32.h"
+#include "common/file_io_win32.h"
 #include "common/scope_guard.h"
 #include "common/stop_event_win32.h"
 #include "common/text.h"
 #include "common/unique_handle.h"
 #include "config/launcher_paths.h"
-#include "pipeline/fs_helpers_win32.h"
+#include "common/file_io_win32.h"
 
 namespace {
 
@@ -64,9 +65,8 @@ struct folder_identity {
 
 folder_identity identity_of(const std::wstring& path) {
     folder_identity id;
-    unique_hfile folder(CreateFileW(system_path(path).c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    unique_hfile folder = open_file(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     BY_HANDLE_FILE_INFORMATION info{};
     if (folder && GetFileInformationByHandle(folder.get(), &info)) {
         id.known = true;
@@ -122,13 +122,13 @@ bool enter_folder(const std::wstring& from, copy_level level, bool top, const tr
                   copy_walk* walk, bool* entered, tree_copy_failure* failure) {
     *entered = false;
     const bool keep = policy.existing == existing_entries::keep;
-    const DWORD existing = GetFileAttributesW(system_path(level.destination).c_str());
+    const DWORD existing = file_attributes(level.destination);
     if (keep && existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY)) return true;
     const std::wstring to = level.destination;
     if (!walk_enter(walk, from, std::move(level))) return stop(failure, L"Could not read the folder " + from);
     *entered = true;
     if (existing != INVALID_FILE_ATTRIBUTES) return true;
-    if (top ? make_dirs(to) : CreateDirectoryW(system_path(to).c_str(), nullptr) != 0) {
+    if (top ? make_dirs(to) : create_folder(to)) {
         walk->levels.back().extra.stamp_when_done = keep;
         return true;
     }
@@ -139,18 +139,17 @@ bool enter_folder(const std::wstring& from, copy_level level, bool top, const tr
 // Run when the folder's contents are all in: writing them moved its times.
 bool stamp_created_folder(const copy_level& level, tree_copy_failure* failure) {
     if (!level.stamp_when_done) return true;
-    unique_hfile folder(CreateFileW(system_path(level.destination).c_str(), FILE_WRITE_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    unique_hfile folder = open_file(level.destination, FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS);
     if (!folder || !set_stamp(folder.get(), level.stamp)) {
         return stop(failure, L"Could not set the time stamps of " + level.destination);
     }
     return true;
 }
 
-HANDLE create_copy(const std::wstring& to, DWORD disposition) {
-    return CreateFileW(system_path(to).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+unique_hfile create_copy(const std::wstring& to, DWORD disposition) {
+    return open_file(to, GENERIC_WRITE | DELETE, 0, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
 }
 
 // The copy's own loop, for both policies: CopyFileW under Wine moves 64 KiB
@@ -164,16 +163,15 @@ HANDLE create_copy(const std::wstring& to, DWORD disposition) {
 bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
                    existing_entries existing, HANDLE stop_event, std::vector<char>* buffer,
                    tree_copy_failure* failure) {
-    unique_hfile source(CreateFileW(system_path(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    unique_hfile source = open_file(from, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
     if (!source) return stop(failure, L"Could not copy " + from);
     const bool keep = existing == existing_entries::keep;
-    unique_hfile target(create_copy(to, keep ? CREATE_NEW : CREATE_ALWAYS));
+    unique_hfile target = create_copy(to, keep ? CREATE_NEW : CREATE_ALWAYS);
     if (!target && !keep && GetLastError() == ERROR_ACCESS_DENIED) {
-        const DWORD attributes = GetFileAttributesW(system_path(to).c_str());
+        const DWORD attributes = file_attributes(to);
         if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            SetFileAttributesW(system_path(to).c_str(), FILE_ATTRIBUTE_NORMAL)) {
-            target.reset(create_copy(to, CREATE_ALWAYS));
+            set_file_attributes(to, FILE_ATTRIBUTE_NORMAL)) {
+            target = create_copy(to, CREATE_ALWAYS);
         } else {
             SetLastError(ERROR_ACCESS_DENIED);
         }
@@ -181,7 +179,7 @@ bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry
     if (!target) {
         const DWORD error = GetLastError();
         // Whatever stands there, file or folder, stays.
-        if (keep && GetFileAttributesW(system_path(to).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        if (keep && file_attributes(to) != INVALID_FILE_ATTRIBUTES) return true;
         SetLastError(error);
         return stop(failure, L"Could not create " + to);
     }
@@ -197,12 +195,7 @@ bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry
         }
         if (got == 0) break;
         if (stop_requested(stop_event)) return stopped(failure);
-        DWORD written = 0;
-        if (!WriteFile(target.get(), buffer->data(), got, &written, nullptr)) return stop(failure, L"Could not write " + to);
-        if (written != got) {
-            SetLastError(ERROR_DISK_FULL);
-            return stop(failure, L"Could not write " + to);
-        }
+        if (!write_all(target.get(), std::string_view(buffer->data(), got))) return stop(failure, L"Could not write " + to);
     }
     if (!set_stamp(target.get(), stamp)) return stop(failure, L"Could not set the time stamps of " + to);
     discard.dismiss();
@@ -216,7 +209,7 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
     const std::wstring source_root = cut_text(source, path_capacity);
     const std::wstring destination_root = cut_text(destination, path_capacity);
     WIN32_FILE_ATTRIBUTE_DATA root{};
-    if (!GetFileAttributesExW(system_path(source_root).c_str(), GetFileExInfoStandard, &root)) {
+    if (!file_attributes_ex(source_root, &root)) {
         return stop(failure, L"Could not read the folder " + source_root);
     }
     if (policy.refuse_linked_source && (root.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
@@ -250,6 +243,7 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
             if (!stamp_created_folder(level.extra, failure)) return false;
             continue;
         }
+        if (step == walk_step::failed) return stop(failure, L"Could not read the folder " + level.path);
         const WIN32_FIND_DATAW& entry = level.listing.entry;
         const std::wstring_view name = entry.cFileName;
         const bool folder = step == walk_step::folder;
@@ -296,4 +290,16 @@ tree_size size_of_tree(const std::wstring& folder) {
         }
     }
     return size;
+}
+
+bool copy_tree(const std::wstring& source, const std::wstring& destination, HANDLE stop,
+               std::function<void(std::uint64_t bytes)> on_file_done) {
+    tree_copy_failure failure;  // not logged: the caller says what the copy was for
+    const tree_copy_policy installed_copy{.existing = existing_entries::replace,
+                                          .links = folder_links::walk,
+                                          .refuse_linked_source = false,
+                                          .left_out = {},
+                                          .stop = stop,
+                                          .on_file_done = std::move(on_file_done)};
+    return copy_folder_tree(source, destination, installed_copy, &failure);
 }
