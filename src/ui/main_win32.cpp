@@ -31,17 +31,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     }
     open_log_file(launcher.paths.log_path);
 
-    register_main_window_class(instance);
-    LoadLibraryW(L"Msftedit.dll");
-    HWND window = create_main_window(instance, &launcher);
+    HWND window = open_main_window(instance, &launcher);
     if (!window) {
         // A message loop without a window would leave an invisible process.
         show_startup_error(no_window_message);
         log_sink_shutdown();
         return 1;
     }
-    // After the window is set, so the warnings reach the view as well as the file.
-    set_log_window(window);
+    // After the window is the log's, so the warnings reach the view as well as the file.
     if (!launcher.paths_whole) {
         log_line(L"WARNING: a path from launch-qor-decomp.ini is longer than 1039 characters and was cut.");
     }

@@ -8,6 +8,7 @@
 
 #include "support/process_win32.h"
 #include "support/temp_dir_win32.h"
+#include "ui/main_window_state_win32.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(LauncherProcess, LaunchFromOutsideRunsTheGameAndReturnsToReady) {
     EXPECT_EQ(window_text(window), L"Qor-Decomp Launcher");
 
     EXPECT_EQ(drive(L"launch"), 0u);
-    EXPECT_EQ(window_text(GetDlgItem(window, 1004)), L"Ready");
+    EXPECT_EQ(window_text(GetDlgItem(window, IDC_STATUS)), L"Ready");
 
     EXPECT_EQ(drive(L"close"), 0u);
     DWORD code = 99;
@@ -90,7 +91,7 @@ TEST_F(LauncherProcess, StartsReadyAndClosesWithExitCode0WithoutSaving) {
     ASSERT_TRUE(start_process(exe, L"--ignored arguments", folder.path(), &launcher));
     HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
     ASSERT_TRUE(window);
-    EXPECT_EQ(window_text(GetDlgItem(window, 1004)), L"Ready");
+    EXPECT_EQ(window_text(GetDlgItem(window, IDC_STATUS)), L"Ready");
     EXPECT_EQ(drive(L"close"), 0u);
     DWORD code = 99;
     ASSERT_TRUE(wait_exit(launcher, 30000, &code));
@@ -112,7 +113,7 @@ TEST_F(LauncherProcess, AProgramTheGameLeftHoldingItsOutputDoesNotKeepTheClosedL
 
     std::wstring view;
     const ULONGLONG shown_by = GetTickCount64() + 10000;
-    while ((view = window_text(GetDlgItem(window, 1005))).find(L"grandchild pid=") == std::wstring::npos &&
+    while ((view = window_text(GetDlgItem(window, IDC_LOG))).find(L"grandchild pid=") == std::wstring::npos &&
            GetTickCount64() < shown_by) {
         Sleep(50);
     }
