@@ -44,14 +44,14 @@ bool run_stages(const launch_request& request) {
     if (stop_requested(stop) || !prepare_game_cfg(paths, &assets_cfg_path)) return false;
     display_switch display;
     if (stop_requested(stop) || !switch_display_mode(config, &display)) return false;
+    display_restore restore_display = restore_on_exit(display);
     const video_mode_choice video = choose_video_mode(config);
     // Heard once more after the patch: the game is the next step.
     if (stop_requested(stop) || !patch_game_cfg(assets_cfg_path, video, config, request.reporter) ||
         stop_requested(stop)) {
-        restore_if_switched(display);
         return false;
     }
-    return launch_game(request, display);
+    return launch_game(request, &restore_display);
 }
 
 }  // namespace
