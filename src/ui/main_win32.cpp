@@ -1,6 +1,7 @@
 // The launcher's entry point: start-up in its fixed order, then teardown.
 #include <windows.h>
 
+#include "common/system_library_win32.h"
 #include "config/startup_win32.h"
 #include "logging/log_readers_win32.h"
 #include "logging/log_sink.h"
@@ -17,6 +18,11 @@ inline constexpr DWORD reader_stop_ms = 1000;
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
+    // Before anything can load a library: no later load looks in the
+    // launcher's folder or the current folder, where anyone may have put a
+    // DLL of a system library's name.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDllDirectoryW(L"");
     launcher_paths found;
     if (!find_launcher_dir(&found)) {
         show_startup_error(missing_ini_message);
@@ -32,7 +38,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     open_log_file(launcher.paths.log_path);
 
     register_main_window_class(instance);
-    LoadLibraryW(L"Msftedit.dll");
+    load_system_library(L"Msftedit.dll");
     HWND window = create_main_window(instance, &launcher);
     if (!window) {
         // A message loop without a window would leave an invisible process.
