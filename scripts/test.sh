@@ -24,7 +24,7 @@ start_wine_session
 release_exe="$repo_root/build/release/src/launch-qor-decomp.exe"
 file "$release_exe" | grep -q 'PE32 executable' || { echo "release build is not PE32"; exit 1; }
 log "The shipped 32-bit program's manifest, icon and version block"
-QOR_LAUNCHER_EXE="$release_exe" cmake/wine-run.sh build/wine-tests/tests/ui/program_resources_tests.exe
+QOR_LAUNCHER_EXE="$release_exe" cmake/wine-run.sh build/wine-tests/tests/ui/ui_program_resources_tests.exe
 
 log "Windows tests under Wine"
 ctest --preset wine-tests
