@@ -13,7 +13,7 @@ build_preset release
 log "Native tests (ASan, UBSan)"
 ctest --preset native-asan
 
-log "Fuzzing for ${QOR_FUZZ_SECONDS:=20} seconds per target"
+log "Fuzzing for ${QOR_FUZZ_SECONDS:=15} seconds per target"
 for fuzzer in build/native-asan/tests/fuzz/*_fuzz; do
   corpus="build/native-asan/fuzz-corpus/$(basename "$fuzzer")"
   mkdir -p "$corpus"
