@@ -1,10 +1,14 @@
 // Arbitrary qor.cfg bytes through the patch: the result is in the file's own
 // encoding, has the chosen mode and window lines, keeps every other line in
-// its place and order, and patching it again changes nothing.
+// its place and order, and patching it again changes nothing. Half the
+// inputs are raw bytes; the other half are put together from pieces that a
+// qor.cfg holds (the two keys in any case, byte-order marks, line ends), which
+// the fuzzer would take long to find by itself.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/text.h"
@@ -34,6 +38,17 @@ bool is_owned(const std::wstring& line, bool first) {
     return str_starts_with_nocase(body, L"videomode") || str_starts_with_nocase(body, L"fullscreen");
 }
 
+constexpr std::string_view pieces[] = {
+    "VideoMode = 640 480 16", "videomode", "FULLSCREEN = 1", "fullscreen", "Fullscreen", " ", "\t", "\r\n", "\n",
+    "\r", "; comment", "a", "[section]", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", std::string_view("\0", 1),
+    "\xE9", "\xC3\xA9", "\x80"};
+
+std::string from_pieces(const std::uint8_t* data, std::size_t size) {
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i) bytes += pieces[data[i] % (sizeof pieces / sizeof pieces[0])];
+    return bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         data += sizeof numbers;
         size -= sizeof numbers;
     }
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (size == 0) return 0;
+    const bool raw = data[0] & 1;
+    const std::string bytes = raw ? std::string(reinterpret_cast<const char*>(data + 1), size - 1) : from_pieces(data + 1, size - 1);
     std::string patched;
     if (!patch_game_cfg_bytes(bytes, decode_windows_1252, numbers[0], numbers[1], numbers[2], numbers[3], &patched)) {
         std::wstring ignored;
@@ -57,6 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!bytes.empty() && !decode_text_file(bytes, decode_windows_1252, &before)) std::abort();
     std::wstring after;
     if (!decode_text_file(patched, decode_windows_1252, &after)) std::abort();
+
+    // A byte-order mark stays in front, whatever the first line becomes.
+    const bool marked = !before.empty() && before[0] == L'\uFEFF';
+    if (marked != (after[0] == L'\uFEFF')) std::abort();
 
     // Every line ends in CR LF.
     if (after.size() < 2 || after.compare(after.size() - 2, 2, L"\r\n") != 0) std::abort();
