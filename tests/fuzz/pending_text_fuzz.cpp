@@ -73,6 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (all.size() <= limit && now != all) std::abort();
             if (now.size() > all.size() || all.compare(all.size() - now.size(), now.size(), now) != 0) std::abort();
             if (!text.empty() && now.empty()) std::abort();
+            // What is kept of the older text starts at a line start, unless
+            // the rest of that text has no line end to move to.
+            const std::size_t cut = all.size() - now.size();
+            if (cut > 0 && cut < before_model.size() && before_model[cut - 1] != L'\n' &&
+                before_model.find(L'\n', cut) != std::wstring::npos) {
+                std::abort();
+            }
             model.assign(now);
         } else {
             const std::size_t max = in.next() % 64;
