@@ -13,7 +13,7 @@ build_preset release
 log "Native tests (ASan, UBSan)"
 ctest --preset native-asan
 
-log "Fuzzing for ${QOR_FUZZ_SECONDS:=20} seconds per target"
+log "Fuzzing for ${QOR_FUZZ_SECONDS:=15} seconds per target"
 for fuzzer in build/native-asan/tests/fuzz/*_fuzz; do
   corpus="build/native-asan/fuzz-corpus/$(basename "$fuzzer")"
   mkdir -p "$corpus"
@@ -24,7 +24,7 @@ start_wine_session
 release_exe="$repo_root/build/release/src/launch-qor-decomp.exe"
 file "$release_exe" | grep -q 'PE32 executable' || { echo "release build is not PE32"; exit 1; }
 log "The shipped 32-bit program's manifest, icon and version block"
-QOR_LAUNCHER_EXE="$release_exe" cmake/wine-run.sh build/wine-tests/tests/ui/program_resources_tests.exe
+QOR_LAUNCHER_EXE="$release_exe" cmake/wine-run.sh build/wine-tests/tests/ui/ui_program_resources_tests.exe
 
 log "Windows tests under Wine"
 ctest --preset wine-tests

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/system_library_win32.h"
 #include "common/text.h"
 #include "config/ini_file_win32.h"
 
@@ -21,10 +22,7 @@ using is_wow64_process2_fn = BOOL(WINAPI*)(HANDLE, USHORT*, USHORT*);
 machine_api system_machine_api() {
     machine_api api{};
     // Looked up at run time: the program also runs where the call does not exist.
-    if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
-        api.is_wow64_process2 = reinterpret_cast<is_wow64_process2_fn>(
-            reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process2")));
-    }
+    api.is_wow64_process2 = system_function<is_wow64_process2_fn>(L"kernel32.dll", "IsWow64Process2");
     api.get_native_system_info = GetNativeSystemInfo;
     return api;
 }

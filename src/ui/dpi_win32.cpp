@@ -1,14 +1,14 @@
 #include "ui/dpi_win32.h"
 
+#include "common/system_library_win32.h"
+
 namespace {
 
 // Looked up on every call: these functions exist from Windows 10 1607 on,
 // and the program also runs where they do not.
 template <typename function>
 function user32_function(const char* name) {
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    if (!user32) return nullptr;
-    return reinterpret_cast<function>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
+    return system_function<function>(L"user32.dll", name);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/system_library_win32.h"
 #include "ui/dpi_win32.h"
 
 namespace {
@@ -17,10 +18,7 @@ std::vector<cached_fonts> g_fonts;
 using system_parameters_for_dpi_fn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
 
 system_parameters_for_dpi_fn system_parameters_for_dpi() {
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    if (!user32) return nullptr;
-    return reinterpret_cast<system_parameters_for_dpi_fn>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "SystemParametersInfoForDpi")));
+    return system_function<system_parameters_for_dpi_fn>(L"user32.dll", "SystemParametersInfoForDpi");
 }
 
 // The message font as the system describes it for dpi. Before Windows 10

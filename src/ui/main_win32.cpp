@@ -18,6 +18,11 @@ inline constexpr DWORD reader_stop_ms = 1000;
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
+    // Before anything can load a library: no later load looks in the
+    // launcher's folder or the current folder, where anyone may have put a
+    // DLL of a system library's name.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDllDirectoryW(L"");
     launcher_paths found;
     if (!find_launcher_dir(&found)) {
         show_startup_error(missing_ini_message);

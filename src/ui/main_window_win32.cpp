@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "common/system_library_win32.h"
 #include "logging/log_sink.h"
 #include "logging/window_messages.h"
 #include "pipeline/launch_phase.h"
@@ -237,7 +238,7 @@ HWND create_main_window(HINSTANCE instance, launcher_state* launcher) {
 HWND open_main_window(HINSTANCE instance, launcher_state* launcher) {
     register_main_window_class(instance);
     // The log view's class, "RICHEDIT50W"; without it the view is missing and the rest works.
-    LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    load_system_library(L"Msftedit.dll");
     HWND window = create_main_window(instance, launcher);
     if (window) set_log_window(window);
     return window;

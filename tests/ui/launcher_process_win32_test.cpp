@@ -193,3 +193,29 @@ TEST_F(LauncherProcess, OneLauncherPerFolder) {
         EXPECT_EQ(code, 0u);
     }
 }
+
+TEST_F(LauncherProcess, NoDllPlantedInTheLauncherFolderRuns) {
+    // Libraries that the launcher or the system libraries it uses load while
+    // it runs, none on the system's KnownDLLs list, so looked for beside the
+    // program first unless the launcher says otherwise; and the libraries it
+    // imports, which must come from the system however the search runs.
+    const wchar_t* const planted[] = {L"Msftedit.dll", L"riched20.dll", L"bcrypt.dll",   L"oleacc.dll",
+                                      L"uxtheme.dll",  L"version.dll",  L"dwmapi.dll",   L"comctl32.dll",
+                                      L"comdlg32.dll", L"shell32.dll",  L"ole32.dll"};
+    const std::wstring dll = env_path("QOR_TOOLS_DIR") + L"\\qor-planted.dll";
+    for (const wchar_t* name : planted) ASSERT_TRUE(CopyFileW(dll.c_str(), (folder / name).c_str(), FALSE)) << name;
+
+    child_process launcher;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
+    HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(drive(L"launch"), 0u);
+    EXPECT_EQ(drive(L"close"), 0u);
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(launcher, 30000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_NE(log().find("Game process finished; launcher ready.\r\n"), std::string::npos) << log();
+
+    // Each planted DLL that ran left "<name>.ran".
+    EXPECT_EQ(listed_names(folder.path(), L"*.ran"), std::vector<std::wstring>{});
+}

@@ -1,11 +1,13 @@
 // What Windows reads from the built program before it runs a line of it:
 // the manifest (through a real activation context, as the loader parses
-// it), the icon group Explorer shows, and the version block of Explorer's
-// properties. The program is QOR_LAUNCHER_EXE; scripts/test.sh also points
+// it), the icon group Explorer shows, the version block of Explorer's
+// properties, and the DLLs it imports. The program is QOR_LAUNCHER_EXE; scripts/test.sh also points
 // it at the shipped 32-bit build.
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -74,6 +76,61 @@ struct icon_group_header {
     WORD reserved, type, count;
 };
 #pragma pack(pop)
+
+// The DLLs a PE file imports at load time (plain and delay-loaded), in lower case.
+std::vector<std::string> imported_dlls(const std::string& image) {
+    std::vector<std::string> names;
+    const auto at = [&](std::size_t offset, std::size_t size) { return offset + size <= image.size(); };
+    IMAGE_DOS_HEADER dos{};
+    if (!at(0, sizeof dos)) return names;
+    std::memcpy(&dos, image.data(), sizeof dos);
+    const std::size_t nt = static_cast<std::size_t>(dos.e_lfanew);
+    IMAGE_FILE_HEADER file{};
+    if (!at(nt + 4, sizeof file)) return names;
+    std::memcpy(&file, image.data() + nt + 4, sizeof file);
+    const std::size_t optional = nt + 4 + sizeof file;
+    WORD magic = 0;
+    std::memcpy(&magic, image.data() + optional, sizeof magic);
+    // The data directories sit at different offsets in PE32 and PE32+.
+    const std::size_t directories = optional + (magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC
+                                                    ? offsetof(IMAGE_OPTIONAL_HEADER64, DataDirectory)
+                                                    : offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory));
+    const std::size_t sections = optional + file.SizeOfOptionalHeader;
+    const auto file_offset = [&](DWORD rva) -> std::size_t {
+        for (WORD i = 0; i < file.NumberOfSections; ++i) {
+            IMAGE_SECTION_HEADER section{};
+            if (!at(sections + i * sizeof section, sizeof section)) break;
+            std::memcpy(&section, image.data() + sections + i * sizeof section, sizeof section);
+            if (rva >= section.VirtualAddress && rva < section.VirtualAddress + section.SizeOfRawData) {
+                return rva - section.VirtualAddress + section.PointerToRawData;
+            }
+        }
+        return image.size();
+    };
+    const auto name_at = [&](DWORD rva) {
+        const std::size_t offset = file_offset(rva);
+        std::string name = offset < image.size() ? std::string(image.c_str() + offset) : "<bad name>";
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        return name;
+    };
+    const auto walk = [&](int entry, std::size_t record_size, std::size_t name_field) {
+        IMAGE_DATA_DIRECTORY directory{};
+        if (!at(directories + entry * sizeof directory, sizeof directory)) return;
+        std::memcpy(&directory, image.data() + directories + entry * sizeof directory, sizeof directory);
+        if (directory.VirtualAddress == 0) return;
+        // Records up to the one whose name is 0.
+        for (std::size_t offset = file_offset(directory.VirtualAddress); at(offset, record_size); offset += record_size) {
+            DWORD name_rva = 0;
+            std::memcpy(&name_rva, image.data() + offset + name_field, sizeof name_rva);
+            if (name_rva == 0) break;
+            names.push_back(name_at(name_rva));
+        }
+    };
+    walk(IMAGE_DIRECTORY_ENTRY_IMPORT, sizeof(IMAGE_IMPORT_DESCRIPTOR), offsetof(IMAGE_IMPORT_DESCRIPTOR, Name));
+    walk(IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT, sizeof(IMAGE_DELAYLOAD_DESCRIPTOR),
+         offsetof(IMAGE_DELAYLOAD_DESCRIPTOR, DllNameRVA));
+    return names;
+}
 
 }  // namespace
 
@@ -192,4 +249,23 @@ TEST(ProgramResources, VersionBlockNamesTheProgramAndCarriesTheProjectVersion) {
             << testing::PrintToString(std::wstring(s.name));
         EXPECT_EQ(std::wstring(value), s.value);
     }
+}
+
+TEST(ProgramResources, ImportsOnlyKnownDllsAndTheSideBySideCommonControls) {
+    // Windows 10 and 11 map these from System32 whatever lies beside the
+    // program (Session Manager\KnownDLLs; the same names for 32-bit
+    // programs). Anything else a program imports is looked for in its own
+    // folder first, before wWinMain could say otherwise.
+    const std::set<std::string> known = {
+        "advapi32.dll", "clbcatq.dll", "combase.dll", "comdlg32.dll", "coml2.dll",  "difxapi.dll", "gdi32.dll",
+        "gdiplus.dll",  "imagehlp.dll", "imm32.dll",  "kernel32.dll", "msctf.dll", "msvcrt.dll",  "normaliz.dll",
+        "nsi.dll",      "ole32.dll",   "oleaut32.dll", "psapi.dll",  "rpcrt4.dll", "sechost.dll", "setupapi.dll",
+        "shcore.dll",   "shell32.dll", "shlwapi.dll", "user32.dll",  "wldap32.dll", "ws2_32.dll",
+        // Bound to version 6 in WinSxS by the manifest.
+        "comctl32.dll"};
+    const std::string image = read_bytes(program());
+    const std::vector<std::string> imports = imported_dlls(image);
+    ASSERT_NE(std::find(imports.begin(), imports.end(), "kernel32.dll"), imports.end())
+        << "the import table was not read: " << testing::PrintToString(imports);
+    for (const std::string& name : imports) EXPECT_TRUE(known.count(name)) << name << " may be planted beside the program";
 }
