@@ -39,11 +39,15 @@ void ensure_parent_dir(const std::wstring& path) {
 bool copy_tree(const std::wstring& source, const std::wstring& destination, HANDLE stop,
                std::function<void(std::uint64_t bytes)> on_file_done) {
     tree_copy_failure failure;  // not logged: the caller says what the copy was for
-    const tree_copy_policy installed_copy{.existing = existing_entries::replace,
+    tree_copy_policy installed_copy{.existing = existing_entries::replace,
                                           .links = folder_links::walk,
                                           .refuse_linked_source = false,
                                           .left_out = {},
                                           .stop = stop,
-                                          .on_file_done = std::move(on_file_done)};
+                                          .hash = false,
+                                          .held_back = {},
+                                          .on_file_done = {},
+                            .before_rename = {}};
+    if (on_file_done) installed_copy.on_file_done = [&](const copied_file& file) { on_file_done(file.bytes); };
     return copy_folder_tree(source, destination, installed_copy, &failure);
 }

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "common/unique_handle.h"
 #include "config/launcher_paths.h"
+#include "pipeline/file_hash_win32.h"
 #include "pipeline/fs_helpers_win32.h"
 
 namespace {
@@ -148,71 +149,156 @@ bool stamp_created_folder(const copy_level& level, tree_copy_failure* failure) {
     return true;
 }
 
-HANDLE create_copy(const std::wstring& to, DWORD disposition) {
-    return CreateFileW(system_path(to).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+bool is_part_file(std::wstring_view name) {
+    return name.size() > part_file_suffix.size() &&
+           str_equal_nocase(name.substr(name.size() - part_file_suffix.size()), part_file_suffix);
 }
 
-// The copy's own loop, for both policies: CopyFileW under Wine moves 64 KiB
-// a call and opens the copy again for its times; this one moves a megabyte
-// and stamps the copy through the handle that wrote it. Keeping, the new
-// file is made with CREATE_NEW, so an existing one is never replaced even if
-// it appears meanwhile; replacing, an existing file is overwritten (a
-// hidden, system or read-only one once its attributes are cleared). A copy
-// that fails or is stopped halfway is deleted: a cut file must never count
-// as present.
-bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
-                   existing_entries existing, HANDLE stop_event, std::vector<char>* buffer,
-                   tree_copy_failure* failure) {
-    unique_hfile source(CreateFileW(system_path(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!source) return stop(failure, L"Could not copy " + from);
-    const bool keep = existing == existing_entries::keep;
-    unique_hfile target(create_copy(to, keep ? CREATE_NEW : CREATE_ALWAYS));
-    if (!target && !keep && GetLastError() == ERROR_ACCESS_DENIED) {
-        const DWORD attributes = GetFileAttributesW(system_path(to).c_str());
+// The part file is made anew, even over one that a killed run left.
+HANDLE create_part(const std::wstring& part) {
+    const std::wstring system = system_path(part);
+    HANDLE file = CreateFileW(system.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED &&
+        SetFileAttributesW(system.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+        file = CreateFileW(system.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    }
+    return file;
+}
+
+// Reads a file that stays where it is, for the record of what is on disk.
+bool hash_existing(const std::wstring& path, std::vector<char>* buffer, copied_file* file) {
+    file_hash hash;
+    if (!hash_file(path, nullptr, buffer, &hash)) return false;
+    file->bytes = hash.bytes;
+    file->digest = hash.digest;
+    file->hashed = true;
+    return true;
+}
+
+// Puts a complete part file in place. Replacing, a read-only file there is
+// made writable first; keeping, nothing that stands there is replaced, and
+// a file that appeared meanwhile wins (*kept).
+bool rename_into_place(const std::wstring& part, const std::wstring& to, bool keep, bool* kept) {
+    const std::wstring system_part = system_path(part);
+    const std::wstring system_to = system_path(to);
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (keep ? 0 : MOVEFILE_REPLACE_EXISTING);
+    if (MoveFileExW(system_part.c_str(), system_to.c_str(), flags)) return true;
+    DWORD error = GetLastError();
+    if (keep && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+        DeleteFileW(system_part.c_str());
+        *kept = true;
+        return true;
+    }
+    if (!keep && error == ERROR_ACCESS_DENIED) {
+        const DWORD attributes = GetFileAttributesW(system_to.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            SetFileAttributesW(system_path(to).c_str(), FILE_ATTRIBUTE_NORMAL)) {
-            target.reset(create_copy(to, CREATE_ALWAYS));
-        } else {
-            SetLastError(ERROR_ACCESS_DENIED);
+            (attributes & FILE_ATTRIBUTE_READONLY) &&
+            SetFileAttributesW(system_to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
+            if (MoveFileExW(system_part.c_str(), system_to.c_str(), flags)) return true;
+            error = GetLastError();
+            SetFileAttributesW(system_to.c_str(), attributes);
         }
     }
-    if (!target) {
-        const DWORD error = GetLastError();
-        // Whatever stands there, file or folder, stays.
-        if (keep && GetFileAttributesW(system_path(to).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-        SetLastError(error);
-        return stop(failure, L"Could not create " + to);
+    DeleteFileW(system_part.c_str());
+    SetLastError(error);
+    return false;
+}
+
+// The copy's own loop, for both policies: a megabyte a call, hashed as it
+// passes when asked, written to the part file, which is flushed and stamped
+// through the handle that wrote it and then renamed into place. What stood
+// under the final name is never opened for writing: on a failure or a stop
+// it is exactly as it was, and only the part file goes. Sources are opened
+// with every sharing, so a file the game, a sync client or a scanner holds
+// open is still copied.
+bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
+                   const tree_copy_policy& policy, std::vector<char>* buffer, tree_copy_failure* failure) {
+    const bool keep = policy.existing == existing_entries::keep;
+    if (buffer->empty()) buffer->resize(copy_buffer_bytes);
+    copied_file done{to};
+    if (keep && GetFileAttributesW(system_path(to).c_str()) != INVALID_FILE_ATTRIBUTES) {
+        done.kept = true;
+        if (policy.hash && !(GetFileAttributesW(system_path(to).c_str()) & FILE_ATTRIBUTE_DIRECTORY) &&
+            !hash_existing(to, buffer, &done)) {
+            return stop(failure, L"Could not read " + to);
+        }
+        if (policy.on_file_done) policy.on_file_done(done);
+        return true;
     }
+    unique_hfile source(CreateFileW(system_path(from).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!source) return stop(failure, L"Could not open " + from);
+    const std::wstring part = to + std::wstring(part_file_suffix);
+    if (part.size() > path_capacity - 1) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return stop(failure, L"Could not create " + part);
+    }
+    unique_hfile target(create_part(part));
+    if (!target) return stop(failure, L"Could not create " + part);
     auto discard = make_scope_guard([&target] {
         FILE_DISPOSITION_INFO disposition{TRUE};
         SetFileInformationByHandle(target.get(), FileDispositionInfo, &disposition, sizeof disposition);
     });
-    if (buffer->empty()) buffer->resize(copy_buffer_bytes);
+    sha256_state state;
+    if (policy.hash && !sha256_begin(&state)) return stop(failure, L"Could not hash " + from);
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(source.get(), buffer->data(), static_cast<DWORD>(buffer->size()), &got, nullptr)) {
             return stop(failure, L"Could not read " + from);
         }
         if (got == 0) break;
-        if (stop_requested(stop_event)) return stopped(failure);
+        if (stop_requested(policy.stop)) return stopped(failure);
+        if (policy.hash && !sha256_update(&state, buffer->data(), got)) return stop(failure, L"Could not hash " + from);
         DWORD written = 0;
-        if (!WriteFile(target.get(), buffer->data(), got, &written, nullptr)) return stop(failure, L"Could not write " + to);
+        if (!WriteFile(target.get(), buffer->data(), got, &written, nullptr)) return stop(failure, L"Could not write " + part);
         if (written != got) {
             SetLastError(ERROR_DISK_FULL);
-            return stop(failure, L"Could not write " + to);
+            return stop(failure, L"Could not write " + part);
         }
+        done.bytes += got;
     }
-    if (!set_stamp(target.get(), stamp)) return stop(failure, L"Could not set the time stamps of " + to);
+    if (policy.hash) {
+        if (!sha256_finish(&state, &done.digest)) return stop(failure, L"Could not hash " + from);
+        done.hashed = true;
+    }
+    if (!FlushFileBuffers(target.get())) return stop(failure, L"Could not flush " + part);
+    if (!set_stamp(target.get(), stamp)) return stop(failure, L"Could not set the time stamps of " + part);
+    if (policy.before_rename && !policy.before_rename(done)) {
+        failure->step.clear();
+        failure->stopped = true;  // the caller has said why
+        return false;
+    }
     discard.dismiss();
+    target.close();
+    if (!rename_into_place(part, to, keep, &done.kept)) return stop(failure, L"Could not rename " + part + L" to " + to);
+    if (done.kept && policy.hash && !hash_existing(to, buffer, &done)) return stop(failure, L"Could not read " + to);
+    if (policy.on_file_done) policy.on_file_done(done);
     return true;
 }
 
 }  // namespace
 
+bool same_path(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const wchar_t x = a[i] == L'/' ? L'\\' : a[i];
+        const wchar_t y = b[i] == L'/' ? L'\\' : b[i];
+        if (x != y && !str_equal_nocase(std::wstring_view(&x, 1), std::wstring_view(&y, 1))) return false;
+    }
+    return true;
+}
+
+bool copy_file_into_place(const held_back_file& file, const tree_copy_policy& policy, tree_copy_failure* failure) {
+    std::vector<char> buffer;
+    const entry_stamp stamp{file.attributes, file.creation, file.last_access, file.last_write};
+    return copy_one_file(file.source, file.destination, stamp, policy, &buffer, failure);
+}
+
 bool copy_folder_tree(const std::wstring& source, const std::wstring& destination, const tree_copy_policy& policy,
-                      tree_copy_failure* failure) {
+                      tree_copy_failure* failure, std::optional<held_back_file>* held_back) {
     const std::wstring source_root = cut_text(source, path_capacity);
     const std::wstring destination_root = cut_text(destination, path_capacity);
     WIN32_FILE_ATTRIBUTE_DATA root{};
@@ -262,8 +348,15 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
             return stop(failure, L"Could not copy " + level.path + L"\\" + std::wstring(name));
         }
         if (!folder) {
-            if (!copy_one_file(from, to, stamp_of(entry), policy.existing, policy.stop, &buffer, failure)) return false;
-            if (policy.on_file_done) policy.on_file_done(file_bytes(entry));
+            if (is_part_file(name)) continue;
+            if (!policy.held_back.empty() && same_path(to, policy.held_back)) {
+                if (held_back) {
+                    *held_back = held_back_file{from, to, entry.dwFileAttributes, entry.ftCreationTime,
+                                                entry.ftLastAccessTime, entry.ftLastWriteTime, file_bytes(entry)};
+                }
+                continue;
+            }
+            if (!copy_one_file(from, to, stamp_of(entry), policy, &buffer, failure)) return false;
             continue;
         }
         copy_level inner;

@@ -1,0 +1,170 @@
+#include "pipeline/tree_move_win32.h"
+
+#include "common/folder_walk_win32.h"
+#include "common/long_path.h"
+#include "common/stop_event_win32.h"
+#include "common/text.h"
+#include "common/unique_handle.h"
+#include "config/launcher_paths.h"
+#include "pipeline/fs_helpers_win32.h"
+
+namespace {
+
+struct move_level {
+    std::wstring destination;
+    bool created = false;  // the merge made it: it gets the source folder's stamps once filled
+    FILE_BASIC_INFO stamp{};
+};
+
+bool fail(tree_copy_failure* failure, std::wstring step) {
+    failure->error = GetLastError();
+    failure->system_error = true;
+    failure->step = std::move(step);
+    return false;
+}
+
+bool is_part_name(std::wstring_view name) {
+    return name.size() > part_file_suffix.size() &&
+           str_equal_nocase(name.substr(name.size() - part_file_suffix.size()), part_file_suffix);
+}
+
+LARGE_INTEGER as_large(const FILETIME& time) {
+    LARGE_INTEGER value;
+    value.LowPart = time.dwLowDateTime;
+    value.HighPart = static_cast<LONG>(time.dwHighDateTime);
+    return value;
+}
+
+FILE_BASIC_INFO basic_of(const WIN32_FIND_DATAW& entry) {
+    FILE_BASIC_INFO basic{};
+    basic.CreationTime = as_large(entry.ftCreationTime);
+    basic.LastAccessTime = as_large(entry.ftLastAccessTime);
+    basic.LastWriteTime = as_large(entry.ftLastWriteTime);
+    basic.FileAttributes = entry.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                     FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+    return basic;
+}
+
+void stamp_folder(const move_level& level) {
+    if (!level.created) return;
+    unique_hfile folder(CreateFileW(system_path(level.destination).c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FILE_BASIC_INFO basic = level.stamp;
+    if (folder) SetFileInformationByHandle(folder.get(), FileBasicInfo, &basic, sizeof basic);
+}
+
+bool wanted(const tree_move_options& options, const std::wstring& to) {
+    if (!options.only) return true;
+    for (const std::wstring& path : *options.only) {
+        if (same_path(path, to)) return true;
+    }
+    return false;
+}
+
+// One file: renamed, kept, or (across volumes) copied.
+bool move_one_file(const std::wstring& from, const std::wstring& to, const WIN32_FIND_DATAW& entry,
+                   const tree_move_options& options, tree_copy_failure* failure) {
+    const bool replace = options.only != nullptr;
+    const std::uint64_t bytes = (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+    copied_file done{to, bytes};
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), flags)) {
+        const DWORD error = GetLastError();
+        if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
+                         GetFileAttributesW(system_path(to).c_str()) != INVALID_FILE_ATTRIBUTES)) {
+            done.kept = true;
+        } else if (error == ERROR_NOT_SAME_DEVICE) {
+            const tree_copy_policy copy{.existing = replace ? existing_entries::replace : existing_entries::keep,
+                                        .links = folder_links::skip,
+                                        .refuse_linked_source = true,
+                                        .left_out = {},
+                                        .stop = options.stop,
+                                        .hash = false,
+                                        .held_back = {},
+                                        .on_file_done = options.on_file_done,
+                                        .before_rename = {}};
+            const held_back_file file{from, to, entry.dwFileAttributes, entry.ftCreationTime,
+                                      entry.ftLastAccessTime, entry.ftLastWriteTime, bytes};
+            return copy_file_into_place(file, copy, failure);
+        } else {
+            SetLastError(error);
+            return fail(failure, L"Could not move " + from + L" to " + to);
+        }
+    }
+    if (options.on_file_done) options.on_file_done(done);
+    return true;
+}
+
+}  // namespace
+
+bool move_tree_into(const std::wstring& source, const std::wstring& destination, const tree_move_options& options,
+                    tree_copy_failure* failure, std::optional<held_back_file>* held_back) {
+    const std::wstring source_root = cut_text(source, path_capacity);
+    const std::wstring destination_root = cut_text(destination, path_capacity);
+    const DWORD root = GetFileAttributesW(system_path(source_root).c_str());
+    if (root == INVALID_FILE_ATTRIBUTES || !(root & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (root != INVALID_FILE_ATTRIBUTES) SetLastError(ERROR_DIRECTORY);
+        return fail(failure, L"Could not read the folder " + source_root);
+    }
+    if (root & FILE_ATTRIBUTE_REPARSE_POINT) {
+        failure->step = L"Not merging " + source_root + L": it is a link to a folder.";
+        failure->system_error = false;
+        return false;
+    }
+    if (!make_dirs(destination_root)) return fail(failure, L"Could not merge into " + destination_root);
+    folder_walk<move_level> walk;
+    if (!walk_enter(&walk, source_root, move_level{destination_root})) {
+        return fail(failure, L"Could not read the folder " + source_root);
+    }
+    std::wstring from;
+    std::wstring to;
+    for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+        if (stop_requested(options.stop)) {
+            failure->stopped = true;
+            failure->system_error = false;
+            failure->step = L"The merge was stopped.";
+            return false;
+        }
+        const walk_level<move_level>& level = walk.levels.back();
+        if (step == walk_step::folder_done) {
+            stamp_folder(level.extra);
+            continue;
+        }
+        const WIN32_FIND_DATAW& entry = level.listing.entry;
+        const std::wstring_view name = entry.cFileName;
+        const bool folder = step == walk_step::folder;
+        if (folder && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        if (folder && walk.levels.size() == 1 && !options.left_out.empty() && str_equal_nocase(name, options.left_out)) {
+            continue;
+        }
+        if (!path_join(&from, level.path, name) || !path_join(&to, level.extra.destination, name)) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return fail(failure, L"Could not move " + level.path + L"\\" + std::wstring(name));
+        }
+        if (!folder) {
+            if (is_part_name(name) || !wanted(options, to)) continue;
+            if (!options.held_back.empty() && same_path(to, options.held_back)) {
+                if (held_back) {
+                    const std::uint64_t bytes =
+                        (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+                    *held_back = held_back_file{from, to, entry.dwFileAttributes, entry.ftCreationTime,
+                                                entry.ftLastAccessTime, entry.ftLastWriteTime, bytes};
+                }
+                continue;
+            }
+            if (!move_one_file(from, to, entry, options, failure)) return false;
+            continue;
+        }
+        move_level inner{to};
+        const DWORD existing = GetFileAttributesW(system_path(to).c_str());
+        if (existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY)) continue;  // a file stays
+        if (existing == INVALID_FILE_ATTRIBUTES) {
+            if (!CreateDirectoryW(system_path(to).c_str(), nullptr)) return fail(failure, L"Could not create the folder " + to);
+            inner.created = true;
+            inner.stamp = basic_of(entry);
+        }
+        if (!walk_enter(&walk, from, std::move(inner))) return fail(failure, L"Could not read the folder " + from);
+    }
+    return true;
+}
