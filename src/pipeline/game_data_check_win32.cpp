@@ -113,6 +113,26 @@ std::wstring damaged_files_line(std::size_t count, std::wstring_view first) {
            L" missing or damaged (first: " + std::wstring(first) + L").";
 }
 
+void rerecord_files_below(const launcher_paths& paths, const std::wstring& folder) {
+    game_data_record record;
+    if (load_game_data_record(paths, &record) != record_state::valid) return;
+    std::wstring prefix;
+    path_join(&prefix, folder, L"x");
+    prefix.pop_back();
+    std::vector<char> buffer;
+    bool changed = false;
+    for (record_file& file : record.files) {
+        const std::wstring path = recorded_file_path(paths, file.path);
+        if (path.size() <= prefix.size() || !same_path(path.substr(0, prefix.size()), prefix)) continue;
+        file_hash hash;
+        if (!hash_file(path, nullptr, &buffer, &hash)) continue;  // the check will name it
+        changed |= hash.bytes != file.size || hash.digest != file.digest;
+        file.size = hash.bytes;
+        file.digest = hash.digest;
+    }
+    if (changed) save_game_data_record(paths, record);
+}
+
 verify_result verify_game_data(const launcher_paths& paths, const game_data_record& record,
                                const launch_reporter& reporter, HANDLE stop, std::vector<std::wstring>* damaged) {
     log_line(L"Verifying game data against " + record_path_of(paths) + L"...");

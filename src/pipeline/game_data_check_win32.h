@@ -33,6 +33,11 @@ std::vector<std::wstring> find_missing_or_cut(const launcher_paths& paths, const
 // "WARNING: 3 game data files are missing or damaged (first: x.bin)."
 std::wstring damaged_files_line(std::size_t count, std::wstring_view first);
 
+// After the dialog conversion has rewritten the files below folder: their
+// record entries take the converted files' sizes and digests, so the check
+// does not take them for damaged. Without a valid record nothing happens.
+void rerecord_files_below(const launcher_paths& paths, const std::wstring& folder);
+
 enum class verify_result { intact, damaged, stopped };
 // Hashes every recorded file once, with progress (verifying_game_data), and
 // fills *damaged with those that are missing, unreadable, or differ in size

@@ -6,6 +6,7 @@
 #include "logging/log_sink.h"
 #include "pipeline/launch_worker_win32.h"
 #include "ui/disk_space_win32.h"
+#include "ui/game_data_repair_win32.h"
 #include "ui/settings_snapshot_win32.h"
 #include "ui/source_dialog_win32.h"
 #include "ui/startup_box_win32.h"
@@ -51,8 +52,13 @@ void start_launch(main_window_state& state) {
     launcher_state& launcher = *state.launcher;
     derive_paths(launcher.config, &launcher.paths);
     game_data_source source;
-    if (!ensure_game_data_source(state.window, launcher, &source)) return abandon_launch(state, L"Launch cancelled.");
-    if (!check_free_space(state.window, launcher.paths.launcher_dir, source)) {
+    if (!check_game_data_before_launch(state.window, launcher, &source)) {
+        return abandon_launch(state, L"Launch cancelled.");
+    }
+    if (source.repair.empty() && !ensure_game_data_source(state.window, launcher, &source)) {
+        return abandon_launch(state, L"Launch cancelled.");
+    }
+    if (!check_free_space(state.window, launcher.paths.launcher_dir, &source)) {
         return abandon_launch(state, L"Not enough free disk space on the launcher drive.");
     }
 
