@@ -5,25 +5,25 @@
 #include <algorithm>
 #include <climits>
 
-#include "common/long_path.h"
+#include "common/file_calls_win32.h"
+#include "common/path_rules.h"
 #include "common/replace_paths.h"
 #include "common/scope_guard.h"
 #include "common/unique_handle.h"
 
 bool is_file(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(system_path(path).c_str());
+    const DWORD a = file_attributes(path);
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool is_folder(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(system_path(path).c_str());
+    const DWORD a = file_attributes(path);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool read_file_bytes(const std::wstring& path, std::string* bytes) {
-    unique_hfile file(CreateFileW(system_path(path).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    unique_hfile file = open_file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (!file) return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > INT_MAX) return false;
@@ -39,6 +39,29 @@ bool read_file_bytes(const std::wstring& path, std::string* bytes) {
     data.resize(total);
     *bytes = std::move(data);
     return true;
+}
+
+bool make_dirs(const std::wstring& path) {
+    const dir_levels levels = split_dir_levels(path);
+    if (is_folder(levels.path)) return true;
+    // Usually only the last level is missing: try it at once before walking
+    // the levels.
+    if (create_folder(levels.path)) return true;
+    // Levels are created from the top down, as a walk from the root would
+    // create them, but the walk starts below the deepest level that already
+    // exists rather than testing every level from the root again.
+    std::size_t missing = levels.ends.size();
+    while (missing > 0 && !is_folder(levels.path.substr(0, levels.ends[missing - 1]))) --missing;
+    for (; missing < levels.ends.size(); ++missing) {
+        create_folder(levels.path.substr(0, levels.ends[missing]));  // a failure shows below
+    }
+    if (is_folder(levels.path)) return true;  // the last level when the path ends in a separator
+    return create_folder(levels.path);
+}
+
+void ensure_parent_dir(const std::wstring& path) {
+    const std::wstring parent = parent_dir_of(path);
+    if (!parent.empty()) make_dirs(parent);
 }
 
 namespace {
@@ -70,9 +93,8 @@ std::wstring final_path_of(HANDLE file) {
 write_target find_write_target(const std::wstring& path) {
     write_target target;
     target.path = path;
-    unique_hfile file(CreateFileW(system_path(path).c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    unique_hfile file = open_file(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file || !GetFileInformationByHandle(file.get(), &info)) return target;
     target.exists = true;
@@ -81,17 +103,6 @@ write_target find_write_target(const std::wstring& path) {
     std::wstring final_path = final_path_of(file.get());
     if (!final_path.empty()) target.path = std::move(final_path);
     return target;
-}
-
-bool write_all(HANDLE file, std::string_view bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 20));
-        DWORD done = 0;
-        if (!WriteFile(file, bytes.data() + written, chunk, &done, nullptr) || done != chunk) return false;
-        written += done;
-    }
-    return true;
 }
 
 }  // namespace
@@ -121,14 +132,13 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes, file_wr
     const std::wstring temp_shown = plain_path_form(temp_path);
     const DWORD attributes = target.exists && (target.attributes & kept_attributes) ? target.attributes & kept_attributes
                                                                                       : FILE_ATTRIBUTE_NORMAL;
-    unique_hfile file(
-        CreateFileW(system_path(temp_path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
+    unique_hfile file = open_file(temp_path, GENERIC_WRITE, 0, CREATE_ALWAYS, attributes);
     if (!file) return fail(L"CreateFileW failed for " + temp_shown);
     // Keeps the error of the step that failed for the caller.
     auto remove_temp = make_scope_guard([&] {
         const DWORD error = GetLastError();
         file.close();
-        DeleteFileW(system_path(temp_path).c_str());
+        delete_file(temp_path);
         SetLastError(error);
     });
     if (!write_all(file.get(), bytes)) return fail(L"WriteFile failed for " + temp_shown);
@@ -141,8 +151,7 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes, file_wr
     // A file with several links is not renamed over: the other names would
     // keep the old content.
     if (target.links <= 1 &&
-        MoveFileExW(system_path(temp_path).c_str(), system_path(target.path).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        move_file(temp_path, target.path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         remove_temp.dismiss();
         return true;
     }
@@ -152,9 +161,8 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes, file_wr
     out.replace_error = target.links > 1 ? 0 : GetLastError();
     // Writing in place: an editor or a sync client that holds the file
     // without delete sharing usually still shares writing.
-    unique_hfile in_place(CreateFileW(system_path(target.path).c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    unique_hfile in_place = open_file(target.path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (!in_place) return fail(L"Failed to replace or overwrite " + shown);
     if (!write_all(in_place.get(), bytes) || !SetEndOfFile(in_place.get()) || !FlushFileBuffers(in_place.get())) {
         // The file is half written now: the complete content stays in the temporary file.

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reads and crash-safe whole-file writes.
+// Whole-file reads and crash-safe whole-file writes, and the folders they go in.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,6 +7,13 @@
 // What a path names right now; a link counts as what it points to.
 bool is_file(const std::wstring& path);
 bool is_folder(const std::wstring& path);
+
+// Creates the folder and every missing folder above it (never the root).
+// Paths are cut to 1039 units; either separator. True when it exists as a
+// folder at the end.
+bool make_dirs(const std::wstring& path);
+// Creates the folder that will hold the file at path.
+void ensure_parent_dir(const std::wstring& path);
 
 // Reads every byte; the file may be open elsewhere for reading or writing.
 bool read_file_bytes(const std::wstring& path, std::string* bytes);

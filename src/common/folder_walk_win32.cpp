@@ -1,5 +1,6 @@
 #include "common/folder_walk_win32.h"
 
+#include <atomic>
 #include <string_view>
 
 #include "common/long_path.h"
@@ -12,11 +13,18 @@ bool is_dot_entry(const WIN32_FIND_DATAW& entry) {
     return name == L"." || name == L"..";
 }
 
+std::atomic<find_next_call> current_find_next{FindNextFileW};
+
+BOOL find_next(HANDLE find, WIN32_FIND_DATAW* entry) { return current_find_next.load()(find, entry); }
+
 }  // namespace
+
+void set_find_next_call(find_next_call call) { current_find_next = call ? call : FindNextFileW; }
 
 bool open_listing(const std::wstring& pattern, folder_listing* listing) {
     listing->find.reset(FindFirstFileW(system_path(pattern).c_str(), &listing->entry));
     listing->first_unread = listing->find.valid();
+    listing->read_error = ERROR_SUCCESS;
     return listing->first_unread;
 }
 
@@ -24,10 +32,11 @@ bool next_listed(folder_listing* listing) {
     while (listing->find) {
         if (listing->first_unread) {
             listing->first_unread = false;
-        } else if (!FindNextFileW(listing->find.get(), &listing->entry)) {
-            // The end and a failure to read on alike: callers treat what was
-            // listed as the whole folder.
+        } else if (!find_next(listing->find.get(), &listing->entry)) {
+            const DWORD error = GetLastError();
+            listing->read_error = error == ERROR_NO_MORE_FILES ? ERROR_SUCCESS : error;
             listing->find.close();
+            SetLastError(error);
             return false;
         }
         if (!is_dot_entry(listing->entry)) return true;

@@ -17,14 +17,26 @@ struct folder_listing {
     unique_hfind find;
     WIN32_FIND_DATAW entry{};  // the current entry, once next_listed has returned true
     bool first_unread = false;  // entry holds what FindFirstFileW gave and next_listed has not yet returned it
+    // Once next_listed has returned false: ERROR_SUCCESS when the folder was
+    // listed to its end, else the system's reason the listing broke off (a
+    // failing disk or network share), after which the entries seen are not
+    // the whole folder.
+    DWORD read_error = ERROR_SUCCESS;
 };
 
 // False, with GetLastError kept, when no listing starts: the folder is
 // missing or unreadable, or nothing matches.
 bool open_listing(const std::wstring& pattern, folder_listing* listing);
 // Moves to the next entry. False at the end, or when the system cannot read
-// on; either way the listing's handle is closed then.
+// on (read_error and GetLastError hold why); either way the listing's handle
+// is closed then.
 bool next_listed(folder_listing* listing);
+
+// The call that reads a listing on, behind a seam: no test machine here has
+// a disk or share that fails in the middle of a folder. Null restores
+// FindNextFileW.
+using find_next_call = BOOL(WINAPI*)(HANDLE find, WIN32_FIND_DATAW* entry);
+void set_find_next_call(find_next_call call);
 
 // "folder\*" for listing every entry of folder; false (ERROR_FILENAME_EXCED_RANGE)
 // when that does not fit in the launcher's 1039-unit paths.
@@ -42,6 +54,8 @@ enum class walk_step {
     folder_done,  // every entry of the innermost level has been given and its listing is closed; the
                   // level is still there for post-order work (stamping a copy, deleting the emptied
                   // folder) and goes at the next step
+    failed,       // the innermost level's listing broke off on a read error (its listing's read_error and
+                  // GetLastError hold why); the level is still there to be named, and the next step is end
     end,          // nothing is left
 };
 
@@ -58,6 +72,7 @@ struct folder_walk {
     // where it is when walk_enter adds a level.
     std::deque<walk_level<Extra>> levels;
     bool leaving = false;  // the innermost level's folder_done has been given
+    bool broken = false;   // failed has been given: the walk is over
 };
 
 // Enters folder as the new innermost level: first the tree's top, then any
@@ -77,6 +92,10 @@ bool walk_enter(folder_walk<Extra>* walk, const std::wstring& folder, std::type_
 
 template <typename Extra>
 walk_step walk_next(folder_walk<Extra>* walk) {
+    if (walk->broken) {
+        walk->levels.clear();
+        walk->broken = false;
+    }
     if (walk->leaving) {
         walk->levels.pop_back();
         walk->leaving = false;
@@ -84,6 +103,10 @@ walk_step walk_next(folder_walk<Extra>* walk) {
     if (walk->levels.empty()) return walk_step::end;
     folder_listing& listing = walk->levels.back().listing;
     if (!next_listed(&listing)) {
+        if (listing.read_error != ERROR_SUCCESS) {
+            walk->broken = true;
+            return walk_step::failed;
+        }
         walk->leaving = true;
         return walk_step::folder_done;
     }

@@ -1,8 +1,9 @@
 #include "common/replace_paths.h"
 
+#include "common/path_rules.h"
+
 std::wstring temporary_path_beside(std::wstring_view target, std::uint32_t process_id) {
-    const std::size_t slash = target.find_last_of(L"\\/");
-    std::wstring path(slash == std::wstring_view::npos ? std::wstring_view{} : target.substr(0, slash + 1));
+    std::wstring path = folder_part(target);
     std::wstring digits;
     do {
         digits.insert(digits.begin(), L"0123456789abcdef"[process_id & 0xF]);

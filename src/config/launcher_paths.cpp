@@ -3,21 +3,6 @@
 #include "common/path_root.h"
 #include "common/text.h"
 
-bool path_join(std::wstring* destination, std::wstring_view base, std::wstring_view name) {
-    constexpr std::size_t limit = path_capacity - 1;
-    std::wstring out = cut_text(base, path_capacity);
-    if (!out.empty() && out.back() != L'\\' && out.back() != L'/' && out.size() + 1 <= limit) out += L'\\';
-    bool whole = true;
-    if (out.size() + name.size() <= limit) {
-        out += name;
-    } else {
-        out += name.substr(0, limit - out.size());
-        whole = false;
-    }
-    *destination = std::move(out);
-    return whole;
-}
-
 bool is_absolute_setting(std::wstring_view setting) { return find_path_root(setting).kind != path_root_kind::none; }
 
 bool resolve_path(std::wstring* destination, std::wstring_view base, std::wstring_view setting) {
@@ -35,22 +20,12 @@ std::wstring launcher_dir_from_module_path(std::wstring_view module_path) {
     return std::wstring(dir);
 }
 
-namespace {
-
-// The folder part of a path, separator kept; empty when it names no folder.
-std::wstring folder_of(std::wstring_view path) {
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return std::wstring(slash == std::wstring_view::npos ? std::wstring_view() : path.substr(0, slash + 1));
-}
-
-}  // namespace
-
 bool derive_paths(const launcher_config& config, launcher_paths* paths) {
     const std::wstring& dir = paths->launcher_dir;
     bool whole = true;
     whole &= resolve_path(&paths->ini_path, dir, settings_file_name);
     whole &= resolve_path(&paths->log_path, dir, config.log_file);
-    const std::wstring log_dir = folder_of(paths->log_path);
+    const std::wstring log_dir = folder_part(paths->log_path);
     whole &= path_join(&paths->game_output_path, log_dir, L"game-output.txt");
     whole &= path_join(&paths->game_output_old_path, log_dir, L"game-output.old.txt");
     whole &= resolve_path(&paths->template_cfg_path, dir, config.template_cfg);

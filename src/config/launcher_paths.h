@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/path_rules.h"
 #include "config/launcher_config.h"
 
 struct launcher_paths {
@@ -27,8 +28,6 @@ struct launcher_paths {
 
 inline constexpr std::wstring_view settings_file_name = L"launch-qor-decomp.ini";
 
-// base + separator + name in at most 1039 units; false when the result was cut.
-bool path_join(std::wstring* destination, std::wstring_view base, std::wstring_view name);
 // D:\x, D:/x and \\server\x are taken as they are; anything else is joined to base.
 bool resolve_path(std::wstring* destination, std::wstring_view base, std::wstring_view setting);
 bool is_absolute_setting(std::wstring_view setting);

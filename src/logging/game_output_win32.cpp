@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "common/file_calls_win32.h"
 #include "common/text_codec.h"
 #include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
@@ -40,19 +41,6 @@ struct guard_hold {
     guard_hold& operator=(const guard_hold&) = delete;
 };
 
-bool write_all(HANDLE file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) return false;
-        if (written == 0) {
-            SetLastError(ERROR_WRITE_FAULT);
-            return false;
-        }
-        bytes.remove_prefix(written);
-    }
-    return true;
-}
-
 void warn(std::wstring_view what, const std::wstring& path, DWORD error) {
     SetLastError(error);
     log_last_error(L"WARNING: " + std::wstring(what) + L" " + path);
@@ -83,7 +71,7 @@ std::uint32_t current_run() {
 
 void open_game_output(const std::wstring& path, const std::wstring& old_path, const std::wstring& game_exe) {
     DWORD move_error = ERROR_SUCCESS;
-    if (!MoveFileExW(path.c_str(), old_path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!move_file(path, old_path, MOVEFILE_REPLACE_EXISTING)) {
         move_error = GetLastError();
         if (move_error == ERROR_FILE_NOT_FOUND) move_error = ERROR_SUCCESS;  // the first launch
     }
@@ -97,8 +85,8 @@ void open_game_output(const std::wstring& path, const std::wstring& old_path, co
         s.path = path;
         s.failed = false;
         // Others may read it while the game runs, and rename or delete it.
-        s.file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        s.file = open_file(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL)
+                     .release();
         if (s.file == INVALID_HANDLE_VALUE) {
             open_error = GetLastError();
         } else {

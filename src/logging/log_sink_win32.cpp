@@ -4,6 +4,7 @@
 #include <climits>
 #include <new>
 
+#include "common/file_calls_win32.h"
 #include "logging/game_output_win32.h"
 #include "logging/log_format.h"
 #include "logging/pending_text.h"
@@ -66,8 +67,7 @@ void write_to_file(std::wstring_view text) {
     WideCharToMultiByte(CP_UTF8, 0, text.data(), units, utf8, bytes, nullptr, nullptr);
     AcquireSRWLockExclusive(&g_sink.file_guard);
     if (g_sink.file_handle != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(g_sink.file_handle, utf8, static_cast<DWORD>(bytes), &written, nullptr);
+        write_all(g_sink.file_handle, std::string_view(utf8, static_cast<std::size_t>(bytes)));
     }
     ReleaseSRWLockExclusive(&g_sink.file_guard);
     delete[] utf8;
@@ -114,8 +114,9 @@ void log_sink_shutdown() {
 bool open_log_file(const std::wstring& path) {
     AcquireSRWLockExclusive(&g_sink.file_guard);
     if (g_sink.file_handle != INVALID_HANDLE_VALUE) CloseHandle(g_sink.file_handle);
-    g_sink.file_handle = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    g_sink.file_handle = open_file(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL)
+                             .release();
     const bool opened = g_sink.file_handle != INVALID_HANDLE_VALUE;
     g_sink.file_open = opened;
     ReleaseSRWLockExclusive(&g_sink.file_guard);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/file_calls_win32.h"
 #include "common/file_io_win32.h"
 #include "common/stop_event_win32.h"
 #include "common/text.h"
@@ -57,10 +58,10 @@ void report_done_file(conversion* c) {
 // The converted output takes the source's place in one step, so the file is
 // either as it was or fully converted.
 bool replace_with_output(const std::wstring& source, const std::wstring& temp) {
-    if (MoveFileExW(temp.c_str(), source.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    if (move_file(temp, source, MOVEFILE_REPLACE_EXISTING)) return true;
     log_last_error(L"MoveFileExW failed for " + source);
     log_line(L"ERROR: failed to replace WAV with converted output.");
-    DeleteFileW(temp.c_str());
+    delete_file(temp);
     return false;
 }
 
@@ -72,12 +73,12 @@ bool convert_alone(conversion* c, std::size_t index) {
     const tool_result result =
         run_tool_until(c->paths->ffmpeg_path, dialog_file_arguments(source), c->paths->dialog_path, c->stop);
     if (result.stopped) {
-        DeleteFileW(temp.c_str());
+        delete_file(temp);
         return false;
     }
     if (!result.started || result.exit_code != 0 || !is_file(temp)) {
         log_line(L"ERROR: ffmpeg conversion failed.");
-        DeleteFileW(temp.c_str());  // whatever ffmpeg left of it
+        delete_file(temp);  // whatever ffmpeg left of it
         return false;
     }
     if (!replace_with_output(source, temp)) return false;
@@ -152,7 +153,7 @@ bool take_batch(conversion* c, std::size_t index) {
         }
         return true;
     }
-    for (const std::wstring& temp : slot.run.temps) DeleteFileW(temp.c_str());  // a failed run's outputs
+    for (const std::wstring& temp : slot.run.temps) delete_file(temp);  // a failed run's outputs
     for (std::size_t i = 0; i < batch.count; ++i) {
         if (!convert_alone(c, batch.first + i)) return false;
     }
@@ -224,7 +225,7 @@ bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::ws
         // Outputs not taken (the failing batch's rest, later runs) go, so every
         // file after the failing one stays as it was.
         for (std::size_t i = c.next_taken; i < c.next_start; ++i) {
-            for (const std::wstring& temp : c.slots[i].run.temps) DeleteFileW(temp.c_str());
+            for (const std::wstring& temp : c.slots[i].run.temps) delete_file(temp);
         }
     }
     return ok;

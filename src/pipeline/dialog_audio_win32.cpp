@@ -11,22 +11,25 @@
 #include "config/file_write_log_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/dialog_audio_runs_win32.h"
-#include "pipeline/fs_helpers_win32.h"
 #include "pipeline/game_data_check_win32.h"
 
 namespace {
 
+enum class wav_listing { listed, none, broke_off };
+
 // The names of the folder's *.wav files (folders skipped), in the order the
-// folder lists them. False when the listing cannot start: nothing matches.
-bool list_dialog_wavs(const std::wstring& folder, std::vector<std::wstring>* names) {
+// folder lists them. none when the listing cannot start: nothing matches.
+// broke_off (GetLastError kept) when the system could not read the folder to
+// its end: what was listed is not every file.
+wav_listing list_dialog_wavs(const std::wstring& folder, std::vector<std::wstring>* names) {
     std::wstring pattern;
     path_join(&pattern, folder, L"*.wav");
     folder_listing listing;
-    if (!open_listing(pattern, &listing)) return false;
+    if (!open_listing(pattern, &listing)) return wav_listing::none;
     while (next_listed(&listing)) {
         if (!(listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names->push_back(listing.entry.cFileName);
     }
-    return true;
+    return listing.read_error == ERROR_SUCCESS ? wav_listing::listed : wav_listing::broke_off;
 }
 
 }  // namespace
@@ -49,7 +52,12 @@ bool convert_dialog_audio(const launcher_config& config, const launcher_paths& p
     log_line(L"Converting dialog WAV files...");
 
     std::vector<std::wstring> names;
-    if (!list_dialog_wavs(paths.dialog_path, &names)) {
+    const wav_listing listed = list_dialog_wavs(paths.dialog_path, &names);
+    if (listed == wav_listing::broke_off) {
+        log_last_error(L"ERROR: could not list the dialog folder " + paths.dialog_path);
+        return false;
+    }
+    if (listed == wav_listing::none) {
         log_line(L"No dialog WAV files found.");
     } else if (!convert_dialog_files(paths, names, reporter, stop)) {
         return false;

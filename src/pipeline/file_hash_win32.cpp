@@ -1,6 +1,6 @@
 #include "pipeline/file_hash_win32.h"
 
-#include "common/long_path.h"
+#include "common/file_calls_win32.h"
 #include "common/stop_event_win32.h"
 #include "common/unique_handle.h"
 
@@ -11,9 +11,8 @@ constexpr std::size_t hash_buffer_bytes = 1 << 20;
 
 bool hash_file(const std::wstring& path, HANDLE stop, std::vector<char>* buffer, file_hash* hash,
                const std::function<void(std::uint64_t bytes)>& on_bytes) {
-    unique_hfile file(CreateFileW(system_path(path).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    unique_hfile file = open_file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
     if (!file) return false;
     sha256_state state;
     if (!sha256_begin(&state)) return false;

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "common/ansi_code_page_win32.h"
+#include "common/file_calls_win32.h"
 #include "common/file_io_win32.h"
-#include "common/long_path.h"
 #include "common/text_codec.h"
 #include "config/file_write_log_win32.h"
 #include "logging/log_sink.h"
@@ -17,7 +17,7 @@ bool prepare_game_cfg(const launcher_paths& paths, std::wstring* assets_cfg_path
         return false;
     }
     if (is_file(*assets_cfg_path)) return true;
-    if (!CopyFileW(system_path(paths.template_cfg_path).c_str(), system_path(*assets_cfg_path).c_str(), FALSE)) {
+    if (!copy_file(paths.template_cfg_path, *assets_cfg_path, false)) {
         log_last_error(L"CopyFileW failed");
         log_line(L"ERROR: failed to copy template qor.cfg into assets.");
         return false;

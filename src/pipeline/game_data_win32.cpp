@@ -5,15 +5,14 @@
 #include <optional>
 #include <vector>
 
+#include "common/file_calls_win32.h"
 #include "common/file_io_win32.h"
 #include "common/stop_event_win32.h"
 #include "common/folder_walk_win32.h"
 #include "common/text.h"
 #include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
-#include "common/long_path.h"
 #include "pipeline/file_hash_win32.h"
-#include "pipeline/fs_helpers_win32.h"
 #include "pipeline/game_data_check_win32.h"
 #include "pipeline/tree_move_win32.h"
 #include "pipeline/game_data_rules.h"
@@ -25,7 +24,7 @@ namespace {
 
 // A folder, and not a link to one: nothing is merged from outside the extraction.
 bool is_real_folder(const std::wstring& path) {
-    const DWORD a = GetFileAttributesW(path.c_str());
+    const DWORD a = file_attributes(path);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
@@ -78,8 +77,8 @@ void remove_part_files(const std::wstring& folder) {
             walk_enter(&walk, inner);
         } else if (step == walk_step::file && name.size() > part_file_suffix.size() &&
                    str_equal_nocase(name.substr(name.size() - part_file_suffix.size()), part_file_suffix)) {
-            SetFileAttributesW(system_path(inner).c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(system_path(inner).c_str());
+            set_file_attributes(inner, FILE_ATTRIBUTE_NORMAL);
+            delete_file(inner);
         }
     }
 }
@@ -100,9 +99,9 @@ void remove_leftover_parts(const launcher_paths& paths) {
 // not converted yet.
 void forget_earlier_provisioning(const launcher_paths& paths) {
     for (const std::wstring* stale : {&paths.convert_marker_path}) {
-        if (!stale->empty()) DeleteFileW(system_path(*stale).c_str());
+        if (!stale->empty()) delete_file(*stale);
     }
-    DeleteFileW(system_path(record_path_of(paths)).c_str());
+    delete_file(record_path_of(paths));
     remove_leftover_parts(paths);
 }
 
@@ -209,8 +208,7 @@ bool commit_data_file(const held_back_file& data, bool replace, HANDLE stop, rec
     }
     builder->add(data.destination, hash.bytes, hash.digest);
     if (!save_game_data_record(builder->paths, builder->record)) return false;
-    if (MoveFileExW(system_path(data.source).c_str(), system_path(data.destination).c_str(),
-                    MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0))) {
+    if (move_file(data.source, data.destination, MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0))) {
         return true;
     }
     if (GetLastError() != ERROR_NOT_SAME_DEVICE) {
@@ -237,7 +235,7 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     path_join(&top_data, extraction_folder, L"gamedata.bin");
     path_join(&app_folder, extraction_folder, extraction_app_name);
     const merge_plan plan = choose_merge(is_file(top_data), is_real_folder(app_folder));
-    if (plan.into_assets) CreateDirectoryW(paths.assets_path.c_str(), nullptr);
+    if (plan.into_assets) create_folder(paths.assets_path);
     const std::wstring& destination = plan.into_assets ? paths.assets_path : paths.gamefiles_path;
 
     std::vector<std::wstring> moved;
@@ -281,7 +279,7 @@ std::wstring assets_cfg_of(const launcher_paths& paths) {
 void delete_setup_cfg(const launcher_paths& paths, bool players_own) {
     const std::wstring cfg = assets_cfg_of(paths);
     if (players_own || !is_file(cfg)) return;
-    if (DeleteFileW(cfg.c_str())) {
+    if (delete_file(cfg)) {
         log_line(L"Deleted gamefiles/app/qor.cfg after extraction.");
     } else {
         log_line(L"WARNING: failed to delete gamefiles/app/qor.cfg.");
@@ -353,7 +351,7 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
     std::vector<std::wstring> wanted;
     for (const std::wstring& relative : source.repair) wanted.push_back(recorded_file_path(paths, relative));
     // Repaired dialog files are the setup's own again, not yet converted.
-    if (!paths.convert_marker_path.empty()) DeleteFileW(system_path(paths.convert_marker_path).c_str());
+    if (!paths.convert_marker_path.empty()) delete_file(paths.convert_marker_path);
     bool repaired = false;
     if (!source.installed_app.empty()) {
         builder.record.kind = record_source_kind::installed;
@@ -373,7 +371,7 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
             path_join(&file.source, source.installed_app, native);
             file.destination = wanted[i];
             WIN32_FILE_ATTRIBUTE_DATA info{};
-            if (!GetFileAttributesExW(system_path(file.source).c_str(), GetFileExInfoStandard, &info)) {
+            if (!file_attributes_ex(file.source, &info)) {
                 failure.error = GetLastError();
                 failure.step = L"Could not open " + file.source;
                 repaired = false;

@@ -13,7 +13,6 @@
 #include "logging/game_output_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/env_overrides_win32.h"
-#include "pipeline/fs_helpers_win32.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "logging/log_sink.h"
 #include "pipeline/dialog_audio_win32.h"
 #include "pipeline/display_mode_win32.h"
-#include "pipeline/fs_helpers_win32.h"
+#include "common/file_io_win32.h"
 #include "pipeline/game_cfg_win32.h"
 #include "pipeline/game_data_win32.h"
 #include "pipeline/game_launch_win32.h"

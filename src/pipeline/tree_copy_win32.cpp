@@ -2,15 +2,15 @@
 
 #include <vector>
 
+#include "common/file_calls_win32.h"
+#include "common/file_io_win32.h"
 #include "common/folder_walk_win32.h"
-#include "common/long_path.h"
 #include "common/scope_guard.h"
 #include "common/stop_event_win32.h"
 #include "common/text.h"
 #include "common/unique_handle.h"
 #include "config/launcher_paths.h"
 #include "pipeline/file_hash_win32.h"
-#include "pipeline/fs_helpers_win32.h"
 
 namespace {
 
@@ -65,9 +65,8 @@ struct folder_identity {
 
 folder_identity identity_of(const std::wstring& path) {
     folder_identity id;
-    unique_hfile folder(CreateFileW(system_path(path).c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    unique_hfile folder = open_file(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     BY_HANDLE_FILE_INFORMATION info{};
     if (folder && GetFileInformationByHandle(folder.get(), &info)) {
         id.known = true;
@@ -123,13 +122,13 @@ bool enter_folder(const std::wstring& from, copy_level level, bool top, const tr
                   copy_walk* walk, bool* entered, tree_copy_failure* failure) {
     *entered = false;
     const bool keep = policy.existing == existing_entries::keep;
-    const DWORD existing = GetFileAttributesW(system_path(level.destination).c_str());
+    const DWORD existing = file_attributes(level.destination);
     if (keep && existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY)) return true;
     const std::wstring to = level.destination;
     if (!walk_enter(walk, from, std::move(level))) return stop(failure, L"Could not read the folder " + from);
     *entered = true;
     if (existing != INVALID_FILE_ATTRIBUTES) return true;
-    if (top ? make_dirs(to) : CreateDirectoryW(system_path(to).c_str(), nullptr) != 0) {
+    if (top ? make_dirs(to) : create_folder(to)) {
         walk->levels.back().extra.stamp_when_done = keep;
         return true;
     }
@@ -140,9 +139,9 @@ bool enter_folder(const std::wstring& from, copy_level level, bool top, const tr
 // Run when the folder's contents are all in: writing them moved its times.
 bool stamp_created_folder(const copy_level& level, tree_copy_failure* failure) {
     if (!level.stamp_when_done) return true;
-    unique_hfile folder(CreateFileW(system_path(level.destination).c_str(), FILE_WRITE_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    unique_hfile folder = open_file(level.destination, FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS);
     if (!folder || !set_stamp(folder.get(), level.stamp)) {
         return stop(failure, L"Could not set the time stamps of " + level.destination);
     }
@@ -155,14 +154,11 @@ bool is_part_file(std::wstring_view name) {
 }
 
 // The part file is made anew, even over one that a killed run left.
-HANDLE create_part(const std::wstring& part) {
-    const std::wstring system = system_path(part);
-    HANDLE file = CreateFileW(system.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED &&
-        SetFileAttributesW(system.c_str(), FILE_ATTRIBUTE_NORMAL)) {
-        file = CreateFileW(system.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+unique_hfile create_part(const std::wstring& part) {
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
+    unique_hfile file = open_file(part, GENERIC_WRITE | DELETE, 0, CREATE_ALWAYS, flags);
+    if (!file && GetLastError() == ERROR_ACCESS_DENIED && set_file_attributes(part, FILE_ATTRIBUTE_NORMAL)) {
+        file = open_file(part, GENERIC_WRITE | DELETE, 0, CREATE_ALWAYS, flags);
     }
     return file;
 }
@@ -181,27 +177,24 @@ bool hash_existing(const std::wstring& path, std::vector<char>* buffer, copied_f
 // made writable first; keeping, nothing that stands there is replaced, and
 // a file that appeared meanwhile wins (*kept).
 bool rename_into_place(const std::wstring& part, const std::wstring& to, bool keep, bool* kept) {
-    const std::wstring system_part = system_path(part);
-    const std::wstring system_to = system_path(to);
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (keep ? 0 : MOVEFILE_REPLACE_EXISTING);
-    if (MoveFileExW(system_part.c_str(), system_to.c_str(), flags)) return true;
+    if (move_file(part, to, flags)) return true;
     DWORD error = GetLastError();
     if (keep && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
-        DeleteFileW(system_part.c_str());
+        delete_file(part);
         *kept = true;
         return true;
     }
     if (!keep && error == ERROR_ACCESS_DENIED) {
-        const DWORD attributes = GetFileAttributesW(system_to.c_str());
+        const DWORD attributes = file_attributes(to);
         if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            (attributes & FILE_ATTRIBUTE_READONLY) &&
-            SetFileAttributesW(system_to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
-            if (MoveFileExW(system_part.c_str(), system_to.c_str(), flags)) return true;
+            (attributes & FILE_ATTRIBUTE_READONLY) && set_file_attributes(to, attributes & ~FILE_ATTRIBUTE_READONLY)) {
+            if (move_file(part, to, flags)) return true;
             error = GetLastError();
-            SetFileAttributesW(system_to.c_str(), attributes);
+            set_file_attributes(to, attributes);
         }
     }
-    DeleteFileW(system_part.c_str());
+    delete_file(part);
     SetLastError(error);
     return false;
 }
@@ -218,25 +211,25 @@ bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry
     const bool keep = policy.existing == existing_entries::keep;
     if (buffer->empty()) buffer->resize(copy_buffer_bytes);
     copied_file done{to};
-    if (keep && GetFileAttributesW(system_path(to).c_str()) != INVALID_FILE_ATTRIBUTES) {
+    const DWORD existing = keep ? file_attributes(to) : INVALID_FILE_ATTRIBUTES;
+    if (existing != INVALID_FILE_ATTRIBUTES) {
         done.kept = true;
-        if (policy.hash && !(GetFileAttributesW(system_path(to).c_str()) & FILE_ATTRIBUTE_DIRECTORY) &&
+        if (policy.hash && !(existing & FILE_ATTRIBUTE_DIRECTORY) &&
             !hash_existing(to, buffer, &done)) {
             return stop(failure, L"Could not read " + to);
         }
         if (policy.on_file_done) policy.on_file_done(done);
         return true;
     }
-    unique_hfile source(CreateFileW(system_path(from).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    unique_hfile source = open_file(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
     if (!source) return stop(failure, L"Could not open " + from);
     const std::wstring part = to + std::wstring(part_file_suffix);
     if (part.size() > path_capacity - 1) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return stop(failure, L"Could not create " + part);
     }
-    unique_hfile target(create_part(part));
+    unique_hfile target = create_part(part);
     if (!target) return stop(failure, L"Could not create " + part);
     auto discard = make_scope_guard([&target] {
         FILE_DISPOSITION_INFO disposition{TRUE};
@@ -252,12 +245,7 @@ bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry
         if (got == 0) break;
         if (stop_requested(policy.stop)) return stopped(failure);
         if (policy.hash && !sha256_update(&state, buffer->data(), got)) return stop(failure, L"Could not hash " + from);
-        DWORD written = 0;
-        if (!WriteFile(target.get(), buffer->data(), got, &written, nullptr)) return stop(failure, L"Could not write " + part);
-        if (written != got) {
-            SetLastError(ERROR_DISK_FULL);
-            return stop(failure, L"Could not write " + part);
-        }
+        if (!write_all(target.get(), std::string_view(buffer->data(), got))) return stop(failure, L"Could not write " + part);
         done.bytes += got;
     }
     if (policy.hash) {
@@ -302,7 +290,7 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
     const std::wstring source_root = cut_text(source, path_capacity);
     const std::wstring destination_root = cut_text(destination, path_capacity);
     WIN32_FILE_ATTRIBUTE_DATA root{};
-    if (!GetFileAttributesExW(system_path(source_root).c_str(), GetFileExInfoStandard, &root)) {
+    if (!file_attributes_ex(source_root, &root)) {
         return stop(failure, L"Could not read the folder " + source_root);
     }
     if (policy.refuse_linked_source && (root.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
@@ -336,6 +324,7 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
             if (!stamp_created_folder(level.extra, failure)) return false;
             continue;
         }
+        if (step == walk_step::failed) return stop(failure, L"Could not read the folder " + level.path);
         const WIN32_FIND_DATAW& entry = level.listing.entry;
         const std::wstring_view name = entry.cFileName;
         const bool folder = step == walk_step::folder;
@@ -389,4 +378,15 @@ tree_size size_of_tree(const std::wstring& folder) {
         }
     }
     return size;
+}
+
+bool copy_tree(const std::wstring& source, const std::wstring& destination, HANDLE stop,
+               std::function<void(std::uint64_t bytes)> on_file_done) {
+    tree_copy_failure failure;  // not logged: the caller says what the copy was for
+    tree_copy_policy installed_copy;
+    installed_copy.existing = existing_entries::replace;
+    installed_copy.links = folder_links::walk;
+    installed_copy.stop = stop;
+    if (on_file_done) installed_copy.on_file_done = [&](const copied_file& file) { on_file_done(file.bytes); };
+    return copy_folder_tree(source, destination, installed_copy, &failure);
 }

@@ -121,3 +121,10 @@ struct tree_size {
     std::uint64_t bytes = 0;
 };
 tree_size size_of_tree(const std::wstring& folder);
+
+// The installed game's copy: copy_folder_tree with existing files replaced
+// and folder links walked. Nothing is logged. A set stop (null: never) ends
+// the copy between files, or in one whose copy it then deletes; on_file_done,
+// when given, hears the size of each file copied.
+bool copy_tree(const std::wstring& source, const std::wstring& destination, HANDLE stop = nullptr,
+               std::function<void(std::uint64_t bytes)> on_file_done = {});

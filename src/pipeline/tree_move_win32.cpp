@@ -1,12 +1,12 @@
 #include "pipeline/tree_move_win32.h"
 
+#include "common/file_calls_win32.h"
+#include "common/file_io_win32.h"
 #include "common/folder_walk_win32.h"
-#include "common/long_path.h"
 #include "common/stop_event_win32.h"
 #include "common/text.h"
 #include "common/unique_handle.h"
 #include "config/launcher_paths.h"
-#include "pipeline/fs_helpers_win32.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ FILE_BASIC_INFO basic_of(const WIN32_FIND_DATAW& entry) {
 
 void stamp_folder(const move_level& level) {
     if (!level.created) return;
-    unique_hfile folder(CreateFileW(system_path(level.destination).c_str(), FILE_WRITE_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    unique_hfile folder = open_file(level.destination, FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS);
     FILE_BASIC_INFO basic = level.stamp;
     if (folder) SetFileInformationByHandle(folder.get(), FileBasicInfo, &basic, sizeof basic);
 }
@@ -69,10 +69,10 @@ bool move_one_file(const std::wstring& from, const std::wstring& to, const WIN32
     const std::uint64_t bytes = (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
     copied_file done{to, bytes};
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (!MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), flags)) {
+    if (!move_file(from, to, flags)) {
         const DWORD error = GetLastError();
         if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
-                         GetFileAttributesW(system_path(to).c_str()) != INVALID_FILE_ATTRIBUTES)) {
+                         file_attributes(to) != INVALID_FILE_ATTRIBUTES)) {
             done.kept = true;
         } else if (error == ERROR_NOT_SAME_DEVICE) {
             const tree_copy_policy copy{.existing = replace ? existing_entries::replace : existing_entries::keep,
@@ -102,7 +102,7 @@ bool move_tree_into(const std::wstring& source, const std::wstring& destination,
                     tree_copy_failure* failure, std::optional<held_back_file>* held_back) {
     const std::wstring source_root = cut_text(source, path_capacity);
     const std::wstring destination_root = cut_text(destination, path_capacity);
-    const DWORD root = GetFileAttributesW(system_path(source_root).c_str());
+    const DWORD root = file_attributes(source_root);
     if (root == INVALID_FILE_ATTRIBUTES || !(root & FILE_ATTRIBUTE_DIRECTORY)) {
         if (root != INVALID_FILE_ATTRIBUTES) SetLastError(ERROR_DIRECTORY);
         return fail(failure, L"Could not read the folder " + source_root);
@@ -131,6 +131,7 @@ bool move_tree_into(const std::wstring& source, const std::wstring& destination,
             stamp_folder(level.extra);
             continue;
         }
+        if (step == walk_step::failed) return fail(failure, L"Could not read the folder " + level.path);
         const WIN32_FIND_DATAW& entry = level.listing.entry;
         const std::wstring_view name = entry.cFileName;
         const bool folder = step == walk_step::folder;
@@ -157,10 +158,10 @@ bool move_tree_into(const std::wstring& source, const std::wstring& destination,
             continue;
         }
         move_level inner{to};
-        const DWORD existing = GetFileAttributesW(system_path(to).c_str());
+        const DWORD existing = file_attributes(to);
         if (existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY)) continue;  // a file stays
         if (existing == INVALID_FILE_ATTRIBUTES) {
-            if (!CreateDirectoryW(system_path(to).c_str(), nullptr)) return fail(failure, L"Could not create the folder " + to);
+            if (!create_folder(to)) return fail(failure, L"Could not create the folder " + to);
             inner.created = true;
             inner.stamp = basic_of(entry);
         }

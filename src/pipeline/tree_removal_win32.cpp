@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "common/folder_walk_win32.h"
-#include "common/long_path.h"
+#include "common/file_calls_win32.h"
 #include "common/unique_handle.h"
 #include "config/launcher_paths.h"
 #include "common/text.h"
-#include "pipeline/dir_levels.h"
+#include "common/path_rules.h"
 
 namespace {
 
@@ -51,9 +51,9 @@ system_name child_name(const system_name& folder, std::wstring_view name) {
 // confirms that the handle names expected and not whatever a link leads to.
 bool open_exactly(const std::wstring& path, const system_name& expected, unique_hfile* out,
                   BY_HANDLE_FILE_INFORMATION* info) {
-    unique_hfile entry(CreateFileW(system_path(path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    unique_hfile entry = open_file(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
     system_name actual;
     if (!entry || !GetFileInformationByHandle(entry.get(), info) || !system_name_of(entry.get(), *info, &actual)) {
         return false;
@@ -105,7 +105,7 @@ bool delete_emptied(const walk_level<system_name>& level) {
 bool remove_folder_tree(const std::wstring& folder) {
     std::wstring path = cut_text(folder, path_capacity);
     while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
-    const DWORD attributes = GetFileAttributesW(system_path(path).c_str());
+    const DWORD attributes = file_attributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -118,9 +118,9 @@ bool remove_folder_tree(const std::wstring& folder) {
     if (parent.empty() || separator == std::wstring::npos) return false;  // never a drive or share root
     system_name parent_name;
     {
-        unique_hfile parent_folder(CreateFileW(system_path(parent).c_str(), FILE_READ_ATTRIBUTES,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        unique_hfile parent_folder = open_file(parent, FILE_READ_ATTRIBUTES,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                               FILE_FLAG_BACKUP_SEMANTICS);
         BY_HANDLE_FILE_INFORMATION info{};
         if (!parent_folder || !GetFileInformationByHandle(parent_folder.get(), &info) ||
             !system_name_of(parent_folder.get(), info, &parent_name)) {
@@ -139,6 +139,10 @@ bool remove_folder_tree(const std::wstring& folder) {
         const walk_level<system_name>& level = walk.levels.back();
         if (step == walk_step::folder_done) {
             if (!delete_emptied(level)) whole = false;
+            continue;
+        }
+        if (step == walk_step::failed) {
+            whole = false;
             continue;
         }
         // Files and folders alike: take_entry asks the system what the entry is.

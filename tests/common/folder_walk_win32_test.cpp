@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/broken_listing_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -78,4 +79,38 @@ TEST(FolderWalk, AFolderThatCannotBeListedIsNotEnteredAndSaysWhy) {
     folder_listing listing;
     EXPECT_FALSE(open_listing(dir / L"*.wav", &listing));  // nothing matches
     EXPECT_FALSE(next_listed(&listing));
+}
+
+// A listing that breaks off is not the end of the folder: both the listing
+// and the walk say so, with the system's reason.
+TEST(FolderWalk, AReadErrorInTheMiddleOfAFolderIsAFailureNotItsEnd) {
+    temp_dir dir;
+    const std::wstring top = dir / L"top";
+    ASSERT_TRUE(CreateDirectoryW(top.c_str(), nullptr));
+    for (const wchar_t* file : {L"\\1", L"\\2", L"\\3", L"\\4"}) ASSERT_TRUE(write_bytes(top + file, ""));
+
+    folder_listing listing;
+    ASSERT_TRUE(open_listing(top + L"\\*", &listing));
+    while (next_listed(&listing)) {
+    }
+    EXPECT_EQ(listing.read_error, static_cast<DWORD>(ERROR_SUCCESS));  // the real end
+
+    const broken_listings broken(3);  // ".", "..", "1" (or whichever comes first), then the error
+    ASSERT_TRUE(open_listing(top + L"\\*", &listing));
+    int listed = 0;
+    while (next_listed(&listing)) ++listed;
+    EXPECT_LT(listed, 4);
+    EXPECT_EQ(listing.read_error, static_cast<DWORD>(ERROR_NETNAME_DELETED));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NETNAME_DELETED));
+    EXPECT_FALSE(listing.find);
+
+    folder_walk<int> walk;
+    ASSERT_TRUE(walk_enter(&walk, top, 7));
+    walk_step step = walk_next(&walk);
+    while (step == walk_step::file) step = walk_next(&walk);
+    EXPECT_EQ(step, walk_step::failed);
+    ASSERT_EQ(walk.levels.size(), 1u);  // still there to be named
+    EXPECT_EQ(walk.levels.back().path, top);
+    EXPECT_EQ(walk_next(&walk), walk_step::end);
+    EXPECT_TRUE(walk.levels.empty());
 }

@@ -19,36 +19,6 @@ launcher_config x64_config() {
 
 }  // namespace
 
-TEST(LauncherPaths, JoinTable) {
-    struct row {
-        const wchar_t* base;
-        const wchar_t* name;
-        const wchar_t* joined;
-    };
-    const row rows[] = {
-        {L"C:\\a", L"b", L"C:\\a\\b"}, {L"C:\\a\\", L"b", L"C:\\a\\b"}, {L"C:/a/", L"b", L"C:/a/b"},
-        {L"", L"b", L"b"},             {L"C:\\a", L"", L"C:\\a\\"},     {L"C:\\a", L"\\b", L"C:\\a\\\\b"},
-        {L"C:\\a", L"..\\b", L"C:\\a\\..\\b"},
-    };
-    for (const row& r : rows) {
-        std::wstring out;
-        EXPECT_TRUE(path_join(&out, r.base, r.name));
-        EXPECT_EQ(out, r.joined);
-    }
-}
-
-TEST(LauncherPaths, JoinCutsAt1039Units) {
-    std::wstring out;
-    EXPECT_FALSE(path_join(&out, std::wstring(1030, L'a'), std::wstring(20, L'b')));
-    EXPECT_EQ(out.size(), 1039u);
-    EXPECT_EQ(out.substr(1030, 1), L"\\");
-    EXPECT_TRUE(path_join(&out, std::wstring(1030, L'a'), std::wstring(8, L'b')));
-    EXPECT_EQ(out.size(), 1039u);
-    // A base that fills the buffer gets no separator and no name.
-    EXPECT_FALSE(path_join(&out, std::wstring(1039, L'a'), L"b"));
-    EXPECT_EQ(out, std::wstring(1039, L'a'));
-}
-
 TEST(LauncherPaths, WhatCountsAsAbsolute) {
     for (const wchar_t* abs : {L"D:\\Data\\app", L"D:/Data/app", L"\\\\server\\share\\log.txt", L"\\\\"}) {
         EXPECT_TRUE(is_absolute_setting(abs)) << abs;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/unique_handle.h"
+#include "logging/game_output_win32.h"
 #include "support/log_drain_window_win32.h"
 #include "support/temp_dir_win32.h"
 
@@ -291,4 +292,28 @@ TEST_F(LogSink, LoggingAfterShutdownIsHarmless) {
     log_line(L"back");
     pump_messages();
     EXPECT_EQ(drain.received, L"back\r\n");
+}
+
+// Past MAX_PATH the log file's open and the game output's rotation need the
+// extended form on Windows (Wine needs none, so here this shows the paths
+// reach the files whole, "." and forward slashes included).
+TEST_F(LogSink, TheLogAndTheGameOutputLiveInAFolderPastMaxPath) {
+    std::wstring deep = dir.path();
+    for (int level = 0; deep.size() < 300; ++level) {
+        deep += std::wstring(40, static_cast<wchar_t>(L'a' + level)) + L"\\";
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr));
+    }
+    const std::wstring spelled = deep + L"./";
+    ASSERT_TRUE(open_log_file(spelled + L"log.txt"));
+    log_line(L"Launcher started.");
+    open_game_output(spelled + L"game-output.txt", spelled + L"game-output.old.txt", L"qord.exe");
+    close_game_output(L"first run");
+    open_game_output(spelled + L"game-output.txt", spelled + L"game-output.old.txt", L"qord.exe");
+    close_game_output(L"second run");
+    close_log_file();
+    EXPECT_EQ(read_bytes(L"\\\\?\\" + deep + L"log.txt"), "Launcher started.\r\n");
+    const std::string old_output = read_bytes(L"\\\\?\\" + deep + L"game-output.old.txt");
+    const std::string output = read_bytes(L"\\\\?\\" + deep + L"game-output.txt");
+    EXPECT_NE(old_output.find("first run\r\n"), std::string::npos) << old_output;
+    EXPECT_NE(output.find("second run\r\n"), std::string::npos) << output;
 }

@@ -11,6 +11,7 @@
 
 #include "common/unique_handle.h"
 #include "logging/child_process_win32.h"
+#include "support/broken_listing_win32.h"
 #include "support/log_capture_win32.h"
 
 namespace {
@@ -299,3 +300,25 @@ TEST(DialogAudio, UnwritableMarkerIsWarnedAboutAndTheStageStillSucceeds) {
     EXPECT_LT(warning, text.find("Dialog conversion complete. Marker written.\r\n"));
     EXPECT_NE(text.find("No dialog WAV files found.\r\n"), std::string::npos);
 }
+
+// A dialog folder that cannot be read to its end leaves the stage failed and
+// no marker: the files not listed would never be converted.
+TEST(DialogAudio, AListingThatBreaksOffFailsTheStageWithoutAMarker) {
+    log_capture log;
+    dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
+    for (const wchar_t* name : {L"1.wav", L"2.wav", L"3.wav", L"4.wav"}) ASSERT_TRUE(write_bytes(f.wav(name), "original"));
+    bool converted = true;
+    {
+        const broken_listings broken(2);
+        converted = convert_dialog_audio(f.config, f.paths, launch_reporter{});
+    }
+    EXPECT_FALSE(converted);
+    EXPECT_FALSE(file_exists(f.paths.convert_marker_path));
+    const std::string expected = "Converting dialog WAV files...\r\nERROR: could not list the dialog folder " +
+                                 narrow(f.paths.dialog_path) + " (GetLastError=64) ";
+    EXPECT_EQ(log.text().substr(0, expected.size()), expected) << log.text();
+    for (const std::wstring& name : listed_names(f.paths.dialog_path, L"*.wav")) {
+        EXPECT_EQ(read_bytes(f.wav(name)), "original") << narrow(name);
+    }
+}
+

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/unique_handle.h"
-#include "pipeline/fs_helpers_win32.h"
+#include "common/file_io_win32.h"
 #include "support/encoded_files.h"
 #include "support/log_capture_win32.h"
 

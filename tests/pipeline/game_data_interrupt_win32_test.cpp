@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/unique_handle.h"
-#include "pipeline/fs_helpers_win32.h"
+#include "common/file_io_win32.h"
 #include "pipeline/game_data_check_win32.h"
 #include "pipeline/game_data_win32.h"
 #include "pipeline/tree_copy_win32.h"

@@ -11,7 +11,7 @@
 
 #include "common/unique_handle.h"
 #include "support/links_win32.h"
-#include "pipeline/fs_helpers_win32.h"
+#include "common/file_io_win32.h"
 #include "support/log_capture_win32.h"
 #include "support/temp_dir_win32.h"
 

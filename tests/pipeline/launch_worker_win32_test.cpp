@@ -19,7 +19,7 @@
 #include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
-#include "pipeline/fs_helpers_win32.h"
+#include "common/file_io_win32.h"
 #include "support/log_capture_win32.h"
 #include "support/process_win32.h"
 

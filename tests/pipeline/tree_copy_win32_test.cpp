@@ -12,8 +12,10 @@
 
 #include "common/folder_walk_win32.h"
 #include "common/unique_handle.h"
+#include "support/broken_listing_win32.h"
 #include "support/links_win32.h"
-#include "pipeline/fs_helpers_win32.h"
+#include "common/file_io_win32.h"
+#include "pipeline/tree_copy_win32.h"
 #include "pipeline/tree_merge_win32.h"
 #include "support/log_capture_win32.h"
 #include "support/temp_dir_win32.h"
@@ -181,6 +183,24 @@ TEST_P(TreeCopy, AFileHeldOpenElsewhereStopsTheCopyThereUnlessTheMergeKeepsIt) {
             EXPECT_NE(logged.find(narrow(order[2]) + " (GetLastError=32) "), std::string::npos) << logged;
         }
     }
+}
+
+// A source on a failing stick or share: a listing that breaks off is a
+// failed copy with its reason, never a complete one with files missing.
+TEST_P(TreeCopy, AListingThatBreaksOffFailsTheCopy) {
+    ASSERT_TRUE(CreateDirectoryW(s(L"sub").c_str(), nullptr));
+    for (const wchar_t* file : {L"a", L"b", L"sub\\c", L"sub\\d"}) ASSERT_TRUE(write_bytes(s(file), "x"));
+    bool copied = true;
+    {
+        const broken_listings broken(4);
+        copied = copy(source(), destination());
+    }
+    EXPECT_FALSE(copied);
+    if (!replaces()) {
+        EXPECT_NE(log.text().find("Could not read the folder "), std::string::npos) << log.text();
+        EXPECT_NE(log.text().find("(GetLastError=64) "), std::string::npos) << log.text();
+    }
+    EXPECT_TRUE(copy(source(), destination())) << log.text();  // the same tree read whole
 }
 
 TEST_P(TreeCopy, AFolderDeepDownWhereAFileGoesStopsTheCopyAndIsKeptByTheMerge) {

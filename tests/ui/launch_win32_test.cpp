@@ -8,7 +8,7 @@
 #include "launcher_window_fixture_win32.h"
 #include "pipeline/launch_worker_win32.h"
 #include "modal_watch_win32.h"
-#include "pipeline/fs_helpers_win32.h"
+#include "common/file_io_win32.h"
 #include "support/process_win32.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "font_checks_win32.h"
 #include "modal_watch_win32.h"
 #include "source_window_seen_win32.h"
-#include "pipeline/fs_helpers_win32.h"
+#include "common/file_io_win32.h"
 #include "support/process_win32.h"
 #include "support/temp_dir_win32.h"
 #include "ui/source_dialog_pickers_win32.h"

@@ -1,4 +1,4 @@
-#include "pipeline/dir_levels.h"
+#include "common/path_rules.h"
 
 #include "common/path_root.h"
 #include "common/text.h"
@@ -8,6 +8,26 @@ namespace {
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 }  // namespace
+
+bool path_join(std::wstring* destination, std::wstring_view base, std::wstring_view name) {
+    constexpr std::size_t limit = path_capacity - 1;
+    std::wstring out = cut_text(base, path_capacity);
+    if (!out.empty() && !is_separator(out.back()) && out.size() + 1 <= limit) out += L'\\';
+    bool whole = true;
+    if (out.size() + name.size() <= limit) {
+        out += name;
+    } else {
+        out += name.substr(0, limit - out.size());
+        whole = false;
+    }
+    *destination = std::move(out);
+    return whole;
+}
+
+std::wstring folder_part(std::wstring_view path) {
+    const std::size_t separator = path.find_last_of(L"\\/");
+    return std::wstring(separator == std::wstring_view::npos ? std::wstring_view() : path.substr(0, separator + 1));
+}
 
 std::size_t first_level_start(std::wstring_view path) {
     const path_root root = find_path_root(path, root_separators::either);

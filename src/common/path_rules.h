@@ -1,10 +1,22 @@
 #pragma once
-// The path arithmetic of make_dirs and ensure_parent_dir: which folder levels
-// a path has below its root, and which folder holds a file.
+// The launcher's path arithmetic in one place: joining a name to a folder,
+// the folder part of a path, and the folder levels below a path's root.
+// Paths live in 1039 units (path_capacity); both separators are accepted.
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// base + separator + name in at most 1039 units; false when the result was cut.
+bool path_join(std::wstring* destination, std::wstring_view base, std::wstring_view name);
+
+// The folder part of a file path (cut to 1039 units first): everything before
+// its last backslash or forward slash. Empty when there is none or nothing
+// comes before it.
+std::wstring parent_dir_of(std::wstring_view path);
+// The folder part with its separator kept ("D:\x\" of "D:\x\f"); empty when
+// the path has no separator. Not cut.
+std::wstring folder_part(std::wstring_view path);
 
 struct dir_levels {
     // The path cut to 1039 units, forward slashes after the root turned into
@@ -22,8 +34,3 @@ struct dir_levels {
 std::size_t first_level_start(std::wstring_view path);
 
 dir_levels split_dir_levels(std::wstring_view path);
-
-// The folder part of a file path (cut to 1039 units first): everything before
-// its last backslash or forward slash. Empty when there is none or nothing
-// comes before it.
-std::wstring parent_dir_of(std::wstring_view path);

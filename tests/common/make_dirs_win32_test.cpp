@@ -1,5 +1,5 @@
-// make_dirs and ensure_parent_dir on real folders (copy_tree: tree_copy_win32_test.cpp).
-#include "pipeline/fs_helpers_win32.h"
+// make_dirs and ensure_parent_dir on real folders.
+#include "common/file_io_win32.h"
 
 #include <windows.h>
 

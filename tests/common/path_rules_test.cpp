@@ -1,4 +1,4 @@
-#include "pipeline/dir_levels.h"
+#include "common/path_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(DirLevels, LongPathsAreCutBeforeTheWalk) {
     EXPECT_TRUE(d.ends.empty());
 }
 
-TEST(DirLevels, ParentFolder) {
+TEST(PathRules, ParentFolder) {
     struct row {
         std::wstring_view path;
         std::wstring_view parent;
@@ -61,6 +61,39 @@ TEST(DirLevels, ParentFolder) {
         {L"C:\\file", L"C:"},
     };
     for (const row& r : rows) EXPECT_EQ(parent_dir_of(r.path), r.parent) << std::wstring(r.path);
+    EXPECT_EQ(folder_part(L"C:\\a/b\\log.txt"), L"C:\\a/b\\");
+    EXPECT_EQ(folder_part(L"C:\\a/log.txt"), L"C:\\a/");
+    EXPECT_EQ(folder_part(L"log.txt"), L"");
     const std::wstring long_path = L"C:\\" + std::wstring(1030, L'a') + L"\\" + std::wstring(20, L'b');
     EXPECT_EQ(parent_dir_of(long_path), L"C:\\" + std::wstring(1030, L'a'));  // separator at 1033 survives the cut
+}
+
+TEST(PathRules, JoinTable) {
+    struct row {
+        const wchar_t* base;
+        const wchar_t* name;
+        const wchar_t* joined;
+    };
+    const row rows[] = {
+        {L"C:\\a", L"b", L"C:\\a\\b"}, {L"C:\\a\\", L"b", L"C:\\a\\b"}, {L"C:/a/", L"b", L"C:/a/b"},
+        {L"", L"b", L"b"},             {L"C:\\a", L"", L"C:\\a\\"},     {L"C:\\a", L"\\b", L"C:\\a\\\\b"},
+        {L"C:\\a", L"..\\b", L"C:\\a\\..\\b"},
+    };
+    for (const row& r : rows) {
+        std::wstring out;
+        EXPECT_TRUE(path_join(&out, r.base, r.name));
+        EXPECT_EQ(out, r.joined);
+    }
+}
+
+TEST(PathRules, JoinCutsAt1039Units) {
+    std::wstring out;
+    EXPECT_FALSE(path_join(&out, std::wstring(1030, L'a'), std::wstring(20, L'b')));
+    EXPECT_EQ(out.size(), 1039u);
+    EXPECT_EQ(out.substr(1030, 1), L"\\");
+    EXPECT_TRUE(path_join(&out, std::wstring(1030, L'a'), std::wstring(8, L'b')));
+    EXPECT_EQ(out.size(), 1039u);
+    // A base that fills the buffer gets no separator and no name.
+    EXPECT_FALSE(path_join(&out, std::wstring(1039, L'a'), L"b"));
+    EXPECT_EQ(out, std::wstring(1039, L'a'));
 }
