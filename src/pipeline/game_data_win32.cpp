@@ -248,9 +248,10 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     std::optional<held_back_file> data;
     tree_copy_failure failure;
     const bool data_needed = !repair || !is_file(paths.gamedata_path);
-    if (!move_tree_into(extraction_folder, destination, options, &failure, &data) || (data_needed && !data)) {
+    const bool merged = move_tree_into(extraction_folder, destination, options, &failure, &data);
+    if (!merged || (data_needed && !data)) {
         if (stop_requested(stop)) return false;
-        log_copy_failure(failure);
+        if (!merged) log_copy_failure(failure);
         log_line(L"ERROR: extracted game files could not be merged or gamedata.bin is still missing.");
         return false;
     }

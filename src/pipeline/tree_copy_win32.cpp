@@ -207,7 +207,8 @@ bool rename_into_place(const std::wstring& part, const std::wstring& to, bool ke
 // with every sharing, so a file the game, a sync client or a scanner holds
 // open is still copied.
 bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
-                   const tree_copy_policy& policy, std::vector<char>* buffer, tree_copy_failure* failure) {
+                   const tree_copy_policy& policy, const std::wstring& spare_folder, std::vector<char>* buffer,
+                   tree_copy_failure* failure) {
     const bool keep = policy.existing == existing_entries::keep;
     if (buffer->empty()) buffer->resize(copy_buffer_bytes);
     copied_file done{to};
@@ -223,8 +224,11 @@ bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry
     }
     unique_hfile source = open_file(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
-    if (!source) return stop(failure, L"Could not open " + from);
-    const std::wstring part = to + std::wstring(part_file_suffix);
+    if (!source) return stop(failure, L"Could not copy " + from);
+    // Beside its final name; a name at the very end of the path length gets
+    // its part file in a shorter folder of the same copy instead.
+    std::wstring part = to + std::wstring(part_file_suffix);
+    if (part.size() > path_capacity - 1) part = spare_folder + L"\\~" + std::wstring(part_file_suffix);
     if (part.size() > path_capacity - 1) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return stop(failure, L"Could not create " + part);
@@ -282,7 +286,8 @@ bool same_path(std::wstring_view a, std::wstring_view b) {
 bool copy_file_into_place(const held_back_file& file, const tree_copy_policy& policy, tree_copy_failure* failure) {
     std::vector<char> buffer;
     const entry_stamp stamp{file.attributes, file.creation, file.last_access, file.last_write};
-    return copy_one_file(file.source, file.destination, stamp, policy, &buffer, failure);
+    const std::wstring folder = file.destination.substr(0, file.destination.find_last_of(L"\\/"));
+    return copy_one_file(file.source, file.destination, stamp, policy, folder, &buffer, failure);
 }
 
 bool copy_folder_tree(const std::wstring& source, const std::wstring& destination, const tree_copy_policy& policy,
@@ -345,7 +350,7 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
                 }
                 continue;
             }
-            if (!copy_one_file(from, to, stamp_of(entry), policy, &buffer, failure)) return false;
+            if (!copy_one_file(from, to, stamp_of(entry), policy, destination_root, &buffer, failure)) return false;
             continue;
         }
         copy_level inner;

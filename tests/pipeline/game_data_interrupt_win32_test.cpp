@@ -173,9 +173,14 @@ bool any_part_file(const std::wstring& folder) {
 // written (a part file of the copy, or innoextract's file in the scratch folder).
 void provision_and_kill(const launcher_folder& f, source_kind kind, const game_data_source& source) {
     const std::wstring child = env_path("QOR_TOOLS_DIR") + L"\\qor-provision-child.exe";
-    const std::wstring args = L"\"" + f.dir.path() + L"\" " +
-                              (kind == source_kind::installed ? L"installed \"" + source.installed_app + L"\""
-                                                              : L"setup \"" + source.installer + L"\"");
+    // No argument ends in a backslash, which would escape its closing quote.
+    const auto quoted = [](std::wstring path) {
+        while (!path.empty() && path.back() == L'\\') path.pop_back();
+        return L"\"" + path + L"\"";
+    };
+    const std::wstring args = quoted(f.dir.path()) + L" " +
+                              (kind == source_kind::installed ? L"installed " + quoted(source.installed_app)
+                                                              : L"setup " + quoted(source.installer));
     const std::wstring large = kind == source_kind::installed ? f.asset(L"movies\\intro.bik.qor-part")
                                                               : f.scratch() + L"\\" +
                                                                     source_path(kind, {L"movies\\intro.bik", ""});
@@ -228,7 +233,8 @@ TEST_F(GameDataInterrupted, NothingIsCutAndTheNextProvisioningCompletes) {
                 unique_hfile holder(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
                 ASSERT_TRUE(holder) << row;
                 EXPECT_FALSE(provision_game_data(f.paths, source, launch_reporter{})) << row;
-                EXPECT_NE(log.text().find("held"), std::string::npos) << row << ": the file is not named";
+                const std::string name = narrow(held.substr(held.rfind(L'\\') + 1)) + " (GetLastError=32)";
+                EXPECT_NE(log.text().find(name), std::string::npos) << row << ": the file is not named";
                 EXPECT_FALSE(file_exists(f.paths.gamedata_path)) << row;
             } else {
                 provision_and_kill(f, kind, source);
