@@ -1,6 +1,7 @@
 #pragma once
 // Runs a clean-up on every early return; dismiss() once the work has
-// succeeded and the clean-up must not happen.
+// succeeded and the clean-up must not happen, run_now() where it must happen
+// before the scope ends (and then only that once).
 #include <utility>
 
 template <typename F>
@@ -13,6 +14,10 @@ public:
         if (active_) f_();
     }
     void dismiss() { active_ = false; }
+    void run_now() {
+        if (active_) f_();
+        active_ = false;
+    }
 
 private:
     F f_;

@@ -91,9 +91,12 @@ bool create_pipe_inheritable(unique_handle* read_end, unique_handle* write_end) 
     HANDLE read = nullptr;
     HANDLE write = nullptr;
     if (!CreatePipe(&read, &write, &security, 0)) return false;
-    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
-    read_end->reset(read);
-    write_end->reset(write);
+    unique_handle kept_read(read);
+    unique_handle kept_write(write);
+    // A child holding the read end too would keep the pipe open for ever.
+    if (!SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0)) return false;
+    *read_end = std::move(kept_read);
+    *write_end = std::move(kept_write);
     return true;
 }
 
@@ -155,16 +158,50 @@ void read_pipe_while_child_runs(HANDLE read_end, HANDLE process) {
     log_rest(&decoder);
 }
 
-bool start_child_with_pipe(const wchar_t* application, std::wstring* command, DWORD creation_flags,
-                           const wchar_t* working_folder, HANDLE write_end, PROCESS_INFORMATION* info) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = write_end;
-    startup.hStdError = write_end;
-    return CreateProcessW(application, command->data(), nullptr, nullptr, TRUE, creation_flags, nullptr,
-                          working_folder, &startup, info) != FALSE;
+bool start_piped_child(const wchar_t* application, std::wstring* command, DWORD creation_flags,
+                       const wchar_t* working_folder, LPTHREAD_START_ROUTINE reader, piped_child* child,
+                       const wchar_t** failed_call) {
+    unique_handle read_end;
+    PROCESS_INFORMATION info{};
+    {
+        static SRWLOCK inheritance_lock = SRWLOCK_INIT;
+        AcquireSRWLockExclusive(&inheritance_lock);
+        unique_handle write_end;
+        bool created = false;
+        DWORD error = ERROR_SUCCESS;
+        if (!create_pipe_inheritable(&read_end, &write_end)) {
+            error = GetLastError();
+            *failed_call = L"create_pipe_inheritable";
+        } else {
+            STARTUPINFOW startup{};
+            startup.cb = sizeof startup;
+            startup.dwFlags = STARTF_USESTDHANDLES;
+            startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+            startup.hStdOutput = write_end.get();
+            startup.hStdError = write_end.get();
+            created = CreateProcessW(application, command->data(), nullptr, nullptr, TRUE, creation_flags, nullptr,
+                                     working_folder, &startup, &info) != FALSE;
+            if (!created) {
+                error = GetLastError();
+                *failed_call = L"CreateProcessW";
+            }
+            // From here only the child and what it starts hold the write end,
+            // so the pipe ends when they all have.
+            write_end.close();
+        }
+        ReleaseSRWLockExclusive(&inheritance_lock);
+        if (!created) {
+            SetLastError(error);
+            return false;
+        }
+    }
+    child->process.reset(info.hProcess);
+    child->thread.reset(info.hThread);
+    if (!start_log_reader(&read_end, &child->reader, reader)) {
+        child->reader_error = GetLastError();
+        child->read_end = std::move(read_end);
+    }
+    return true;
 }
 
 HANDLE tool_job() {
@@ -193,41 +230,26 @@ tool_result run_tool_until(const std::wstring& program, const std::wstring& argu
     }
     std::wstring command = build_command_line(program, arguments);
 
-    unique_handle read_end;
-    unique_handle write_end;
-    PROCESS_INFORMATION info{};
-    bool created = false;
-    {
-        // A child inherits every inheritable handle of the launcher, so one
-        // started on another thread meanwhile would hold this pipe's write
-        // end too, and the pipe would not end with this child. Only one
-        // tool's write end is inheritable at a time.
-        static SRWLOCK inheritance_lock = SRWLOCK_INIT;
-        AcquireSRWLockExclusive(&inheritance_lock);
-        if (create_pipe_inheritable(&read_end, &write_end)) {
-            // Suspended until it is in the tool job, so nothing it starts escapes the job.
-            created = start_child_with_pipe(nullptr, &command, CREATE_NO_WINDOW | CREATE_SUSPENDED,
-                                            working_folder.empty() ? nullptr : working_folder.c_str(),
-                                            write_end.get(), &info);
-            // From here only the child and what it starts hold the write end, so
-            // the pipe ends when they all have.
-            write_end.close();
-        }
-        ReleaseSRWLockExclusive(&inheritance_lock);
+    piped_child child;
+    const wchar_t* failed_call = nullptr;
+    // Suspended until it is in the tool job, so nothing it starts escapes the job.
+    if (!start_piped_child(nullptr, &command, CREATE_NO_WINDOW | CREATE_SUSPENDED,
+                           working_folder.empty() ? nullptr : working_folder.c_str(), log_reader_thread, &child,
+                           &failed_call)) {
+        return result;
     }
-    if (!created) return result;
-    unique_handle process(info.hProcess);
-    unique_handle thread(info.hThread);
-    if (!start_in_tool_job(process.get(), thread.get())) return result;
+    if (!start_in_tool_job(child.process.get(), child.thread.get())) {
+        finish_log_reader(&child.reader);
+        return result;
+    }
     result.started = true;
 
-    unique_handle reader;
-    if (!start_log_reader(&read_end, &reader)) read_pipe_while_child_runs(read_end.get(), process.get());
-    result.stopped = wait_for_tool(process.get(), stop, while_running);
+    if (child.read_end) read_pipe_while_child_runs(child.read_end.get(), child.process.get());
+    result.stopped = wait_for_tool(child.process.get(), stop, while_running);
     DWORD code = 0;
-    if (GetExitCodeProcess(process.get(), &code)) result.exit_code = code;
-    thread.close();
-    process.close();
-    finish_log_reader(&reader);
+    if (GetExitCodeProcess(child.process.get(), &code)) result.exit_code = code;
+    child.thread.close();
+    child.process.close();
+    finish_log_reader(&child.reader);
     return result;  // read_end, when no reader took it, closes here
 }

@@ -47,12 +47,32 @@ void finish_log_reader(unique_handle* reader);
 // pipe is read; output of processes it started is not waited for.
 void read_pipe_while_child_runs(HANDLE read_end, HANDLE process);
 
-// Starts a child whose standard output and error are write_end and whose
-// input is the launcher's own, with handle inheritance on. application may
-// be null (the program is then the first token of command). The caller
-// closes write_end right after, whatever the result.
-bool start_child_with_pipe(const wchar_t* application, std::wstring* command, DWORD creation_flags,
-                           const wchar_t* working_folder, HANDLE write_end, PROCESS_INFORMATION* info);
+// A child whose standard output and error go into a pipe that a reader
+// thread follows.
+struct piped_child {
+    unique_handle process;
+    unique_handle thread;  // its first thread (suspended when CREATE_SUSPENDED was asked)
+    unique_handle reader;  // the reader thread, which owns the pipe's read end
+    // Only when no reader thread could be started (GetLastError was
+    // reader_error): the caller reads the pipe itself, or the child would
+    // block once it is full.
+    unique_handle read_end;
+    DWORD reader_error = ERROR_SUCCESS;
+};
+
+// The one way the launcher starts a child with piped output: the pipe is
+// made and the child started under one lock (a child inherits every
+// inheritable handle, so two made at once would each hold the other's write
+// end and neither pipe would end with its child), the launcher's write end
+// is closed at once, and reader (log_reader_thread or one that ends in it)
+// is started on the read end. The child's input is the launcher's own.
+// application may be null (the program is then the first token of
+// command); working_folder may be null (the launcher's own). False when the
+// pipe or the child could not be made: *failed_call names the call, and
+// GetLastError holds why.
+bool start_piped_child(const wchar_t* application, std::wstring* command, DWORD creation_flags,
+                       const wchar_t* working_folder, LPTHREAD_START_ROUTINE reader, piped_child* child,
+                       const wchar_t** failed_call);
 
 // Starts program (a full path) with arguments (built with quote_argument
 // where they hold paths; may be empty) in working_folder (empty: the

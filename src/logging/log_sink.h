@@ -8,8 +8,7 @@
 #include <string>
 #include <string_view>
 
-// WM_APP + 10: posted to the log window when text is waiting; at most one is queued.
-inline constexpr UINT WM_LAUNCHER_LOG = WM_APP + 10;
+#include "logging/window_messages.h"
 
 // Starts queuing entries for the view; before it, and after shutdown,
 // entries reach only the file.

@@ -183,13 +183,20 @@ bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::ws
     conversion c;
     c.paths = &paths;
     c.reporter = &reporter;
-    c.names = &names;
     c.stop = stop;
+    std::vector<std::wstring> kept_names;
     for (const std::wstring& name : names) {
         std::wstring source;
-        path_join(&source, paths.dialog_path, name);
+        // A temporary path cut to fit would name the source itself (or
+        // another file), and a failed run deletes its temporary file.
+        if (!path_join(&source, paths.dialog_path, name) || source.size() + 4 >= path_capacity) {
+            log_line(L"WARNING: skipped " + source + L": the path of its converted copy would be too long.");
+            continue;
+        }
+        kept_names.push_back(name);
         c.sources.push_back(source);
     }
+    c.names = &kept_names;
     c.runs_at_once = logical_processors();
     for (const dialog_batch& batch : plan_dialog_batches(c.sources, paths.ffmpeg_path.size(), c.runs_at_once)) {
         c.slots.emplace_back().batch = batch;

@@ -2,8 +2,10 @@
 // Switching the desktop to the chosen resolution for the game and back.
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
+#include "common/scope_guard.h"
 #include "config/launcher_config.h"
 #include "pipeline/display_search.h"
 
@@ -34,3 +36,10 @@ bool switch_display_mode(const launcher_config& config, display_switch* state);
 void restore_display_mode(const DEVMODEW& saved_display_mode);
 // Restores only when the run switched.
 void restore_if_switched(const display_switch& state);
+
+// The one restore of a run, armed right after the switch: it runs when the
+// run ends, or earlier where the run asks (once the game has ended).
+using display_restore = scope_guard<std::function<void()>>;
+inline display_restore restore_on_exit(const display_switch& state) {
+    return display_restore([&state] { restore_if_switched(state); });
+}

@@ -22,6 +22,10 @@ bool prepare_game_cfg(const launcher_paths& paths, std::wstring* assets_cfg_path
         log_line(L"ERROR: failed to copy template qor.cfg into assets.");
         return false;
     }
+    // The copy carries the template's attributes; a read-only one would make
+    // every patch, and so every launch, fail. What it holds is the launcher's
+    // to rewrite, not the template's.
+    set_file_attributes(*assets_cfg_path, FILE_ATTRIBUTE_NORMAL);
     return true;
 }
 

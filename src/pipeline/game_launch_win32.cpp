@@ -101,54 +101,41 @@ std::wstring no_exit_line(std::wstring_view what, std::wstring_view call) {
 // Starts the game and follows it to its end; false when it could not be
 // started or its end could not be awaited. Ends the game output file.
 bool run_game(const std::wstring& game_exe_path, const std::wstring& assets_path) {
-    std::wstring command = cut_text(L"\"" + game_exe_path + L"\"", 4096);
-    unique_handle read_end;
-    unique_handle write_end;
-    if (!create_pipe_inheritable(&read_end, &write_end)) {
-        log_last_error(L"create_pipe_inheritable failed");
-        close_game_output(no_exit_line(L"The game could not be started", L"create_pipe_inheritable"));
-        return false;
-    }
-    PROCESS_INFORMATION pi{};
+    std::wstring command = build_command_line(game_exe_path, L"");
+    piped_child child;
+    const wchar_t* failed_call = nullptr;
     // Creation flags 0: the game opens its own windows as usual.
-    const bool created = start_child_with_pipe(game_exe_path.c_str(), &command, 0,
-                                               assets_path.c_str(), write_end.get(), &pi);
-    const DWORD create_error = GetLastError();
-    // Only the game may hold the write end, so the pipe ends when it does.
-    write_end.close();
-    if (!created) {
-        read_end.close();
-        SetLastError(create_error);
-        log_last_error(L"CreateProcessW failed");
-        close_game_output(no_exit_line(L"The game could not be started", L"CreateProcessW"));
+    if (!start_piped_child(game_exe_path.c_str(), &command, 0, assets_path.c_str(), game_output_reader_thread, &child,
+                           &failed_call)) {
+        log_last_error(std::wstring(failed_call) + L" failed");
+        close_game_output(no_exit_line(L"The game could not be started", failed_call));
         return false;
     }
-    unique_handle process(pi.hProcess);
-    unique_handle thread(pi.hThread);
+    const HANDLE process = child.process.get();
     log_line(L"CreateProcessW succeeded.");
 
-    unique_handle reader;
-    if (!start_log_reader(&read_end, &reader, game_output_reader_thread)) {
+    if (child.read_end) {
+        SetLastError(child.reader_error);
         log_last_error(L"Failed to create game log reader thread");
         // Without a reader a chatty game would fill the pipe and never end.
         read_game_output_on_this_thread(true);
-        read_pipe_while_child_runs(read_end.get(), process.get());
+        read_pipe_while_child_runs(child.read_end.get(), process);
         read_game_output_on_this_thread(false);
     }
-    const bool awaited = WaitForSingleObject(process.get(), INFINITE) == WAIT_OBJECT_0;
+    const bool awaited = WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0;
     if (!awaited) {
         log_last_error(L"WaitForSingleObject on child process failed");
         close_game_output(no_exit_line(L"The game's end could not be awaited", L"WaitForSingleObject"));
     }
     DWORD exit_code = 0;
-    if (awaited) GetExitCodeProcess(process.get(), &exit_code);
-    thread.close();
-    process.close();
+    if (awaited) GetExitCodeProcess(process, &exit_code);
+    child.thread.close();
+    child.process.close();
     // The exit line follows the game's last output: the reader has had its
     // time to drain the pipe first. The file gets the line before the view,
     // so a reader that outlives its time (a process the game started holds
     // the pipe) cannot put anything after the file's last line.
-    finish_log_reader(&reader);
+    finish_log_reader(&child.reader);
     if (!awaited) return false;
     const std::wstring exit_line = cut_text(L"Game exited (exit code " + std::to_wstring(exit_code) + L").", 256);
     close_game_output(exit_line);
@@ -158,17 +145,15 @@ bool run_game(const std::wstring& game_exe_path, const std::wstring& assets_path
 
 }  // namespace
 
-bool launch_game(const launch_request& request, const display_switch& display) {
+bool launch_game(const launch_request& request, display_restore* restore_display) {
     const launcher_paths& paths = request.paths;
     std::wstring game_exe_path;
     if (!find_game_exe(request.config, paths, &game_exe_path)) {
         log_line(L"ERROR: no game binary found (qord.<arch>.exe or qord.exe).");
-        restore_if_switched(display);
         return false;
     }
     if (!is_folder(paths.assets_path)) {
         log_line(L"ERROR: assets directory missing (gamefiles/app).");
-        restore_if_switched(display);
         return false;
     }
     report_phase(request.reporter, launch_phase::launching_game);
@@ -188,7 +173,7 @@ bool launch_game(const launch_request& request, const display_switch& display) {
     // hours; entries meanwhile reach only the view.
     close_log_file();
     const bool ok = run_game(game_exe_path, paths.assets_path);
-    restore_if_switched(display);
+    restore_display->run_now();
     env_overrides_undo(&overrides);
     open_log_file(paths.log_path);
     if (!ok) log_line(L"ERROR: failed to launch game.");

@@ -4,17 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "common/unique_handle.h"
 #include "config/launcher_state.h"
 #include "pipeline/game_data_source.h"
+#include "pipeline/job_thread_win32.h"
 #include "pipeline/launch_report_win32.h"
-
-// The player's stop request, shared by the window (which sets it) and the
-// launch (which watches it): a manual-reset event. The window keeps its own
-// reference, so it never reads a request it has handed over.
-struct launch_stop {
-    unique_handle event;
-};
 
 struct launch_request {
     launcher_config config;        // system_resolution as the list showed it
@@ -24,13 +17,12 @@ struct launch_request {
     std::vector<bool> env_stored;  // per row: whether its value went into document
     game_data_source source;
     launch_reporter reporter;      // the window told of the launch's progress and end
-    std::shared_ptr<const launch_stop> stop;  // null: the launch cannot be stopped
+    std::shared_ptr<const job_stop> stop;  // null: the launch cannot be stopped
 };
 
-// The event of stop, or null when there is none.
-inline HANDLE stop_event_of(const std::shared_ptr<const launch_stop>& stop) { return stop ? stop->event.get() : nullptr; }
-
 // A request for a launch of launcher as it stands (the rows already read into
-// it), with its settings stored into the request's copy of the document.
+// it), with its settings stored into the request's copy of the document: the
+// one place a launch stores them. The window keeps its own reference to stop,
+// so it never reads a request it has handed over.
 std::unique_ptr<launch_request> make_launch_request(const launcher_state& launcher, game_data_source source,
-                                                    HWND window);
+                                                    std::shared_ptr<const job_stop> stop, HWND window);

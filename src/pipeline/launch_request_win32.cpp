@@ -3,7 +3,7 @@
 #include "config/settings_store.h"
 
 std::unique_ptr<launch_request> make_launch_request(const launcher_state& launcher, game_data_source source,
-                                                    HWND window) {
+                                                    std::shared_ptr<const job_stop> stop, HWND window) {
     auto request = std::make_unique<launch_request>();
     request->config = launcher.config;
     request->paths = launcher.paths;
@@ -12,8 +12,6 @@ std::unique_ptr<launch_request> make_launch_request(const launcher_state& launch
     request->env_stored = store_settings(request->env, request->config, &request->document);
     request->source = std::move(source);
     request->reporter.window = window;
-    auto stop = std::make_shared<launch_stop>();
-    stop->event.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (stop->event) request->stop = std::move(stop);
+    request->stop = std::move(stop);
     return request;
 }

@@ -1,6 +1,5 @@
 #include "pipeline/launch_worker_win32.h"
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -14,10 +13,9 @@
 #include "pipeline/game_cfg_win32.h"
 #include "pipeline/game_data_win32.h"
 #include "pipeline/game_launch_win32.h"
+#include "pipeline/launch_request.h"
 
 namespace {
-
-std::atomic<bool> worker_running{false};
 
 // The user's choices reach the file first, so they are kept even when a
 // later stage fails; a failed save does not stop the launch.
@@ -46,14 +44,14 @@ bool run_stages(const launch_request& request) {
     if (stop_requested(stop) || !prepare_game_cfg(paths, &assets_cfg_path)) return false;
     display_switch display;
     if (stop_requested(stop) || !switch_display_mode(config, &display)) return false;
+    display_restore restore_display = restore_on_exit(display);
     const video_mode_choice video = choose_video_mode(config);
     // Heard once more after the patch: the game is the next step.
     if (stop_requested(stop) || !patch_game_cfg(assets_cfg_path, video, config, request.reporter) ||
         stop_requested(stop)) {
-        restore_if_switched(display);
         return false;
     }
-    return launch_game(request, display);
+    return launch_game(request, &restore_display);
 }
 
 }  // namespace
@@ -74,35 +72,6 @@ DWORD WINAPI launch_worker(void* parameter) {
             flush_log_file();
         }
     }
-    worker_running.store(false);
     report_done(reporter);
     return 0;
 }
-
-bool start_launch_worker(std::unique_ptr<launch_request> request) {
-    // Marked before the thread exists, so a close request in between sees it.
-    worker_running.store(true);
-    // Created suspended so that "created" is always logged before the worker's
-    // own first line: two threads racing for the log would shuffle them.
-    unique_handle thread(CreateThread(nullptr, 0, launch_worker, request.get(), CREATE_SUSPENDED, nullptr));
-    if (!thread) {
-        worker_running.store(false);
-        log_last_error(L"CreateThread failed");
-        log_line(L"ERROR: failed to create worker thread.");
-        return false;
-    }
-    log_line(L"Worker thread created successfully.");
-    if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
-        log_last_error(L"ResumeThread failed");
-        // The thread has run none of its code, so ending it cannot leave a lock held.
-        TerminateThread(thread.get(), 1);
-        if (WaitForSingleObject(thread.get(), 5000) != WAIT_OBJECT_0) request.release();  // may still read it
-        worker_running.store(false);
-        log_line(L"ERROR: failed to create worker thread.");
-        return false;
-    }
-    request.release();  // the worker owns it now
-    return true;
-}
-
-bool launch_worker_running() { return worker_running.load(); }

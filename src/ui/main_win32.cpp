@@ -5,6 +5,7 @@
 #include "logging/log_readers_win32.h"
 #include "logging/log_sink.h"
 #include "ui/main_window_win32.h"
+#include "ui/single_instance_win32.h"
 #include "ui/startup_box_win32.h"
 
 namespace {
@@ -22,6 +23,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
         show_startup_error(missing_ini_message);
         return 1;
     }
+    // Before anything is read or written: a second launcher of this folder
+    // only brings the first one back.
+    launcher_instance only_one;
+    if (!claim_launcher_folder(found.launcher_dir, &only_one)) return 0;
     log_sink_init();
     launcher_state launcher;
     switch (load_launcher_state(found.launcher_dir, &launcher)) {
@@ -31,17 +36,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     }
     open_log_file(launcher.paths.log_path);
 
-    register_main_window_class(instance);
-    LoadLibraryW(L"Msftedit.dll");
-    HWND window = create_main_window(instance, &launcher);
+    HWND window = open_main_window(instance, &launcher);
     if (!window) {
         // A message loop without a window would leave an invisible process.
         show_startup_error(no_window_message);
         log_sink_shutdown();
         return 1;
     }
-    // After the window is set, so the warnings reach the view as well as the file.
-    set_log_window(window);
+    publish_launcher_window(only_one, window);
+    // After the window is the log's, so the warnings reach the view as well as the file.
     if (!launcher.paths_whole) {
         log_line(L"WARNING: a path from launch-qor-decomp.ini is longer than 1039 characters and was cut.");
     }

@@ -1,8 +1,7 @@
 #pragma once
 // The main window's own state: its controls, the settings rows, the panel's
-// scroll position and what a launch left the window waiting for. Created
-// with the window and reached through it (GWLP_USERDATA); nothing of it
-// lives in a global.
+// scroll position and the job it runs. Created with the window and reached
+// through it (GWLP_USERDATA); nothing of it lives in a global.
 #include <windows.h>
 
 #include <cstdint>
@@ -10,7 +9,7 @@
 #include <vector>
 
 #include "config/launcher_state.h"
-#include "pipeline/launch_request.h"
+#include "ui/job_lifecycle_win32.h"
 
 // Control ids of the main window.
 inline constexpr int IDC_SAVE = 1001;
@@ -19,10 +18,6 @@ inline constexpr int IDC_STATUS = 1004;
 inline constexpr int IDC_LOG = 1005;
 inline constexpr int IDC_SETTINGS_PANEL = 1006;
 inline constexpr int IDC_RESOLUTION = 1007;
-
-// Posted by the window to itself at creation: work that can wait until the
-// window is on the screen.
-inline constexpr UINT WM_LAUNCHER_AFTER_START = WM_APP + 21;
 
 // One row of the settings panel, for the variable at the same index of the
 // launcher's env list.
@@ -62,14 +57,7 @@ struct main_window_state {
     layout_key last_layout;
     HWND last_focus = nullptr;      // had the keyboard when the window was last deactivated
     bool minimised_for_game = false;  // hide_when_ready stepped the window aside
-    bool close_when_done = false;   // a close request waits for the launch to end
-    // From the worker's start to WM_LAUNCHER_DONE: Launch is Cancel until the
-    // game starts, and the stop it sets is the window's own reference.
-    bool launch_running = false;
-    bool game_started = false;
-    bool stop_asked = false;
-    bool close_question_open = false;  // a second close request meanwhile is the same one
-    std::shared_ptr<const launch_stop> stop;
+    job_lifecycle job;                // what the window is doing with a launch or another job
     bool owned_by_window = false;   // set once creation succeeded: WM_NCDESTROY frees it
 };
 

@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "logging/log_sink.h"
-#include "pipeline/launch_report_win32.h"
+#include "logging/window_messages.h"
+#include "pipeline/launch_phase.h"
 #include "ui/dpi_change_win32.h"
 #include "ui/dpi_win32.h"
 #include "ui/env_panel_win32.h"
@@ -101,7 +102,7 @@ LRESULT on_get_min_max_info(HWND window, MINMAXINFO* info) {
 
 LRESULT on_command(main_window_state& state, int id) {
     if (id == IDC_SAVE) save_settings(state);
-    if (id == IDC_LAUNCH) state.launch_running ? stop_launch(state) : start_launch(state);
+    if (id == IDC_LAUNCH) job_running(state.job) ? cancel_job(state) : start_launch(state);
     return 0;
 }
 
@@ -136,16 +137,20 @@ LRESULT on_mouse_wheel(const main_window_state& state, UINT message, WPARAM wpar
     return DefWindowProcW(state.window, message, wparam, lparam);
 }
 
-// A close request waiting for the launch, or a stop, keeps its text on the status line.
+// A close request waiting for the job, or a stop, keeps its text on the status line.
+bool job_owns_status(const main_window_state& state) {
+    return !state.job.close_pending && state.job.phase != job_phase::stopping;
+}
+
 LRESULT on_launch_status(const main_window_state& state, WPARAM phase) {
-    if (!state.close_when_done && !state.stop_asked) set_status(state, status_text_of(static_cast<launch_phase>(phase)));
+    if (job_owns_status(state)) set_status(state, status_text_of(static_cast<launch_phase>(phase)));
     return 0;
 }
 
 // The record is the window's to free, whatever becomes of it.
 LRESULT on_launch_progress(const main_window_state& state, LPARAM lparam) {
     const std::unique_ptr<launch_progress> progress(reinterpret_cast<launch_progress*>(lparam));
-    if (progress && !state.close_when_done && !state.stop_asked) set_status(state, progress_text_of(*progress).c_str());
+    if (progress && job_owns_status(state)) set_status(state, progress_text_of(*progress).c_str());
     return 0;
 }
 
@@ -187,9 +192,11 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_ACTIVATE: return on_activate(*state, message, wparam, lparam);
         case WM_SETFOCUS: return on_set_focus(*state);
         case WM_MOUSEWHEEL: return on_mouse_wheel(*state, message, wparam, lparam);
-        case WM_LAUNCHER_DONE: finish_launch(*state); return 0;
+        case WM_QUERYENDSESSION: return may_end_session(*state, lparam) ? TRUE : FALSE;
+        case WM_ENDSESSION: end_session(*state, wparam != FALSE); return 0;
+        case WM_LAUNCHER_DONE: finish_job(*state); return 0;
         case WM_LAUNCHER_LOG: return on_log(*state);
-        case WM_LAUNCHER_GAME_STARTING: step_aside_for_game(*state); return 0;
+        case WM_LAUNCHER_GAME_STARTING: follow_game(*state); return 0;
         case WM_LAUNCHER_AFTER_START: add_env_tooltips(*state); return 0;
         case WM_LAUNCHER_STATUS: return on_launch_status(*state, wparam);
         case WM_LAUNCHER_PROGRESS: return on_launch_progress(*state, lparam);
@@ -197,6 +204,9 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     }
 }
 
+namespace {
+
+// Registers the class once per process; a second call changes nothing.
 void register_main_window_class(HINSTANCE instance) {
     WNDCLASSW window_class{};
     window_class.lpfnWndProc = main_window_proc;
@@ -207,6 +217,8 @@ void register_main_window_class(HINSTANCE instance) {
     window_class.lpszClassName = main_window_class;
     RegisterClassW(&window_class);
 }
+
+}  // namespace
 
 HWND create_main_window(HINSTANCE instance, launcher_state* launcher) {
     auto state = std::make_unique<main_window_state>();
@@ -219,6 +231,15 @@ HWND create_main_window(HINSTANCE instance, launcher_state* launcher) {
         return nullptr;
     }
     state.release()->owned_by_window = true;
+    return window;
+}
+
+HWND open_main_window(HINSTANCE instance, launcher_state* launcher) {
+    register_main_window_class(instance);
+    // The log view's class, "RICHEDIT50W"; without it the view is missing and the rest works.
+    LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HWND window = create_main_window(instance, launcher);
+    if (window) set_log_window(window);
     return window;
 }
 

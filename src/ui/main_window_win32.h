@@ -9,11 +9,14 @@ inline constexpr wchar_t main_window_class[] = L"QorLauncherWnd";
 inline constexpr wchar_t main_window_title[] = L"Qor-Decomp Launcher";
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-// Registers the class once per process; a second call changes nothing.
-void register_main_window_class(HINSTANCE instance);
+// The launcher's window as the entry point and the tests open it: the class
+// registered, the log view's library loaded, the window created and made
+// the log's window. Not shown yet. Null, after logging why, when the system
+// refused the window.
+HWND open_main_window(HINSTANCE instance, launcher_state* launcher);
 // The window at its default place and size, working on launcher (which must
-// outlive it); its controls exist when this returns. Null, after logging
-// why, when the system refused it.
+// outlive it), of the class open_main_window registers; its controls exist
+// when this returns. Null, after logging why, when the system refused it.
 HWND create_main_window(HINSTANCE instance, launcher_state* launcher);
 // One message of the loop: keys for main_window first go through the
 // dialog navigation.

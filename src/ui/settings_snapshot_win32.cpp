@@ -1,12 +1,9 @@
 #include "ui/settings_snapshot_win32.h"
 
-#include "config/settings_store.h"
-
-std::vector<bool> take_settings_snapshot(main_window_state& state) {
+void read_settings_panel(main_window_state& state) {
     launcher_state& launcher = *state.launcher;
     for (std::size_t i = 0; i < launcher.env.specs.size() && i < state.rows.size(); ++i) {
         read_env_control(state.rows[i].input, &launcher.env.specs[i]);
     }
     read_resolution_choice(state.resolution_combo, &launcher.config);
-    return store_settings(launcher.env, launcher.config, &launcher.document);
 }

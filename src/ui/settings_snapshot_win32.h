@@ -3,8 +3,6 @@
 // window's thread: Save and Launch both start with this.
 #include <windows.h>
 
-#include <vector>
-
 #include "config/env_schema.h"
 #include "config/launcher_config.h"
 #include "ui/main_window_state_win32.h"
@@ -17,7 +15,7 @@ void read_env_control(HWND input, env_spec* var);
 // Without the resolution list the setting stays as it is.
 void read_resolution_choice(HWND combo, launcher_config* config);
 
-// Every row and the resolution into the launcher's records, then stored in
-// its settings document (not yet saved), so the window's document stays
-// what the file holds. One result per row, in list order.
-std::vector<bool> take_settings_snapshot(main_window_state& state);
+// Every row and the resolution into the launcher's records (its env list and
+// config); storing them into a settings document is left to Save and to the
+// launch's request, each once.
+void read_settings_panel(main_window_state& state);

@@ -3,110 +3,131 @@
 #include <memory>
 
 #include "config/ini_file_win32.h"
+#include "config/settings_store.h"
 #include "logging/log_sink.h"
+#include "pipeline/launch_request.h"
 #include "pipeline/launch_worker_win32.h"
 #include "ui/disk_space_win32.h"
 #include "ui/game_data_repair_win32.h"
 #include "ui/settings_snapshot_win32.h"
 #include "ui/source_dialog_win32.h"
 #include "ui/startup_box_win32.h"
+#include "ui/status_text.h"
 
 namespace {
+
+// What Windows shows beside the launcher when a log-off would cut a launch's
+// preparation short.
+inline constexpr wchar_t launch_busy_reason[] = L"Preparing the game data...";
+
+// How long the end of a session waits for a stopped job: Windows gives a
+// program about five seconds once the session ends.
+inline constexpr DWORD session_end_wait_ms = 4000;
 
 void enable_buttons(const main_window_state& state, BOOL enable) {
     if (state.launch_button) EnableWindow(state.launch_button, enable);
     if (state.save_button) EnableWindow(state.save_button, enable);
 }
 
-// The Launch button's two faces: Cancel while a launch can still be stopped.
+// The Launch button's two faces: Cancel while a job can still be stopped.
 void show_launch_button(const main_window_state& state, const wchar_t* text, BOOL enable) {
     if (!state.launch_button) return;
     SetWindowTextW(state.launch_button, text);
     EnableWindow(state.launch_button, enable);
 }
 
-void abandon_launch(const main_window_state& state, const wchar_t* line) {
+// Ends the questions of a Launch that starts no job. A close request that
+// came meanwhile is carried out now, when no code of the Launch is left
+// to run on the window's state.
+void end_asking(main_window_state& state, const wchar_t* line) {
     log_line(line);
+    const bool close = state.job.close_pending;
+    state.job.close_pending = false;
+    enter_idle(&state.job, state.window);
+    if (close) {
+        DestroyWindow(state.window);
+        return;
+    }
     set_status(state, L"Ready");
 }
 
-// Everything the launch needs, taken now on the window's thread: the worker
-// works on its own copy and never reads a control.
-std::unique_ptr<launch_request> take_launch_request(main_window_state& state, game_data_source source) {
-    take_settings_snapshot(state);
-    return make_launch_request(*state.launcher, std::move(source), state.window);
-}
-
-}  // namespace
-
-void save_settings(main_window_state& state) {
-    // Failures to store single rows are not reported here; the worker reports them.
-    take_settings_snapshot(state);
-    const launcher_state& launcher = *state.launcher;
-    log_line(ini_save(launcher.document, launcher.paths.ini_path) ? L"Saved launch-qor-decomp.ini."
-                                                                   : L"WARNING: Failed to save launch-qor-decomp.ini.");
-}
-
-void start_launch(main_window_state& state) {
-    log_line(L"Launch button clicked.");
-    launcher_state& launcher = *state.launcher;
-    derive_paths(launcher.config, &launcher.paths);
-    game_data_source source;
-    if (!check_game_data_before_launch(state.window, launcher, &source)) {
-        return abandon_launch(state, L"Launch cancelled.");
-    }
-    if (source.repair.empty() && !ensure_game_data_source(state.window, launcher, &source)) {
-        return abandon_launch(state, L"Launch cancelled.");
-    }
-    if (!check_free_space(state.window, launcher.paths.launcher_dir, &source)) {
-        return abandon_launch(state, L"Not enough free disk space on the launcher drive.");
-    }
-
-    // Set before the worker runs, so its first status is never overwritten by this one.
-    enable_buttons(state, FALSE);
-    set_status(state, L"Working...");
-    std::unique_ptr<launch_request> request = take_launch_request(state, std::move(source));
-    state.stop = request->stop;
-    state.launch_running = true;
-    show_launch_button(state, L"Cancel", state.stop ? TRUE : FALSE);
-    // Logs its own success or failure line.
-    if (start_launch_worker(std::move(request))) return;
-    state.launch_running = false;
-    state.stop.reset();
-    show_launch_button(state, L"Launch", TRUE);
-    enable_buttons(state, TRUE);
-    set_status(state, L"Ready");
-}
-
-namespace {
-
-bool can_stop(const main_window_state& state) {
-    return state.launch_running && !state.game_started && !state.stop_asked && state.stop != nullptr;
-}
-
-// One stop is enough: Cancel stays pressed until the launch has ended.
-void ask_launch_to_stop(main_window_state& state) {
-    state.stop_asked = true;
-    SetEvent(state.stop->event.get());
+// Sets the stop; the status says so unless a close request holds the line.
+void ask_job_to_stop(main_window_state& state) {
+    stop_job(&state.job);
     show_launch_button(state, L"Cancel", FALSE);
 }
 
 }  // namespace
 
-void stop_launch(main_window_state& state) {
-    if (!can_stop(state)) return;
-    log_line(L"Cancel button clicked.");
-    set_status(state, L"Stopping the launch...");
-    ask_launch_to_stop(state);
+void save_settings(main_window_state& state) {
+    // Save while a job runs would race the job's own save of the same file.
+    if (state.job.phase != job_phase::idle) return;
+    read_settings_panel(state);
+    launcher_state& launcher = *state.launcher;
+    // Failures to store single rows are not reported here; a launch reports them.
+    store_settings(launcher.env, launcher.config, &launcher.document);
+    log_line(ini_save(launcher.document, launcher.paths.ini_path) ? L"Saved launch-qor-decomp.ini."
+                                                                   : L"WARNING: Failed to save launch-qor-decomp.ini.");
 }
 
-void finish_launch(main_window_state& state) {
-    state.launch_running = false;
-    state.game_started = false;
-    state.stop_asked = false;
-    state.stop.reset();
-    if (state.close_when_done) {
-        state.close_when_done = false;
+void start_launch(main_window_state& state) {
+    // A Launch posted while the stop-and-close question is open would put a
+    // second question under the first.
+    if (state.job.phase != job_phase::idle || state.job.close_question_open) return;
+    log_line(L"Launch button clicked.");
+    // From here until the job starts, a close request waits: the questions
+    // below run message loops that may hand this window a WM_CLOSE, and this
+    // code still needs the window's state when they return.
+    state.job.phase = job_phase::asking;
+    launcher_state& launcher = *state.launcher;
+    derive_paths(launcher.config, &launcher.paths);
+    game_data_source source;
+    if (!check_game_data_before_launch(state.window, launcher, &source)) return end_asking(state, L"Launch cancelled.");
+    if (state.job.close_pending) return end_asking(state, L"Launch cancelled.");
+    if (source.repair.empty() && !ensure_game_data_source(state.window, launcher, &source)) {
+        return end_asking(state, L"Launch cancelled.");
+    }
+    if (state.job.close_pending) return end_asking(state, L"Launch cancelled.");
+    if (!check_free_space(state.window, launcher.paths.launcher_dir, &source)) {
+        return end_asking(state, L"Not enough free disk space on the launcher drive.");
+    }
+    if (state.job.close_pending) return end_asking(state, L"Launch cancelled.");
+
+    // Everything the launch needs, taken now on the window's thread: the
+    // worker works on its own copy and never reads a control.
+    read_settings_panel(state);
+    std::shared_ptr<const job_stop> stop = make_job_stop();
+    std::unique_ptr<launch_request> request = make_launch_request(launcher, std::move(source), stop, state.window);
+    run_job(state, launch_worker, std::move(request), std::move(stop), launch_busy_reason);
+}
+
+void show_job_started(main_window_state& state, unique_handle thread, std::shared_ptr<const job_stop> stop,
+                      const wchar_t* busy_reason) {
+    if (!thread) {
+        enter_idle(&state.job, state.window);
+        set_status(state, L"Ready");
+        return;
+    }
+    const bool can_stop = stop != nullptr;
+    enter_job_preparing(&state.job, state.window, std::move(thread), std::move(stop), busy_reason);
+    // Queued messages of the job are handled after this, so its first status is never overwritten.
+    enable_buttons(state, FALSE);
+    show_launch_button(state, L"Cancel", can_stop ? TRUE : FALSE);
+    set_status(state, L"Working...");
+}
+
+void cancel_job(main_window_state& state) {
+    if (!job_can_stop(state.job)) return;
+    log_line(L"Cancel button clicked.");
+    set_status(state, L"Stopping the launch...");
+    ask_job_to_stop(state);
+}
+
+void finish_job(main_window_state& state) {
+    if (!job_running(state.job)) return;
+    enter_idle(&state.job, state.window);
+    if (state.job.close_pending) {
+        state.job.close_pending = false;
         state.minimised_for_game = false;
         DestroyWindow(state.window);
         return;
@@ -123,9 +144,14 @@ void finish_launch(main_window_state& state) {
 // The launch posts this before its WM_LAUNCHER_DONE, and the window's queue
 // keeps that order: when a game fails to start, the worker may have ended by
 // the time this is handled, and the done message still brings the window back.
-void step_aside_for_game(main_window_state& state) {
+void follow_game(main_window_state& state) {
+    if (!job_running(state.job)) return;
     // The game is the player's program: from here the launch is followed to its end.
-    state.game_started = true;
+    if (enter_game_running(&state.job, state.window)) {
+        // The stop came after the launch's last look at it.
+        log_line(L"The game had already started.");
+        if (!state.job.close_pending) set_status(state, status_text_of(launch_phase::launching_game));
+    }
     show_launch_button(state, L"Launch", FALSE);
     if (!state.launcher->config.hide_when_ready || state.minimised_for_game) return;
     // Minimised rather than hidden: the launcher stays in the taskbar, where
@@ -135,32 +161,58 @@ void step_aside_for_game(main_window_state& state) {
 }
 
 // Only the launch restores the desktop resolution, and the game it started
-// is followed to its end: a close request during a launch is carried out
-// when the launch has ended. Before the game starts the player may stop the
-// launch instead of waiting for it.
+// is followed to its end: a close request during a job is carried out when
+// the job has ended. Before the game starts the player may stop the job
+// instead of waiting for it. While Launch asks its questions, the close
+// waits for their end.
 void close_main_window(main_window_state& state) {
-    if (!launch_worker_running()) {
+    job_lifecycle& job = state.job;
+    if (job.phase == job_phase::idle) {
         DestroyWindow(state.window);
         return;
     }
-    if (state.close_when_done || state.close_question_open) return;
-    const bool ask = can_stop(state);
+    if (job.phase == job_phase::asking) {
+        job.close_pending = true;
+        return;
+    }
+    if (job.close_pending || job.close_question_open) return;
+    const bool ask = job_can_stop(job);
     if (ask) {
-        state.close_question_open = true;
+        job.close_question_open = true;
         const int answer = MessageBoxW(state.window, L"A launch is under way. Stop it and close the launcher?",
                                        launcher_caption, MB_YESNO | MB_ICONQUESTION);
-        state.close_question_open = false;
+        job.close_question_open = false;
         if (answer != IDYES) return;
-        // The launch may have ended while the question was open.
-        if (!launch_worker_running()) {
+        // The job may have ended while the question was open.
+        if (job.phase == job_phase::idle) {
             DestroyWindow(state.window);
             return;
         }
     }
-    state.close_when_done = true;
+    job.close_pending = true;
     log_line(L"The launcher will close when the launch has ended.");
     set_status(state, L"Closing when the launch has ended...");
     // After the line above, so the launch's last line stays last. A game
     // that started while the question was open is not stopped.
-    if (ask && can_stop(state)) ask_launch_to_stop(state);
+    if (ask && job_can_stop(job)) ask_job_to_stop(state);
+}
+
+bool may_end_session(const main_window_state& state, LPARAM reason) {
+    const bool preparing = state.job.phase == job_phase::preparing || state.job.phase == job_phase::stopping;
+    // A forced end cannot be held up; Windows then goes straight to WM_ENDSESSION.
+    return !preparing || (reason & ENDSESSION_CRITICAL) != 0;
+}
+
+void end_session(main_window_state& state, bool ending) {
+    if (!ending) return;
+    const job_phase phase = state.job.phase;
+    if (phase != job_phase::preparing && phase != job_phase::stopping) return;
+    if (job_can_stop(state.job)) {
+        log_line(L"Windows is ending the session: stopping the launch.");
+        ask_job_to_stop(state);
+    }
+    // The process may end as soon as this returns: the job's stop removes
+    // what it left half done, so it is given its few seconds here. Nothing
+    // the job does waits for this thread.
+    wait_for_job_thread(state.job, session_end_wait_ms);
 }

@@ -322,3 +322,28 @@ TEST(DialogAudio, AListingThatBreaksOffFailsTheStageWithoutAMarker) {
     }
 }
 
+
+// Where the WAV's path leaves no room for ".tmp", the temporary path would
+// be the WAV itself: it is skipped, never converted over or deleted.
+TEST(DialogAudio, AWavWhoseTemporaryPathWouldNotFitIsSkippedAndKept) {
+    log_capture log;
+    dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
+    std::wstring deep = f.dir.path();
+    for (int level = 0; deep.size() < 900; ++level) {
+        deep += std::wstring(100, static_cast<wchar_t>(L'a' + level)) + L"\\";
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr));
+    }
+    f.paths.dialog_path = deep + L"Dialog";
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + f.paths.dialog_path).c_str(), nullptr));
+    const std::wstring name = std::wstring(1037 - f.paths.dialog_path.size() - 5, L'w') + L".wav";
+    const std::wstring wav = f.paths.dialog_path + L"\\" + name;
+    ASSERT_EQ(wav.size(), 1037u);
+    ASSERT_TRUE(write_bytes(L"\\\\?\\" + wav, "original"));
+
+    EXPECT_TRUE(convert_dialog_audio(f.config, f.paths, launch_reporter{})) << log.text();
+    EXPECT_EQ(read_bytes(L"\\\\?\\" + wav), "original");
+    EXPECT_NE(log.text().find("WARNING: skipped " + narrow(wav) +
+                              ": the path of its converted copy would be too long.\r\n"),
+              std::string::npos)
+        << log.text();
+}

@@ -38,6 +38,26 @@ TEST(GameCfg, TemplateIsCopiedOnceUnderTheNameQorCfg) {
     EXPECT_EQ(log.text(), "ERROR: template qor.cfg missing next to launcher.\r\n");
 }
 
+// A template shipped read-only (from a read-only medium or archive) must not
+// make the copy unpatchable.
+TEST(GameCfg, AReadOnlyTemplateGivesACopyThatCanBePatched) {
+    log_capture log;
+    cfg_folder f;
+    ASSERT_TRUE(write_bytes(f.paths.template_cfg_path, "VideoMode = 1 1 1\r\n"));
+    ASSERT_TRUE(SetFileAttributesW(f.paths.template_cfg_path.c_str(), FILE_ATTRIBUTE_READONLY));
+    std::wstring assets_cfg;
+    ASSERT_TRUE(prepare_game_cfg(f.paths, &assets_cfg));
+    EXPECT_FALSE(GetFileAttributesW(assets_cfg.c_str()) & FILE_ATTRIBUTE_READONLY);
+    launcher_config config;
+    config.fullscreen = 0;
+    config.bits = 32;
+    EXPECT_TRUE(patch_game_cfg(assets_cfg, choose_video_mode_for(true, 800, 600), config, launch_reporter{}));
+    EXPECT_EQ(read_bytes(assets_cfg), "VideoMode = 800 600 32\r\nFullscreen = 0\r\n");
+    EXPECT_TRUE(GetFileAttributesW(f.paths.template_cfg_path.c_str()) & FILE_ATTRIBUTE_READONLY);  // left as it was
+    SetFileAttributesW(f.paths.template_cfg_path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(log.text(), "");
+}
+
 TEST(GameCfg, FolderInTheWayOfTheCopy) {
     log_capture log;
     cfg_folder f;

@@ -20,6 +20,7 @@
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
 #include "common/file_io_win32.h"
+#include "pipeline/launch_request.h"
 #include "support/log_capture_win32.h"
 #include "support/process_win32.h"
 
@@ -105,7 +106,9 @@ protected:
     void launch(SIZE_T* peak_private = nullptr) {
         g_done = false;
         g_last_phase = -1;
-        ASSERT_TRUE(start_launch_worker(make_launch_request(launcher, game_data_source{}, window)));
+        unique_handle thread;
+        ASSERT_TRUE(start_job(launch_worker, make_launch_request(launcher, game_data_source{}, make_job_stop(), window),
+                              &thread));
         const ULONGLONG deadline = GetTickCount64() + 60000;
         MSG msg;
         while (!g_done && GetTickCount64() < deadline) {
@@ -116,7 +119,8 @@ protected:
         }
         ASSERT_TRUE(g_done) << "no WM_LAUNCHER_DONE";
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        EXPECT_FALSE(launch_worker_running());
+        // Done is the worker's last act: its thread ends right after.
+        EXPECT_EQ(WaitForSingleObject(thread.get(), 5000), WAIT_OBJECT_0);
     }
 
     // The process's private (committed) bytes; Wine reports its anonymous
@@ -504,10 +508,10 @@ TEST_F(LaunchWorker, AStopEndsEachLongStageAndLeavesNothingHalfDone) {
         const std::size_t before = log.text().size();
         g_done = false;
         g_progress.clear();
-        std::unique_ptr<launch_request> request = make_launch_request(launcher, source, window);
-        ASSERT_TRUE(request->stop);
-        const std::shared_ptr<const launch_stop> stop = request->stop;
-        ASSERT_TRUE(start_launch_worker(std::move(request)));
+        const std::shared_ptr<const job_stop> stop = make_job_stop();
+        ASSERT_TRUE(stop);
+        unique_handle thread;
+        ASSERT_TRUE(start_job(launch_worker, make_launch_request(launcher, source, stop, window), &thread));
         const ULONGLONG deadline = GetTickCount64() + 60000;
         bool stopped = false;
         MSG msg;
@@ -521,7 +525,7 @@ TEST_F(LaunchWorker, AStopEndsEachLongStageAndLeavesNothingHalfDone) {
         }
         ASSERT_TRUE(stopped) << "the stage ended before it could be stopped";
         ASSERT_TRUE(g_done) << "no WM_LAUNCHER_DONE";
-        EXPECT_FALSE(launch_worker_running());
+        EXPECT_EQ(WaitForSingleObject(thread.get(), 5000), WAIT_OBJECT_0);
         const std::string run = log.text().substr(before);
         EXPECT_TRUE(ends_with(run, "\r\nLaunch cancelled by the user.\r\n")) << run;
         for (const char* later : {"ERROR", "innoextract succeeded.", "Installed files copied", "Marker written.",

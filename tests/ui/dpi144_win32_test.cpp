@@ -67,13 +67,13 @@ TEST_F(LauncherWindow, At144DpiTheTextIsTheSystemFontForThatDpi) {
     ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
     const LOGFONTW at_144 = system_message_font(144);
     EXPECT_GT(std::abs(at_144.lfHeight), std::abs(system_message_font(96).lfHeight));
-    for (HWND c : {control(1001), control(1002), control(1004), row(L"A").label, row(L"A").input,
+    for (HWND c : {control(IDC_SAVE), control(IDC_LAUNCH), control(IDC_STATUS), row(L"A").label, row(L"A").input,
                    row(L"B").label, row(L"B").input}) {
         EXPECT_TRUE(same_font(font_of(c), at_144)) << testing::PrintToString(class_name_of(c)) << " has a font of "
                                                    << font_of(c).lfHeight;
     }
-    EXPECT_EQ(rich_edit_font_of(control(1005)).pixels, std::abs(at_144.lfHeight));
-    EXPECT_TRUE(view_draws_monospace(control(1005)));
+    EXPECT_EQ(rich_edit_font_of(control(IDC_LOG)).pixels, std::abs(at_144.lfHeight));
+    EXPECT_TRUE(view_draws_monospace(control(IDC_LOG)));
 }
 
 TEST_F(LauncherWindow, At144DpiTheSourceWindowIsOneAndAHalfTimesItsSize) {
@@ -85,7 +85,7 @@ TEST_F(LauncherWindow, At144DpiTheSourceWindowIsOneAndAHalfTimesItsSize) {
         seen = look_at_source_window(source);
         SendMessageW(GetDlgItem(source, IDC_SOURCE_CANCEL), BM_CLICK, 0, 0);
     });
-    press(1002);
+    press(IDC_LAUNCH);
     ASSERT_TRUE(watch.finish());
     EXPECT_EQ(seen.outer.right - seen.outer.left, 705);
     EXPECT_EQ(seen.outer.bottom - seen.outer.top, 345);

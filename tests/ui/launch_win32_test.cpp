@@ -3,13 +3,17 @@
 // close request waits for the launch to end.
 #include <windows.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "launcher_window_fixture_win32.h"
-#include "pipeline/launch_worker_win32.h"
 #include "modal_watch_win32.h"
 #include "common/file_io_win32.h"
 #include "support/process_win32.h"
+#include "ui/disk_space_win32.h"
+#include "ui/source_dialog_pickers_win32.h"
+#include "ui/source_dialog_win32.h"
 
 namespace {
 
@@ -45,8 +49,9 @@ protected:
                     shown);
         g_watched = window;
     }
-    bool idle() const { return status() == L"Ready" && IsWindowEnabled(control(1002)) && !launch_worker_running(); }
+    bool idle() const { return status() == L"Ready" && IsWindowEnabled(control(IDC_LAUNCH)) && !job_runs(); }
     void wait_until_idle() { ASSERT_TRUE(pump_until([this] { return idle(); }, 60000)) << "still " << testing::PrintToString(status()); }
+    bool game_running() const { return ui().job.phase == job_phase::game_running; }
     bool logged(const wchar_t* line) {
         drain_log();
         return view_text().find(line) != std::wstring::npos;
@@ -61,16 +66,16 @@ TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
     open("", "");
     HWND level = row(std::size_t{0}).input;
     SetWindowTextW(level, L"9");
-    press(1002);
+    press(IDC_LAUNCH);
     // Started: Save waits for the end, Launch is Cancel until the game starts;
     // the rows were read when Launch was pressed.
     EXPECT_EQ(status(), L"Working...");
-    EXPECT_FALSE(IsWindowEnabled(control(1001)));
-    EXPECT_EQ(text_of(control(1002)), L"Cancel");
-    EXPECT_TRUE(IsWindowEnabled(control(1002)));
-    ASSERT_TRUE(pump_until([this] { return ui().game_started; }, 60000));
-    EXPECT_EQ(text_of(control(1002)), L"Launch");
-    EXPECT_FALSE(IsWindowEnabled(control(1002))) << "the game runs: nothing left to cancel";
+    EXPECT_FALSE(IsWindowEnabled(control(IDC_SAVE)));
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Cancel");
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_LAUNCH)));
+    ASSERT_TRUE(pump_until([this] { return game_running(); }, 60000));
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Launch");
+    EXPECT_FALSE(IsWindowEnabled(control(IDC_LAUNCH))) << "the game runs: nothing left to cancel";
     wait_until_idle();
 
     for (const wchar_t* line : {L"Launch button clicked.\r", L"Worker thread created successfully.\r",
@@ -86,19 +91,19 @@ TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
     EXPECT_EQ(g_minimised, 0) << "minimised without hide_when_ready";
 
     // A second launch works the same way.
-    press(1002);
+    press(IDC_LAUNCH);
     EXPECT_EQ(status(), L"Working...");
     wait_until_idle();
 }
 
 TEST_F(Launch, HideWhenReadyMinimisesWhileTheGameRunsAndComesBack) {
     open("hide_when_ready=true\r\n", "QOR_STANDIN_WINDOW_MS=1500\r\n", true);
-    press(1002);
+    press(IDC_LAUNCH);
     EXPECT_FALSE(IsIconic(window)) << "minimised before the game was found";
     ASSERT_TRUE(pump_until([this] { return IsIconic(window) != FALSE; }, 30000)) << "not minimised while the game ran";
     // Still in the taskbar: minimised, never hidden; a close request waits for the game.
     EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_TRUE(launch_worker_running());
+    EXPECT_TRUE(job_runs());
     SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(status(), L"Closing when the launch has ended...");
     EXPECT_TRUE(logged(L"The launcher will close when the launch has ended.\r"));
@@ -109,7 +114,7 @@ TEST_F(Launch, HideWhenReadyMinimisesWhileTheGameRunsAndComesBack) {
 
 TEST_F(Launch, HideWhenReadyComesBackAfterTheGame) {
     open("hide_when_ready=true\r\n", "", true);
-    press(1002);
+    press(IDC_LAUNCH);
     wait_until_idle();
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_FALSE(IsIconic(window));
@@ -119,7 +124,7 @@ TEST_F(Launch, HideWhenReadyComesBackAfterTheGame) {
 TEST_F(Launch, HideWhenReadyComesBackAfterAFailedGameStart) {
     ASSERT_TRUE(write_bytes(folder / L"qord.exe", "not a program"));
     open("hide_when_ready=true\r\n", "", true);
-    press(1002);
+    press(IDC_LAUNCH);
     wait_until_idle();
     EXPECT_TRUE(logged(L"ERROR: failed to launch game.\r"));
     // The launch may end before the window hears that the game is starting:
@@ -131,8 +136,9 @@ TEST_F(Launch, HideWhenReadyComesBackAfterAFailedGameStart) {
 
 TEST_F(Launch, ClosingWhileTheGameRunsWaitsForItsEnd) {
     open("", "QOR_STANDIN_WINDOW_MS=1500\r\n");
-    press(1002);
-    ASSERT_TRUE(pump_until([this] { return ui().game_started; }, 60000));
+    press(IDC_LAUNCH);
+    ASSERT_TRUE(pump_until([this] { return game_running(); }, 60000));
+    const unique_handle thread = job_thread();
     SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(window));
     EXPECT_EQ(status(), L"Closing when the launch has ended...");
@@ -146,9 +152,122 @@ TEST_F(Launch, ClosingWhileTheGameRunsWaitsForItsEnd) {
             return !IsWindow(window);
         },
         60000));
-    EXPECT_FALSE(launch_worker_running());
+    // Closed once the launch had ended, not before.
+    EXPECT_EQ(WaitForSingleObject(thread.get(), 5000), WAIT_OBJECT_0);
     // Launch derives the paths again, so the log went to the folder's own file.
     EXPECT_NE(read_bytes(folder / L"log.txt").find("Game process finished; launcher ready.\r\n"), std::string::npos);
+}
+
+TEST_F(Launch, ACancelTooLateSaysSoAndTheStatusFollowsTheGame) {
+    open("", "QOR_STANDIN_WINDOW_MS=1500\r\n");
+    press(IDC_LAUNCH);
+    // The window hears nothing meanwhile: the game starts while Launch is still Cancel.
+    ASSERT_TRUE(wait_until([] { return children_running(L"qord.exe") > 0; }, 60000)) << "the game never started";
+    ASSERT_EQ(text_of(control(IDC_LAUNCH)), L"Cancel");
+    press(IDC_LAUNCH);
+    EXPECT_EQ(status(), L"Stopping the launch...");
+    ASSERT_TRUE(pump_until([this] { return game_running(); }, 10000));
+    EXPECT_EQ(status(), L"Launching game...");
+    // A log-off now is the game's business, not the launcher's.
+    EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    wait_until_idle();
+    drain_log();
+    const std::wstring view = view_text();
+    const std::size_t cancel = view.find(L"Cancel button clicked.\r");
+    const std::size_t late = view.find(L"The game had already started.\r");
+    ASSERT_NE(cancel, std::wstring::npos) << testing::PrintToString(view);
+    EXPECT_GT(late, cancel) << testing::PrintToString(view);
+    EXPECT_NE(late, std::wstring::npos);
+    EXPECT_NE(view.find(L"Game process finished; launcher ready.\r"), std::wstring::npos);
+    EXPECT_EQ(view.find(L"Launch cancelled by the user."), std::wstring::npos);
+}
+
+namespace {
+
+// The pickers' seam: the setup picker answers with a path after running
+// g_while_picking (on the window's thread, as the picker's own loop would
+// run what comes meanwhile).
+std::function<void()> g_while_picking;
+bool pick_a_setup(HWND, std::wstring* path) {
+    if (g_while_picking) g_while_picking();
+    *path = L"C:\\setup_qor.exe";
+    return true;
+}
+bool pick_no_folder(HWND, std::wstring*) { return false; }
+constexpr source_pickers setup_pickers{pick_a_setup, pick_no_folder};
+
+std::uint64_t g_free_bytes = 0;
+bool report_free_bytes(const std::wstring&, std::uint64_t* available) {
+    *available = g_free_bytes;
+    return true;
+}
+
+// Posts a close request to window, then (once the window has had time to
+// act on it) answers the question with command id.
+void close_then_answer(HWND window, HWND question, int id, bool* survived) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    Sleep(300);
+    *survived = IsWindow(window) != FALSE;
+    PostMessageW(question, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+// Another program's WM_CLOSE (or taskkill without /F) while Launch asks its
+// questions: the window stays until the question has ended, then closes,
+// and no launch starts.
+TEST_F(Launch, ACloseWhileLaunchAsksWaitsForTheQuestionThenCloses) {
+    enum class at { source_window, picker, disk_space_box };
+    struct {
+        at where;
+        const char* last_line;
+    } cases[] = {
+        {at::source_window, "Launch cancelled.\r\n"},
+        {at::picker, "Launch cancelled.\r\n"},
+        {at::disk_space_box, "Not enough free disk space on the launcher drive.\r\n"},
+    };
+    set_source_pickers(&setup_pickers);
+    set_free_space_query(report_free_bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.where));
+        DeleteFileW((folder / L"gamefiles\\app\\gamedata.bin").c_str());
+        open("", "");
+        g_free_bytes = c.where == at::disk_space_box ? 0 : 1ull << 40;
+        bool survived = false;
+        g_while_picking = nullptr;
+        if (c.where == at::picker) {
+            g_while_picking = [this, &survived] {
+                SendMessageW(window, WM_CLOSE, 0, 0);
+                survived = IsWindow(window) != FALSE;
+            };
+        }
+        modal_watch source_watch;
+        source_watch.start(L"QorSourceChoiceWnd", [this, &c, &survived](HWND source) {
+            if (c.where == at::source_window) return close_then_answer(window, source, IDC_SOURCE_GOG, &survived);
+            PostMessageW(source, WM_COMMAND, MAKEWPARAM(IDC_SOURCE_GOG, BN_CLICKED), 0);
+        });
+        modal_watch box_watch;
+        if (c.where == at::disk_space_box) {
+            box_watch.start(L"#32770", [this, &survived](HWND box) { close_then_answer(window, box, IDOK, &survived); });
+        }
+        const std::size_t before = log.text().size();
+        press(IDC_LAUNCH);
+        EXPECT_TRUE(source_watch.finish());
+        if (c.where == at::disk_space_box) {
+            EXPECT_TRUE(box_watch.finish());
+        }
+        EXPECT_TRUE(survived) << "closed while the question was open";
+        EXPECT_FALSE(IsWindow(window)) << "the close request was lost";
+        const std::string run = log.text().substr(before);
+        EXPECT_EQ(run.find("Worker thread"), std::string::npos) << run;
+        EXPECT_TRUE(run.size() >= std::strlen(c.last_line) &&
+                    run.compare(run.size() - std::strlen(c.last_line), std::string::npos, c.last_line) == 0)
+            << run;
+        close_window();
+    }
+    g_while_picking = nullptr;
+    set_source_pickers(nullptr);
+    set_free_space_query(nullptr);
 }
 
 namespace {
@@ -193,20 +312,20 @@ void answer_box(modal_watch* watch, int id) {
 
 TEST_F(StoppableLaunch, CancelEndsTheRunningToolAndReturnsToReady) {
     open_stalling();
-    press(1002);
-    EXPECT_EQ(text_of(control(1002)), L"Cancel");
+    press(IDC_LAUNCH);
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Cancel");
     ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
-    press(1002);
-    EXPECT_FALSE(IsWindowEnabled(control(1002))) << "one stop is enough";
+    press(IDC_LAUNCH);
+    EXPECT_FALSE(IsWindowEnabled(control(IDC_LAUNCH))) << "one stop is enough";
     wait_until_idle();
-    EXPECT_EQ(text_of(control(1002)), L"Launch");
-    EXPECT_TRUE(IsWindowEnabled(control(1001)));
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Launch");
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_SAVE)));
     expect_stopped_cleanly("Cancel button clicked.");
 }
 
 TEST_F(StoppableLaunch, ClosingBeforeTheGameAsksWhetherToStop) {
     open_stalling();
-    press(1002);
+    press(IDC_LAUNCH);
     ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
     {
         modal_watch watch;
@@ -217,8 +336,9 @@ TEST_F(StoppableLaunch, ClosingBeforeTheGameAsksWhetherToStop) {
     // No: the launch goes on.
     pump();
     EXPECT_TRUE(IsWindow(window));
-    EXPECT_TRUE(launch_worker_running());
+    EXPECT_TRUE(job_runs());
     EXPECT_TRUE(ffmpeg_runs());
+    const unique_handle thread = job_thread();
     {
         modal_watch watch;
         answer_box(&watch, IDYES);
@@ -227,6 +347,27 @@ TEST_F(StoppableLaunch, ClosingBeforeTheGameAsksWhetherToStop) {
     }
     // Yes: stopped, and the window closes once the launch has ended.
     ASSERT_TRUE(pump_until([this] { return !IsWindow(window); }, 30000));
-    EXPECT_FALSE(launch_worker_running());
+    EXPECT_EQ(WaitForSingleObject(thread.get(), 5000), WAIT_OBJECT_0);
     expect_stopped_cleanly("The launcher will close when the launch has ended.");
+}
+
+// A log-off while the launch prepares: Windows is asked to wait, and when
+// the session ends anyway the launch stops as Cancel stops it, before the
+// window lets the session go on.
+TEST_F(StoppableLaunch, TheEndOfTheSessionStopsAPreparingLaunchAndWaitsForIt) {
+    open_stalling();
+    EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE) << "idle";
+    press(IDC_LAUNCH);
+    ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
+    EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), FALSE);
+    EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_CRITICAL), TRUE) << "cannot be held up";
+    // The session was not ended after all: nothing changes.
+    SendMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(ffmpeg_runs());
+    const unique_handle thread = job_thread();
+    SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    // No message was handled meanwhile: the window waited for the launch itself.
+    EXPECT_EQ(WaitForSingleObject(thread.get(), 0), WAIT_OBJECT_0) << "returned before the launch had ended";
+    expect_stopped_cleanly("Windows is ending the session: stopping the launch.");
+    wait_until_idle();
 }

@@ -2,12 +2,14 @@
 // the driver program, as the demo drives it.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "support/process_win32.h"
 #include "support/temp_dir_win32.h"
+#include "ui/main_window_state_win32.h"
 
 namespace {
 
@@ -68,7 +70,7 @@ TEST_F(LauncherProcess, LaunchFromOutsideRunsTheGameAndReturnsToReady) {
     EXPECT_EQ(window_text(window), L"Qor-Decomp Launcher");
 
     EXPECT_EQ(drive(L"launch"), 0u);
-    EXPECT_EQ(window_text(GetDlgItem(window, 1004)), L"Ready");
+    EXPECT_EQ(window_text(GetDlgItem(window, IDC_STATUS)), L"Ready");
 
     EXPECT_EQ(drive(L"close"), 0u);
     DWORD code = 99;
@@ -90,7 +92,7 @@ TEST_F(LauncherProcess, StartsReadyAndClosesWithExitCode0WithoutSaving) {
     ASSERT_TRUE(start_process(exe, L"--ignored arguments", folder.path(), &launcher));
     HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
     ASSERT_TRUE(window);
-    EXPECT_EQ(window_text(GetDlgItem(window, 1004)), L"Ready");
+    EXPECT_EQ(window_text(GetDlgItem(window, IDC_STATUS)), L"Ready");
     EXPECT_EQ(drive(L"close"), 0u);
     DWORD code = 99;
     ASSERT_TRUE(wait_exit(launcher, 30000, &code));
@@ -112,7 +114,7 @@ TEST_F(LauncherProcess, AProgramTheGameLeftHoldingItsOutputDoesNotKeepTheClosedL
 
     std::wstring view;
     const ULONGLONG shown_by = GetTickCount64() + 10000;
-    while ((view = window_text(GetDlgItem(window, 1005))).find(L"grandchild pid=") == std::wstring::npos &&
+    while ((view = window_text(GetDlgItem(window, IDC_LOG))).find(L"grandchild pid=") == std::wstring::npos &&
            GetTickCount64() < shown_by) {
         Sleep(50);
     }
@@ -133,4 +135,61 @@ TEST_F(LauncherProcess, AProgramTheGameLeftHoldingItsOutputDoesNotKeepTheClosedL
     EXPECT_EQ(WaitForSingleObject(grandchild.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
     TerminateProcess(grandchild.get(), 0xDEAD);
     WaitForSingleObject(grandchild.get(), 5000);
+}
+
+namespace {
+
+bool poll_until(const std::function<bool()>& done, DWORD timeout_ms) {
+    const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+    while (!done()) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(LauncherProcess, OneLauncherPerFolder) {
+    child_process first;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &first));
+    HWND window = wait_for_window(first.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(window);
+    ShowWindowAsync(window, SW_MINIMIZE);
+    ASSERT_TRUE(poll_until([window] { return IsIconic(window) != FALSE; }, 5000));
+    const std::string log_before = log();
+    const std::string settings_before = read_bytes(folder / L"launch-qor-decomp.ini");
+    const std::vector<std::wstring> names_before = listed_names(folder.path());
+
+    // A second start in the folder: no window, nothing written, the first one back.
+    child_process second;
+    const ULONGLONG started = GetTickCount64();
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &second));
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(second, 30000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_LT(GetTickCount64() - started, 5000u) << "the second launcher took its time";
+    EXPECT_TRUE(poll_until([window] { return IsIconic(window) == FALSE; }, 5000)) << "still minimised";
+    EXPECT_EQ(log(), log_before);
+    EXPECT_EQ(read_bytes(folder / L"launch-qor-decomp.ini"), settings_before);
+    EXPECT_EQ(listed_names(folder.path()), names_before);
+
+    // Another folder runs its own launcher beside the first.
+    temp_dir other;
+    const std::wstring other_exe = other / L"launch-qor-decomp.exe";
+    ASSERT_TRUE(CopyFileW(exe.c_str(), other_exe.c_str(), FALSE));
+    ASSERT_TRUE(write_bytes(other / L"launch-qor-decomp.ini", settings));
+    child_process beside;
+    ASSERT_TRUE(start_process(other_exe, L"", other.path(), &beside));
+    HWND other_window = wait_for_window(beside.pid, L"QorLauncherWnd", 30000);
+    EXPECT_TRUE(other_window);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_TRUE(poll_until([&other] { return read_bytes(other / L"log.txt") == "Launcher started.\r\n"; }, 5000));
+
+    for (HWND w : {window, other_window}) PostMessageW(w, WM_CLOSE, 0, 0);
+    for (const child_process* p : {&first, &beside}) {
+        code = 99;
+        EXPECT_TRUE(wait_exit(*p, 30000, &code));
+        EXPECT_EQ(code, 0u);
+    }
 }

@@ -7,7 +7,6 @@
 #include "config/startup_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
-#include "pipeline/launch_worker_win32.h"
 #include "support/process_win32.h"
 #include "ui/log_view_win32.h"
 #include "ui/main_window_win32.h"
@@ -19,7 +18,21 @@ void LauncherWindow::TearDown() {
     set_display_api(nullptr);
 }
 
-void LauncherWindow::wait_for_launch_end() { pump_until([] { return !launch_worker_running(); }, 60000); }
+void LauncherWindow::wait_for_launch_end() const { pump_until([this] { return !job_runs(); }, 60000); }
+
+bool LauncherWindow::job_runs() const {
+    main_window_state* state = window ? main_window_state_of(window) : nullptr;
+    return state && job_running(state->job);
+}
+
+unique_handle LauncherWindow::job_thread() const {
+    main_window_state* state = window ? main_window_state_of(window) : nullptr;
+    HANDLE copy = nullptr;
+    if (state && state->job.thread) {
+        DuplicateHandle(GetCurrentProcess(), state->job.thread.get(), GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0);
+    }
+    return unique_handle(copy);
+}
 
 settings_row LauncherWindow::row(const wchar_t* name) const {
     for (std::size_t i = 0; i < launcher.env.specs.size(); ++i) {
@@ -41,11 +54,8 @@ void LauncherWindow::open_window(const std::string& ini, bool shown) {
     }
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    register_main_window_class(instance);
-    LoadLibraryW(L"Msftedit.dll");
-    window = create_main_window(instance, &launcher);
+    window = open_main_window(instance, &launcher);
     ASSERT_TRUE(window);
-    set_log_window(window);
     if (shown) {
         ShowWindow(window, SW_SHOWNORMAL);
         UpdateWindow(window);
@@ -76,10 +86,10 @@ std::wstring LauncherWindow::text_of(HWND control) {
     return text;
 }
 
-std::wstring LauncherWindow::status() const { return text_of(control(1004)); }
+std::wstring LauncherWindow::status() const { return text_of(control(IDC_STATUS)); }
 
 std::wstring LauncherWindow::view_text() const {
-    HWND view = control(1005);
+    HWND view = control(IDC_LOG);
     const auto length = static_cast<std::size_t>(log_view_length(view));
     std::wstring text(length + 1, L'\0');
     GETTEXTEX query{};
@@ -147,18 +157,18 @@ const std::string LauncherWindow::two_rows_ini = "[ui.env]\r\nA=type=bool; order
 
 void LauncherWindow::expect_layout(const expected_layout& e) const {
     const auto at = [](HWND c, HWND parent, const xywh& r) { expect_rect(c, parent, r.x, r.y, r.width, r.height); };
-    at(control(1006), window, e.panel);
-    at(control(1005), window, e.log);
-    at(control(1002), window, e.launch);
-    at(control(1001), window, e.save);
-    at(control(1004), window, e.status);
+    at(control(IDC_SETTINGS_PANEL), window, e.panel);
+    at(control(IDC_LOG), window, e.log);
+    at(control(IDC_LAUNCH), window, e.launch);
+    at(control(IDC_SAVE), window, e.save);
+    at(control(IDC_STATUS), window, e.status);
 
-    HWND panel = control(1006);
+    HWND panel = control(IDC_SETTINGS_PANEL);
     RECT client{};
     GetClientRect(panel, &client);
     const LONG input_width = client.right - e.input_x - e.inset;
     at(child_windows(panel, L"Static").front(), panel, e.resolution_label);
-    const RECT combo = rect_in(GetDlgItem(panel, 1007), panel);
+    const RECT combo = rect_in(GetDlgItem(panel, IDC_RESOLUTION), panel);
     EXPECT_EQ(combo.left, e.input_x);
     EXPECT_EQ(combo.top, e.combo_top);
     EXPECT_EQ(combo.right - combo.left, input_width);

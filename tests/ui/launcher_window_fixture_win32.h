@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/unique_handle.h"
 #include "config/launcher_state.h"
 #include "support/log_capture_win32.h"
 #include "ui/main_window_state_win32.h"
@@ -45,8 +46,12 @@ protected:
     void press(int id);
     // Drains everything the log holds into the view.
     void drain_log();
-    // Pumps until no launch runs.
-    static void wait_for_launch_end();
+    // Pumps until no job runs (or the window is gone).
+    void wait_for_launch_end() const;
+    // Whether the window runs a job (false once it is gone).
+    bool job_runs() const;
+    // A handle of its own to the running job's thread (null when none runs).
+    unique_handle job_thread() const;
 
     // A control's rectangle in its parent's client coordinates.
     static RECT rect_in(HWND control, HWND parent);

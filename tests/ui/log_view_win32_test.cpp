@@ -19,7 +19,7 @@ protected:
         drain_log();
         SetWindowTextW(view(), L"");
     }
-    HWND view() const { return control(1005); }
+    HWND view() const { return control(IDC_LOG); }
     std::int64_t length() const { return log_view_length(view()); }
 
     // Dispatches WM_LAUNCHER_LOG messages one at a time, recording the view's

@@ -4,7 +4,9 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "font_checks_win32.h"
 #include "launcher_window_fixture_win32.h"
@@ -35,8 +37,12 @@ TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
     const LOGFONTW message_font = system_message_font(dpi);
     EXPECT_EQ(class_name_of(window), L"QorLauncherWnd");
     EXPECT_EQ(text_of(window), L"Qor-Decomp Launcher");
-    HWND panel = control(1006);
-    HWND combo = GetDlgItem(panel, 1007);
+    // The ids are what programs that drive the launcher from outside rely on.
+    const int ids[] = {IDC_SAVE, IDC_LAUNCH, IDC_STATUS, IDC_LOG, IDC_SETTINGS_PANEL, IDC_RESOLUTION};
+    const int published[] = {1001, 1002, 1004, 1005, 1006, 1007};
+    EXPECT_TRUE(std::equal(std::begin(ids), std::end(ids), std::begin(published)));
+    HWND panel = control(IDC_SETTINGS_PANEL);
+    HWND combo = GetDlgItem(panel, IDC_RESOLUTION);
     struct {
         HWND handle;
         HWND parent;
@@ -46,10 +52,10 @@ TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
         LONG_PTR ex_style;
     } controls[] = {
         // The rich edit control keeps WS_VSCROLL to itself: it shows the bar when the text needs it.
-        {control(1005), window, L"RICHEDIT50W", L"", ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE, WS_EX_CLIENTEDGE},
-        {control(1004), window, L"Static", L"Ready", 0, 0},
-        {control(1002), window, L"Button", L"Launch", BS_PUSHBUTTON, 0},
-        {control(1001), window, L"Button", L"Save", BS_PUSHBUTTON, 0},
+        {control(IDC_LOG), window, L"RICHEDIT50W", L"", ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE, WS_EX_CLIENTEDGE},
+        {control(IDC_STATUS), window, L"Static", L"Ready", 0, 0},
+        {control(IDC_LAUNCH), window, L"Button", L"Launch", BS_PUSHBUTTON, 0},
+        {control(IDC_SAVE), window, L"Button", L"Save", BS_PUSHBUTTON, 0},
         {panel, window, L"Static", L"", WS_VSCROLL, WS_EX_CLIENTEDGE},
         // The combo box draws its own edge and drops WS_EX_CLIENTEDGE at creation.
         {combo, panel, L"ComboBox", L"", WS_TABSTOP | CBS_DROPDOWNLIST, 0},
@@ -64,21 +70,21 @@ TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
         }
         EXPECT_TRUE(has_style(c.handle, WS_CHILD | WS_VISIBLE | c.style));
         EXPECT_TRUE(has_ex_style(c.handle, c.ex_style));
-        if (c.handle != control(1005)) {
+        if (c.handle != control(IDC_LOG)) {
             EXPECT_TRUE(same_font(font_of(c.handle), message_font));
         }
     }
     // The log: a monospace face as high as the text of the controls.
-    const rich_edit_font log_font = rich_edit_font_of(control(1005));
+    const rich_edit_font log_font = rich_edit_font_of(control(IDC_LOG));
     EXPECT_TRUE(log_font.face == L"Consolas" || log_font.face == L"Courier New") << testing::PrintToString(log_font.face);
     EXPECT_EQ(log_font.pixels, std::abs(message_font.lfHeight));
-    EXPECT_TRUE(view_draws_monospace(control(1005)));
-    EXPECT_EQ(GetWindowLongPtrW(control(1002), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+    EXPECT_TRUE(view_draws_monospace(control(IDC_LOG)));
+    EXPECT_EQ(GetWindowLongPtrW(control(IDC_LAUNCH), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
     const std::vector<HWND> statics = child_windows(panel, L"Static");
     ASSERT_FALSE(statics.empty());
     EXPECT_EQ(text_of(statics.front()), L"Resolution");
     EXPECT_EQ(GetDlgCtrlID(statics.front()), 0);
-    EXPECT_EQ(SendMessageW(control(1005), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFF);
+    EXPECT_EQ(SendMessageW(control(IDC_LOG), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFF);
 }
 
 TEST_F(LauncherWindow, EnvironmentRowsShowTheirVariables) {
@@ -96,8 +102,8 @@ TEST_F(LauncherWindow, EnvironmentRowsShowTheirVariables) {
         const settings_row s = row(r.name);
         SCOPED_TRACE(testing::PrintToString(std::wstring(r.name)));
         ASSERT_TRUE(s.label && s.input);
-        EXPECT_EQ(GetParent(s.label), control(1006));
-        EXPECT_EQ(GetParent(s.input), control(1006));
+        EXPECT_EQ(GetParent(s.label), control(IDC_SETTINGS_PANEL));
+        EXPECT_EQ(GetParent(s.input), control(IDC_SETTINGS_PANEL));
         EXPECT_EQ(GetDlgCtrlID(s.input), 0);
         EXPECT_EQ(text_of(s.label), r.caption);
         EXPECT_EQ(_wcsicmp(class_name_of(s.input).c_str(), r.input_class), 0);
@@ -128,7 +134,7 @@ TEST_F(LauncherWindow, HelpIsTheTooltipOfCaptionAndInput) {
             wchar_t text[128] = {};
             TTTOOLINFOW tool{};
             tool.cbSize = TTTOOLINFOW_V2_SIZE;
-            tool.hwnd = control(1006);
+            tool.hwnd = control(IDC_SETTINGS_PANEL);
             tool.uId = reinterpret_cast<UINT_PTR>(tool_window);
             tool.lpszText = text;
             SendMessageW(tooltip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
@@ -168,7 +174,7 @@ TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
     pump();
     ShowWindow(window, SW_RESTORE);
     pump();
-    expect_rect(control(1005), window, 408, 12, 524, 613);
+    expect_rect(control(IDC_LOG), window, 408, 12, 524, 613);
 
     MINMAXINFO info{};
     info.ptMaxTrackSize = {12345, 6789};
@@ -187,13 +193,13 @@ TEST_F(LauncherWindow, DpiChangeTakesTheSuggestedRectangleAndGivesEveryControlTh
     const auto expect_fonts_for = [&](UINT dpi) {
         const LOGFONTW message_font = system_message_font(dpi);
         std::vector<HWND> controls = child_windows(window, nullptr);
-        const std::vector<HWND> rows = child_windows(control(1006), nullptr);
+        const std::vector<HWND> rows = child_windows(control(IDC_SETTINGS_PANEL), nullptr);
         controls.insert(controls.end(), rows.begin(), rows.end());
         for (HWND c : controls) {
-            if (c == control(1005)) continue;
+            if (c == control(IDC_LOG)) continue;
             EXPECT_TRUE(same_font(font_of(c), message_font)) << testing::PrintToString(class_name_of(c)) << " at " << dpi;
         }
-        EXPECT_EQ(rich_edit_font_of(control(1005)).pixels, std::abs(message_font.lfHeight)) << dpi;
+        EXPECT_EQ(rich_edit_font_of(control(IDC_LOG)).pixels, std::abs(message_font.lfHeight)) << dpi;
     };
 
     RECT suggested{40, 30, 40 + 1200, 30 + 900};
@@ -206,7 +212,7 @@ TEST_F(LauncherWindow, DpiChangeTakesTheSuggestedRectangleAndGivesEveryControlTh
     // Laid out for the new size.
     RECT client{};
     GetClientRect(window, &client);
-    EXPECT_EQ(rect_in(control(1002), window).left, client.right - 12 - 110);
+    EXPECT_EQ(rect_in(control(IDC_LAUNCH), window).left, client.right - 12 - 110);
 
     RECT back{40, 30, 40 + 960, 30 + 720};
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&back));
@@ -221,7 +227,7 @@ TEST_F(LauncherWindow, SaveWritesEveryRowThenTheResolutionAndChangesNothingElse)
     SetWindowTextW(row(L"QOR_GAMMA").input, L"abc");
     SetWindowTextW(row(L"QOR_NAME").input, L"Avatar");  // typed past the limit through the API
     SetWindowTextW(row(L"QOR_TOKEN").input, L"s3cret");
-    press(1001);
+    press(IDC_SAVE);
     // No [env] and no [launcher] existed: both are added, [env] first.
     EXPECT_EQ(ini_file(), rows_ini +
                               "[env]\r\nQOR_SKIP=true\r\nQOR_LEVEL=8\r\nQOR_GAMMA=0.0\r\nQOR_NAME=Avat\r\n"
@@ -230,8 +236,8 @@ TEST_F(LauncherWindow, SaveWritesEveryRowThenTheResolutionAndChangesNothingElse)
     EXPECT_EQ(text_of(row(L"QOR_LEVEL").input), L"8");
     EXPECT_EQ(text_of(row(L"QOR_NAME").input), L"Avat");
     EXPECT_EQ(status(), L"Ready");
-    EXPECT_TRUE(IsWindowEnabled(control(1001)));
-    EXPECT_TRUE(IsWindowEnabled(control(1002)));
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_SAVE)));
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_LAUNCH)));
     drain_log();
     EXPECT_NE(view_text().find(L"Saved launch-qor-decomp.ini.\r"), std::wstring::npos);
 }
@@ -243,7 +249,7 @@ TEST_F(LauncherWindow, SaveThatCannotWriteIsAWarning) {
         unique_hfile held(CreateFileW((folder / L"launch-qor-decomp.ini").c_str(), GENERIC_READ, 0, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(held);
-        press(1001);
+        press(IDC_SAVE);
     }
     EXPECT_EQ(ini_file(), rows_ini);
     EXPECT_EQ(status(), L"Ready");
@@ -254,7 +260,7 @@ TEST_F(LauncherWindow, OtherCommandsDoNothing) {
     open_window(rows_ini);
     drain_log();
     const std::string logged = log.text();
-    for (int id : {0, IDOK, IDCANCEL, 1003, 1004, 1005, 1007}) {
+    for (int id : {0, IDOK, IDCANCEL, 1003, IDC_STATUS, IDC_LOG, IDC_RESOLUTION}) {
         EXPECT_EQ(SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0), 0) << id;
     }
     pump();
@@ -277,18 +283,18 @@ TEST_F(LauncherWindow, ClosingWhenIdleDestroysTheWindowAndEndsTheLoop) {
 TEST_F(LauncherWindow, TabVisitsEveryControlInReadingOrder) {
     open_window(rows_ini, true);
     SetForegroundWindow(window);
-    SetFocus(control(1002));
-    ASSERT_EQ(GetFocus(), control(1002));
-    HWND panel = control(1006);
-    const std::vector<HWND> expected = {control(1005),
-                                        GetDlgItem(panel, 1007),
+    SetFocus(control(IDC_LAUNCH));
+    ASSERT_EQ(GetFocus(), control(IDC_LAUNCH));
+    HWND panel = control(IDC_SETTINGS_PANEL);
+    const std::vector<HWND> expected = {control(IDC_LOG),
+                                        GetDlgItem(panel, IDC_RESOLUTION),
                                         row(L"QOR_SKIP").input,
                                         row(L"QOR_LEVEL").input,
                                         row(L"QOR_GAMMA").input,
                                         row(L"QOR_NAME").input,
                                         row(L"QOR_TOKEN").input,
-                                        control(1001),
-                                        control(1002)};
+                                        control(IDC_SAVE),
+                                        control(IDC_LAUNCH)};
     for (HWND next : expected) {
         PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
         pump();

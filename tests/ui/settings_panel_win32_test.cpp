@@ -154,7 +154,7 @@ TEST_F(SettingsPanel, ReadBackTurnsTheChoiceIntoTheSetting) {
     EXPECT_EQ(read_back(), L"native");
 
     select(L"800 x 600 (4:3)");
-    press(1001);
+    press(IDC_SAVE);
     EXPECT_NE(ini_file().find("[launcher]\r\nsystem_resolution=800x600\r\n"), std::string::npos);
 }
 
@@ -233,7 +233,7 @@ TEST_F(SettingsPanel, ManyRowsScrollByBarAndWheel) {
     EXPECT_EQ(rect_in_panel(input(0)).top, 46 - page);
     EXPECT_EQ(rect_in_panel(input(39)).top, 46 + 39 * 36 - page);
     EXPECT_EQ(rect_in_panel(label(0)).left, label_x);
-    EXPECT_EQ(rect_in_panel(GetDlgItem(panel, 1007)).top, 10 - page);
+    EXPECT_EQ(rect_in_panel(GetDlgItem(panel, IDC_RESOLUTION)).top, 10 - page);
 
     // One notch of the wheel, at the usual three lines, is one row.
     SendMessageW(panel, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);

@@ -1,0 +1,21 @@
+#pragma once
+// Every private message of the launcher's main window, in one list: the log
+// posts one, the launch's stages the others, and the window its own. Two
+// senders that each picked a number could collide without a sign.
+#include <windows.h>
+
+// Posted by a job (a launch) as its last act; wParam and lParam 0.
+inline constexpr UINT WM_LAUNCHER_DONE = WM_APP + 2;
+// Posted by the log when text is waiting for the view; at most one is queued.
+inline constexpr UINT WM_LAUNCHER_LOG = WM_APP + 10;
+// Posted when the game is about to start: from here the launch cannot be
+// stopped, and the window may step aside while the game runs.
+inline constexpr UINT WM_LAUNCHER_GAME_STARTING = WM_APP + 20;
+// Posted by the window to itself at creation: work that can wait until the
+// window is on the screen.
+inline constexpr UINT WM_LAUNCHER_AFTER_START = WM_APP + 21;
+// A new phase of the launch; wParam is a launch_phase.
+inline constexpr UINT WM_LAUNCHER_STATUS = WM_APP + 22;
+// How far a long phase has come; lParam is a launch_progress allocated with
+// new, which the window deletes.
+inline constexpr UINT WM_LAUNCHER_PROGRESS = WM_APP + 23;
