@@ -31,7 +31,7 @@ namespace {
 constexpr std::uint64_t tree_bytes = 700ull << 20;
 constexpr int file_count = bench_file_count;
 
-bool build_tree(const std::wstring& root, bool with_data) { return build_tree(root, tree_bytes, with_data); }
+bool build_tree(const std::wstring& root, bool with_data) { return ::build_tree(root, tree_bytes, with_data); }
 
 double time_cp_a(const std::wstring& source, const std::wstring& destination, const std::wstring& marker) {
     return time_shell(L"cp -a '" + widen(unix_name(source)) + L"' '" + widen(unix_name(destination)) + L"'", marker);
