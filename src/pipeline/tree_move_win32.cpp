@@ -6,6 +6,8 @@
 #include "common/stop_event_win32.h"
 #include "common/text.h"
 #include "common/unique_handle.h"
+
+#include <vector>
 #include "config/launcher_paths.h"
 
 namespace {
@@ -96,6 +98,52 @@ bool move_one_file(const std::wstring& from, const std::wstring& to, const WIN32
     return true;
 }
 
+struct listed_file {
+    std::wstring relative;  // below the folder listed, backslashes
+    std::uint64_t bytes = 0;
+};
+
+// The files below folder, when nothing in it must stay behind: no folder
+// link (never merged) and no part file (never data). One listing, no file opened.
+bool plain_subtree(const std::wstring& folder, std::vector<listed_file>* files) {
+    folder_walk<std::wstring> walk;  // each level's relative prefix
+    if (!walk_enter(&walk, folder)) return false;
+    std::wstring inner;
+    for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+        if (step == walk_step::failed) return false;
+        if (step == walk_step::folder_done) continue;
+        const walk_level<std::wstring>& level = walk.levels.back();
+        const WIN32_FIND_DATAW& entry = level.listing.entry;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+        const std::wstring relative = level.extra + entry.cFileName;
+        if (step == walk_step::file) {
+            if (is_part_name(entry.cFileName)) return false;
+            files->push_back({relative, (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow});
+        } else if (!path_join(&inner, level.path, entry.cFileName) || !walk_enter(&walk, inner, relative + L"\\")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether path lies below folder.
+bool lies_below(const std::wstring& path, const std::wstring& folder) {
+    return path.size() > folder.size() + 1 && same_path(path.substr(0, folder.size()), folder) &&
+           (path[folder.size()] == L'\\' || path[folder.size()] == L'/');
+}
+
+// A folder the destination lacks goes over in one rename, everything in it
+// at once, when none of it must stay behind or wait for the end.
+bool moved_whole(const std::wstring& from, const std::wstring& to, const tree_move_options& options) {
+    if (options.only || (!options.held_back.empty() && lies_below(options.held_back, to))) return false;
+    std::vector<listed_file> files;
+    if (!plain_subtree(from, &files) || !move_file(from, to, MOVEFILE_WRITE_THROUGH)) return false;
+    if (options.on_file_done) {
+        for (const listed_file& file : files) options.on_file_done(copied_file{to + L"\\" + file.relative, file.bytes});
+    }
+    return true;
+}
+
 }  // namespace
 
 bool move_tree_into(const std::wstring& source, const std::wstring& destination, const tree_move_options& options,
@@ -160,6 +208,7 @@ bool move_tree_into(const std::wstring& source, const std::wstring& destination,
         move_level inner{to};
         const DWORD existing = file_attributes(to);
         if (existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY)) continue;  // a file stays
+        if (existing == INVALID_FILE_ATTRIBUTES && moved_whole(from, to, options)) continue;
         if (existing == INVALID_FILE_ATTRIBUTES) {
             if (!create_folder(to)) return fail(failure, L"Could not create the folder " + to);
             inner.created = true;

@@ -29,7 +29,9 @@ struct tree_move_options {
 
 // Moves every file below source into the same place below destination,
 // folders made as needed (they take the source folder's stamps), folder links
-// and part files of an earlier run left out. A source that is itself a folder
+// and part files of an earlier run left out. A folder the destination lacks
+// is renamed whole when it holds neither, nor the held-back file, and no
+// repair list is given; on_file_done then hears of each file in it. A source that is itself a folder
 // link is refused. A file the system cannot rename across volumes is copied
 // under a part name instead. False at the first entry that fails, with
 // *failure filled; what was moved before stays, whole.
