@@ -32,3 +32,61 @@ bool hash_file(const std::wstring& path, HANDLE stop, std::vector<char>* buffer,
     }
     return sha256_finish(&state, &hash->digest);
 }
+
+namespace {
+
+void hash_loop(background_hash* hash) {
+    std::unique_lock<std::mutex> held(hash->lock);
+    for (;;) {
+        hash->changed.wait(held, [hash] { return hash->pending || hash->quit; });
+        if (!hash->pending) return;
+        const char* data = hash->data;
+        const std::size_t size = hash->size;
+        held.unlock();
+        const bool ok = sha256_update(&hash->state, data, size);
+        held.lock();
+        hash->ok = hash->ok && ok;
+        hash->pending = false;
+        hash->changed.notify_all();
+    }
+}
+
+void wait_until_done(background_hash* hash, std::unique_lock<std::mutex>* held) {
+    hash->changed.wait(*held, [hash] { return !hash->pending; });
+}
+
+}  // namespace
+
+background_hash::~background_hash() {
+    if (!thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> held(lock);
+        quit = true;
+    }
+    changed.notify_all();
+    thread.join();
+}
+
+bool begin_background_hash(background_hash* hash) {
+    std::unique_lock<std::mutex> held(hash->lock);
+    wait_until_done(hash, &held);
+    hash->ok = true;
+    if (!sha256_begin(&hash->state)) return false;
+    if (!hash->thread.joinable()) hash->thread = std::thread(hash_loop, hash);
+    return true;
+}
+
+void hash_chunk(background_hash* hash, const char* data, std::size_t size) {
+    std::unique_lock<std::mutex> held(hash->lock);
+    wait_until_done(hash, &held);
+    hash->data = data;
+    hash->size = size;
+    hash->pending = true;
+    hash->changed.notify_all();
+}
+
+bool finish_background_hash(background_hash* hash, sha256_bytes* digest) {
+    std::unique_lock<std::mutex> held(hash->lock);
+    wait_until_done(hash, &held);
+    return sha256_finish(&hash->state, digest) && hash->ok;
+}

@@ -208,9 +208,9 @@ bool rename_into_place(const std::wstring& part, const std::wstring& to, bool ke
 // open is still copied.
 bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
                    const tree_copy_policy& policy, const std::wstring& spare_folder, std::vector<char>* buffer,
-                   tree_copy_failure* failure) {
+                   background_hash* hasher, tree_copy_failure* failure) {
     const bool keep = policy.existing == existing_entries::keep;
-    if (buffer->empty()) buffer->resize(copy_buffer_bytes);
+    if (buffer->empty()) buffer->resize(2 * copy_buffer_bytes);
     copied_file done{to};
     const DWORD existing = keep ? file_attributes(to) : INVALID_FILE_ATTRIBUTES;
     if (existing != INVALID_FILE_ATTRIBUTES) {
@@ -239,21 +239,23 @@ bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry
         FILE_DISPOSITION_INFO disposition{TRUE};
         SetFileInformationByHandle(target.get(), FileDispositionInfo, &disposition, sizeof disposition);
     });
-    sha256_state state;
-    if (policy.hash && !sha256_begin(&state)) return stop(failure, L"Could not hash " + from);
-    for (;;) {
+    if (policy.hash && !begin_background_hash(hasher)) return stop(failure, L"Could not hash " + from);
+    // Two halves in turn: the hasher reads one while the next is read into the other.
+    const std::size_t half = buffer->size() / 2;
+    for (std::size_t chunk = 0;; ++chunk) {
+        char* data = buffer->data() + (chunk % 2) * half;
         DWORD got = 0;
-        if (!ReadFile(source.get(), buffer->data(), static_cast<DWORD>(buffer->size()), &got, nullptr)) {
+        if (!ReadFile(source.get(), data, static_cast<DWORD>(half), &got, nullptr)) {
             return stop(failure, L"Could not read " + from);
         }
         if (got == 0) break;
         if (stop_requested(policy.stop)) return stopped(failure);
-        if (policy.hash && !sha256_update(&state, buffer->data(), got)) return stop(failure, L"Could not hash " + from);
-        if (!write_all(target.get(), std::string_view(buffer->data(), got))) return stop(failure, L"Could not write " + part);
+        if (policy.hash) hash_chunk(hasher, data, got);
+        if (!write_all(target.get(), std::string_view(data, got))) return stop(failure, L"Could not write " + part);
         done.bytes += got;
     }
     if (policy.hash) {
-        if (!sha256_finish(&state, &done.digest)) return stop(failure, L"Could not hash " + from);
+        if (!finish_background_hash(hasher, &done.digest)) return stop(failure, L"Could not hash " + from);
         done.hashed = true;
     }
     if (!FlushFileBuffers(target.get())) return stop(failure, L"Could not flush " + part);
@@ -285,9 +287,10 @@ bool same_path(std::wstring_view a, std::wstring_view b) {
 
 bool copy_file_into_place(const held_back_file& file, const tree_copy_policy& policy, tree_copy_failure* failure) {
     std::vector<char> buffer;
+    background_hash hasher;
     const entry_stamp stamp{file.attributes, file.creation, file.last_access, file.last_write};
     const std::wstring folder = file.destination.substr(0, file.destination.find_last_of(L"\\/"));
-    return copy_one_file(file.source, file.destination, stamp, policy, folder, &buffer, failure);
+    return copy_one_file(file.source, file.destination, stamp, policy, folder, &buffer, &hasher, failure);
 }
 
 bool copy_folder_tree(const std::wstring& source, const std::wstring& destination, const tree_copy_policy& policy,
@@ -319,7 +322,8 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
     const folder_identity destination_identity =
         walk_links && !destination_root.empty() ? identity_of(destination_root) : folder_identity{};
 
-    std::vector<char> buffer;  // the keeping copy's, made at its first file
+    std::vector<char> buffer;  // made at the first file
+    background_hash hasher;    // its thread started at the first digest
     std::wstring from;
     std::wstring to;
     for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
@@ -350,7 +354,9 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
                 }
                 continue;
             }
-            if (!copy_one_file(from, to, stamp_of(entry), policy, destination_root, &buffer, failure)) return false;
+            if (!copy_one_file(from, to, stamp_of(entry), policy, destination_root, &buffer, &hasher, failure)) {
+                return false;
+            }
             continue;
         }
         copy_level inner;
