@@ -46,10 +46,7 @@ bool recordable_path(const launcher_paths& paths, const std::wstring& path, std:
         return false;
     }
     const std::wstring_view name = std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1);
-    if (name.size() > part_file_suffix.size() &&
-        str_equal_nocase(name.substr(name.size() - part_file_suffix.size()), part_file_suffix)) {
-        return false;
-    }
+    if (is_part_file_name(name)) return false;
     for (const std::wstring* own : {&paths.convert_marker_path, &paths.intro_marker_path}) {
         if (same_path(path, *own)) return false;
     }

@@ -75,8 +75,7 @@ void remove_part_files(const std::wstring& folder) {
         const std::wstring_view name = entry.cFileName;
         if (step == walk_step::folder && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
             walk_enter(&walk, inner);
-        } else if (step == walk_step::file && name.size() > part_file_suffix.size() &&
-                   str_equal_nocase(name.substr(name.size() - part_file_suffix.size()), part_file_suffix)) {
+        } else if (step == walk_step::file && is_part_file_name(name)) {
             set_file_attributes(inner, FILE_ATTRIBUTE_NORMAL);
             delete_file(inner);
         }

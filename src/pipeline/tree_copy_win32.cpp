@@ -148,11 +148,6 @@ bool stamp_created_folder(const copy_level& level, tree_copy_failure* failure) {
     return true;
 }
 
-bool is_part_file(std::wstring_view name) {
-    return name.size() > part_file_suffix.size() &&
-           str_equal_nocase(name.substr(name.size() - part_file_suffix.size()), part_file_suffix);
-}
-
 // The part file is made anew, even over one that a killed run left.
 unique_hfile create_part(const std::wstring& part) {
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
@@ -275,6 +270,11 @@ bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry
 
 }  // namespace
 
+bool is_part_file_name(std::wstring_view name) {
+    return name.size() > part_file_suffix.size() &&
+           str_equal_nocase(name.substr(name.size() - part_file_suffix.size()), part_file_suffix);
+}
+
 bool same_path(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -346,7 +346,7 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
             return stop(failure, L"Could not copy " + level.path + L"\\" + std::wstring(name));
         }
         if (!folder) {
-            if (is_part_file(name)) continue;
+            if (is_part_file_name(name)) continue;
             if (!policy.held_back.empty() && same_path(to, policy.held_back)) {
                 if (held_back) {
                     *held_back = held_back_file{from, to, entry.dwFileAttributes, entry.ftCreationTime,

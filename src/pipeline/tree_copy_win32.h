@@ -30,6 +30,8 @@ enum class existing_entries {
 
 // The ending of a file being written, before its rename into place.
 inline constexpr std::wstring_view part_file_suffix = L".qor-part";
+// Whether a file's name marks it as a part file (compared without case).
+bool is_part_file_name(std::wstring_view name);
 
 // A file the copy dealt with, as on_file_done hears of it.
 struct copied_file {

@@ -25,11 +25,6 @@ bool fail(tree_copy_failure* failure, std::wstring step) {
     return false;
 }
 
-bool is_part_name(std::wstring_view name) {
-    return name.size() > part_file_suffix.size() &&
-           str_equal_nocase(name.substr(name.size() - part_file_suffix.size()), part_file_suffix);
-}
-
 LARGE_INTEGER as_large(const FILETIME& time) {
     LARGE_INTEGER value;
     value.LowPart = time.dwLowDateTime;
@@ -117,7 +112,7 @@ bool plain_subtree(const std::wstring& folder, std::vector<listed_file>* files) 
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
         const std::wstring relative = level.extra + entry.cFileName;
         if (step == walk_step::file) {
-            if (is_part_name(entry.cFileName)) return false;
+            if (is_part_file_name(entry.cFileName)) return false;
             files->push_back({relative, (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow});
         } else if (!path_join(&inner, level.path, entry.cFileName) || !walk_enter(&walk, inner, relative + L"\\")) {
             return false;
@@ -192,7 +187,7 @@ bool move_tree_into(const std::wstring& source, const std::wstring& destination,
             return fail(failure, L"Could not move " + level.path + L"\\" + std::wstring(name));
         }
         if (!folder) {
-            if (is_part_name(name) || !wanted(options, to)) continue;
+            if (is_part_file_name(name) || !wanted(options, to)) continue;
             if (!options.held_back.empty() && same_path(to, options.held_back)) {
                 if (held_back) {
                     const std::uint64_t bytes =
