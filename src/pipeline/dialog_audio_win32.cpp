@@ -11,6 +11,7 @@
 #include "config/file_write_log_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/dialog_audio_runs_win32.h"
+#include "pipeline/game_data_check_win32.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ bool convert_dialog_audio(const launcher_config& config, const launcher_paths& p
         log_line(L"No dialog WAV files found.");
     } else if (!convert_dialog_files(paths, names, reporter, stop)) {
         return false;
+    } else {
+        rerecord_files_below(paths, paths.dialog_path);
     }
 
     ensure_parent_dir(paths.convert_marker_path);

@@ -11,6 +11,8 @@ enum class launch_phase : int {
     launching_game,
     game_exited,
     copying_game_data,
+    verifying_game_data,
+    repairing_game_data,
 };
 
 // How far a long phase has come: files converted or extracted, bytes copied.

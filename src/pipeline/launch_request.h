@@ -18,6 +18,9 @@ struct launch_request {
     game_data_source source;
     launch_reporter reporter;      // the window told of the launch's progress and end
     std::shared_ptr<const job_stop> stop;  // null: the launch cannot be stopped
+    // Only the game data's repair (source.repair), no game: the player asked
+    // for it after a verification.
+    bool repair_only = false;
 };
 
 // A request for a launch of launcher as it stands (the rows already read into

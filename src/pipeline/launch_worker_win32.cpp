@@ -39,6 +39,7 @@ bool run_stages(const launch_request& request) {
     if (!paths.dialog_path.empty()) make_dirs(paths.dialog_path);
 
     if (stop_requested(stop) || !provision_game_data(paths, request.source, request.reporter, stop)) return false;
+    if (request.repair_only) return true;
     if (stop_requested(stop) || !convert_dialog_audio(config, paths, request.reporter, stop)) return false;
     std::wstring assets_cfg_path;
     if (stop_requested(stop) || !prepare_game_cfg(paths, &assets_cfg_path)) return false;
@@ -62,15 +63,15 @@ DWORD WINAPI launch_worker(void* parameter) {
     log_line(L"Worker thread started.");
     if (request) {
         save_launch_settings(*request);
-        if (run_stages(*request)) {
+        const bool done = run_stages(*request);
+        if (done && !request->repair_only) {
             log_line(L"Game process finished; launcher ready.");
             report_phase(reporter, launch_phase::game_exited);
-            flush_log_file();
             // The buttons come back with WM_LAUNCHER_DONE, on the window's own thread.
-        } else if (stop_requested(stop_event_of(request->stop))) {
-            log_line(L"Launch cancelled by the user.");
-            flush_log_file();
+        } else if (!done && stop_requested(stop_event_of(request->stop))) {
+            log_line(request->repair_only ? L"Repair cancelled by the user." : L"Launch cancelled by the user.");
         }
+        flush_log_file();
     }
     report_done(reporter);
     return 0;

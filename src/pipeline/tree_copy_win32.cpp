@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "common/folder_walk_win32.h"
 #include "common/file_calls_win32.h"
 #include "common/file_io_win32.h"
+#include "common/folder_walk_win32.h"
 #include "common/scope_guard.h"
 #include "common/stop_event_win32.h"
 #include "common/text.h"
 #include "common/unique_handle.h"
 #include "config/launcher_paths.h"
-#include "common/file_io_win32.h"
+#include "pipeline/file_hash_win32.h"
 
 namespace {
 
@@ -148,64 +148,153 @@ bool stamp_created_folder(const copy_level& level, tree_copy_failure* failure) {
     return true;
 }
 
-unique_hfile create_copy(const std::wstring& to, DWORD disposition) {
-    return open_file(to, GENERIC_WRITE | DELETE, 0, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+// The part file is made anew, even over one that a killed run left.
+unique_hfile create_part(const std::wstring& part) {
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
+    unique_hfile file = open_file(part, GENERIC_WRITE | DELETE, 0, CREATE_ALWAYS, flags);
+    if (!file && GetLastError() == ERROR_ACCESS_DENIED && set_file_attributes(part, FILE_ATTRIBUTE_NORMAL)) {
+        file = open_file(part, GENERIC_WRITE | DELETE, 0, CREATE_ALWAYS, flags);
+    }
+    return file;
 }
 
-// The copy's own loop, for both policies: CopyFileW under Wine moves 64 KiB
-// a call and opens the copy again for its times; this one moves a megabyte
-// and stamps the copy through the handle that wrote it. Keeping, the new
-// file is made with CREATE_NEW, so an existing one is never replaced even if
-// it appears meanwhile; replacing, an existing file is overwritten (a
-// hidden, system or read-only one once its attributes are cleared). A copy
-// that fails or is stopped halfway is deleted: a cut file must never count
-// as present.
-bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
-                   existing_entries existing, HANDLE stop_event, std::vector<char>* buffer,
-                   tree_copy_failure* failure) {
-    unique_hfile source = open_file(from, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
-    if (!source) return stop(failure, L"Could not copy " + from);
-    const bool keep = existing == existing_entries::keep;
-    unique_hfile target = create_copy(to, keep ? CREATE_NEW : CREATE_ALWAYS);
-    if (!target && !keep && GetLastError() == ERROR_ACCESS_DENIED) {
+// Reads a file that stays where it is, for the record of what is on disk.
+bool hash_existing(const std::wstring& path, std::vector<char>* buffer, copied_file* file) {
+    file_hash hash;
+    if (!hash_file(path, nullptr, buffer, &hash)) return false;
+    file->bytes = hash.bytes;
+    file->digest = hash.digest;
+    file->hashed = true;
+    return true;
+}
+
+// Puts a complete part file in place. Replacing, a read-only file there is
+// made writable first; keeping, nothing that stands there is replaced, and
+// a file that appeared meanwhile wins (*kept).
+bool rename_into_place(const std::wstring& part, const std::wstring& to, bool keep, bool* kept) {
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (keep ? 0 : MOVEFILE_REPLACE_EXISTING);
+    if (move_file(part, to, flags)) return true;
+    DWORD error = GetLastError();
+    if (keep && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+        delete_file(part);
+        *kept = true;
+        return true;
+    }
+    if (!keep && error == ERROR_ACCESS_DENIED) {
         const DWORD attributes = file_attributes(to);
         if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            set_file_attributes(to, FILE_ATTRIBUTE_NORMAL)) {
-            target = create_copy(to, CREATE_ALWAYS);
-        } else {
-            SetLastError(ERROR_ACCESS_DENIED);
+            (attributes & FILE_ATTRIBUTE_READONLY) && set_file_attributes(to, attributes & ~FILE_ATTRIBUTE_READONLY)) {
+            if (move_file(part, to, flags)) return true;
+            error = GetLastError();
+            set_file_attributes(to, attributes);
         }
     }
-    if (!target) {
-        const DWORD error = GetLastError();
-        // Whatever stands there, file or folder, stays.
-        if (keep && file_attributes(to) != INVALID_FILE_ATTRIBUTES) return true;
-        SetLastError(error);
-        return stop(failure, L"Could not create " + to);
+    delete_file(part);
+    SetLastError(error);
+    return false;
+}
+
+// The copy's own loop, for both policies: a megabyte a call, hashed as it
+// passes when asked, written to the part file, which is flushed and stamped
+// through the handle that wrote it and then renamed into place. What stood
+// under the final name is never opened for writing: on a failure or a stop
+// it is exactly as it was, and only the part file goes. Sources are opened
+// with every sharing, so a file the game, a sync client or a scanner holds
+// open is still copied.
+bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
+                   const tree_copy_policy& policy, const std::wstring& spare_folder, std::vector<char>* buffer,
+                   background_hash* hasher, tree_copy_failure* failure) {
+    const bool keep = policy.existing == existing_entries::keep;
+    if (buffer->empty()) buffer->resize(2 * copy_buffer_bytes);
+    copied_file done{to};
+    const DWORD existing = keep ? file_attributes(to) : INVALID_FILE_ATTRIBUTES;
+    if (existing != INVALID_FILE_ATTRIBUTES) {
+        done.kept = true;
+        if (policy.hash && !(existing & FILE_ATTRIBUTE_DIRECTORY) &&
+            !hash_existing(to, buffer, &done)) {
+            return stop(failure, L"Could not read " + to);
+        }
+        if (policy.on_file_done) policy.on_file_done(done);
+        return true;
     }
+    unique_hfile source = open_file(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+    if (!source) return stop(failure, L"Could not copy " + from);
+    // Beside its final name; a name at the very end of the path length gets
+    // its part file in a shorter folder of the same copy instead.
+    std::wstring part = to + std::wstring(part_file_suffix);
+    if (part.size() > path_capacity - 1) part = spare_folder + L"\\~" + std::wstring(part_file_suffix);
+    if (part.size() > path_capacity - 1) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return stop(failure, L"Could not create " + part);
+    }
+    unique_hfile target = create_part(part);
+    if (!target) return stop(failure, L"Could not create " + part);
     auto discard = make_scope_guard([&target] {
         FILE_DISPOSITION_INFO disposition{TRUE};
         SetFileInformationByHandle(target.get(), FileDispositionInfo, &disposition, sizeof disposition);
     });
-    if (buffer->empty()) buffer->resize(copy_buffer_bytes);
-    for (;;) {
+    if (policy.hash && !begin_background_hash(hasher)) return stop(failure, L"Could not hash " + from);
+    // Two halves in turn: the hasher reads one while the next is read into the other.
+    const std::size_t half = buffer->size() / 2;
+    for (std::size_t chunk = 0;; ++chunk) {
+        char* data = buffer->data() + (chunk % 2) * half;
         DWORD got = 0;
-        if (!ReadFile(source.get(), buffer->data(), static_cast<DWORD>(buffer->size()), &got, nullptr)) {
+        if (!ReadFile(source.get(), data, static_cast<DWORD>(half), &got, nullptr)) {
             return stop(failure, L"Could not read " + from);
         }
         if (got == 0) break;
-        if (stop_requested(stop_event)) return stopped(failure);
-        if (!write_all(target.get(), std::string_view(buffer->data(), got))) return stop(failure, L"Could not write " + to);
+        if (stop_requested(policy.stop)) return stopped(failure);
+        if (policy.hash) hash_chunk(hasher, data, got);
+        if (!write_all(target.get(), std::string_view(data, got))) return stop(failure, L"Could not write " + part);
+        done.bytes += got;
     }
-    if (!set_stamp(target.get(), stamp)) return stop(failure, L"Could not set the time stamps of " + to);
+    if (policy.hash) {
+        if (!finish_background_hash(hasher, &done.digest)) return stop(failure, L"Could not hash " + from);
+        done.hashed = true;
+    }
+    if (!FlushFileBuffers(target.get())) return stop(failure, L"Could not flush " + part);
+    if (!set_stamp(target.get(), stamp)) return stop(failure, L"Could not set the time stamps of " + part);
+    if (policy.before_rename && !policy.before_rename(done)) {
+        failure->step.clear();
+        failure->stopped = true;  // the caller has said why
+        return false;
+    }
     discard.dismiss();
+    target.close();
+    if (!rename_into_place(part, to, keep, &done.kept)) return stop(failure, L"Could not rename " + part + L" to " + to);
+    if (done.kept && policy.hash && !hash_existing(to, buffer, &done)) return stop(failure, L"Could not read " + to);
+    if (policy.on_file_done) policy.on_file_done(done);
     return true;
 }
 
 }  // namespace
 
+bool is_part_file_name(std::wstring_view name) {
+    return name.size() > part_file_suffix.size() &&
+           str_equal_nocase(name.substr(name.size() - part_file_suffix.size()), part_file_suffix);
+}
+
+bool same_path(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const wchar_t x = a[i] == L'/' ? L'\\' : a[i];
+        const wchar_t y = b[i] == L'/' ? L'\\' : b[i];
+        if (x != y && !str_equal_nocase(std::wstring_view(&x, 1), std::wstring_view(&y, 1))) return false;
+    }
+    return true;
+}
+
+bool copy_file_into_place(const held_back_file& file, const tree_copy_policy& policy, tree_copy_failure* failure) {
+    std::vector<char> buffer;
+    background_hash hasher;
+    const entry_stamp stamp{file.attributes, file.creation, file.last_access, file.last_write};
+    const std::wstring folder = file.destination.substr(0, file.destination.find_last_of(L"\\/"));
+    return copy_one_file(file.source, file.destination, stamp, policy, folder, &buffer, &hasher, failure);
+}
+
 bool copy_folder_tree(const std::wstring& source, const std::wstring& destination, const tree_copy_policy& policy,
-                      tree_copy_failure* failure) {
+                      tree_copy_failure* failure, std::optional<held_back_file>* held_back) {
     const std::wstring source_root = cut_text(source, path_capacity);
     const std::wstring destination_root = cut_text(destination, path_capacity);
     WIN32_FILE_ATTRIBUTE_DATA root{};
@@ -233,7 +322,8 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
     const folder_identity destination_identity =
         walk_links && !destination_root.empty() ? identity_of(destination_root) : folder_identity{};
 
-    std::vector<char> buffer;  // the keeping copy's, made at its first file
+    std::vector<char> buffer;  // made at the first file
+    background_hash hasher;    // its thread started at the first digest
     std::wstring from;
     std::wstring to;
     for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
@@ -256,8 +346,17 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
             return stop(failure, L"Could not copy " + level.path + L"\\" + std::wstring(name));
         }
         if (!folder) {
-            if (!copy_one_file(from, to, stamp_of(entry), policy.existing, policy.stop, &buffer, failure)) return false;
-            if (policy.on_file_done) policy.on_file_done(file_bytes(entry));
+            if (is_part_file_name(name)) continue;
+            if (!policy.held_back.empty() && same_path(to, policy.held_back)) {
+                if (held_back) {
+                    *held_back = held_back_file{from, to, entry.dwFileAttributes, entry.ftCreationTime,
+                                                entry.ftLastAccessTime, entry.ftLastWriteTime, file_bytes(entry)};
+                }
+                continue;
+            }
+            if (!copy_one_file(from, to, stamp_of(entry), policy, destination_root, &buffer, &hasher, failure)) {
+                return false;
+            }
             continue;
         }
         copy_level inner;
@@ -295,11 +394,10 @@ tree_size size_of_tree(const std::wstring& folder) {
 bool copy_tree(const std::wstring& source, const std::wstring& destination, HANDLE stop,
                std::function<void(std::uint64_t bytes)> on_file_done) {
     tree_copy_failure failure;  // not logged: the caller says what the copy was for
-    const tree_copy_policy installed_copy{.existing = existing_entries::replace,
-                                          .links = folder_links::walk,
-                                          .refuse_linked_source = false,
-                                          .left_out = {},
-                                          .stop = stop,
-                                          .on_file_done = std::move(on_file_done)};
+    tree_copy_policy installed_copy;
+    installed_copy.existing = existing_entries::replace;
+    installed_copy.links = folder_links::walk;
+    installed_copy.stop = stop;
+    if (on_file_done) installed_copy.on_file_done = [&](const copied_file& file) { on_file_done(file.bytes); };
     return copy_folder_tree(source, destination, installed_copy, &failure);
 }

@@ -7,13 +7,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/sha256_win32.h"
+
 // Either way, copied files and the folders the copy creates take the
-// source's attributes and time stamps, and a file whose copy fails or is
-// stopped halfway is deleted, since a cut-off file would count as present to
-// the next launch.
+// source's attributes and time stamps. A file is written as
+// "<name>.qor-part" beside its final name, flushed, and only then renamed
+// into place, so no file is ever cut under its final name, even when the
+// launcher is killed; a part file whose copy fails or is stopped is deleted,
+// and one left by a killed run is never taken for data.
 enum class existing_entries {
     // A file the destination has is overwritten, whatever its attributes.
     replace,
@@ -21,6 +26,20 @@ enum class existing_entries {
     // kind: a source folder meeting a file, or a source file meeting anything,
     // is left out.
     keep,
+};
+
+// The ending of a file being written, before its rename into place.
+inline constexpr std::wstring_view part_file_suffix = L".qor-part";
+// Whether a file's name marks it as a part file (compared without case).
+bool is_part_file_name(std::wstring_view name);
+
+// A file the copy dealt with, as on_file_done hears of it.
+struct copied_file {
+    const std::wstring& destination;
+    std::uint64_t bytes = 0;
+    bool kept = false;      // it was there and stays (the keep policy)
+    bool hashed = false;    // digest holds the file's SHA-256 as it now is
+    sha256_bytes digest{};
 };
 
 enum class folder_links {
@@ -44,9 +63,30 @@ struct tree_copy_policy {
     // Set (a manual-reset event): the copy ends between files, and a file
     // being written when it is set is deleted. Null: never.
     HANDLE stop = nullptr;
+    // Each file's SHA-256 taken as its bytes pass (a kept file is read for it).
+    bool hash = false;
+    // A destination file (compared without case) that the walk does not
+    // copy but names in *held_back: it is put into place last, with
+    // copy_file_into_place, once everything else is in.
+    std::wstring held_back;
     // Called after each file the copy has dealt with (copied, or kept as it
-    // was), with that file's size, for a progress figure. May be empty.
-    std::function<void(std::uint64_t bytes)> on_file_done;
+    // was), for a progress figure and the record. May be empty.
+    std::function<void(const copied_file& file)> on_file_done;
+    // Called with a copied file's figures when its part file is complete and
+    // flushed, before the rename; false: the copy stops and the part goes.
+    // May be empty.
+    std::function<bool(const copied_file& file)> before_rename;
+};
+
+// A file the walk left for last.
+struct held_back_file {
+    std::wstring source;
+    std::wstring destination;
+    DWORD attributes = 0;
+    FILETIME creation{};
+    FILETIME last_access{};
+    FILETIME last_write{};
+    std::uint64_t bytes = 0;
 };
 
 // Where a copy stopped, for the caller's log line.
@@ -64,8 +104,17 @@ struct tree_copy_failure {
 // copy. False at the first entry that fails, with *failure filled; what was
 // copied before stays. A source that cannot be listed fails before
 // anything is created.
+// Part files of an earlier run found in the source are left out.
 bool copy_folder_tree(const std::wstring& source, const std::wstring& destination, const tree_copy_policy& policy,
-                      tree_copy_failure* failure);
+                      tree_copy_failure* failure, std::optional<held_back_file>* held_back = nullptr);
+
+// One file, as the walk copies each under policy (its existing, stop, hash
+// and on_file_done); the folder above it must exist.
+bool copy_file_into_place(const held_back_file& file, const tree_copy_policy& policy, tree_copy_failure* failure);
+
+// Whether two paths name the same place as the launcher spells them: without
+// case, either separator.
+bool same_path(std::wstring_view a, std::wstring_view b);
 
 // What a tree holds, folder links not entered: the figure a copy's progress
 // is measured against. Folders that cannot be read count as empty.

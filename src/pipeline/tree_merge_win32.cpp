@@ -10,7 +10,10 @@ bool merge_tree(const std::wstring& source, const std::wstring& destination, std
                                  .refuse_linked_source = true,
                                  .left_out = left_out,
                                  .stop = stop,
-                                 .on_file_done = {}};
+                                 .hash = false,
+                                 .held_back = {},
+                                 .on_file_done = {},
+                            .before_rename = {}};
     tree_copy_failure failure;
     if (copy_folder_tree(source, destination, merge, &failure)) return true;
     if (failure.stopped) return false;

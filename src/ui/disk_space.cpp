@@ -21,11 +21,14 @@ std::optional<std::wstring> drive_root_of(std::wstring_view dir) {
     return std::wstring(dir.substr(0, root.names_end)) + L'\\';
 }
 
-bool has_room(std::uint64_t available_bytes) { return available_bytes >= free_space_required; }
+std::uint64_t record_room(std::uint64_t files) { return 65536 + files * 1024; }
 
-std::wstring low_space_message(std::uint64_t available_bytes) {
-    std::wstring text =
-        L"Not enough free disk space on the launcher drive.\n\nRequired: 700 MB\nAvailable: ";
+bool has_room(std::uint64_t available_bytes, std::uint64_t required_bytes) { return available_bytes >= required_bytes; }
+
+std::wstring low_space_message(std::uint64_t available_bytes, std::uint64_t required_bytes) {
+    std::wstring text = L"Not enough free disk space on the launcher drive.\n\nRequired: ";
+    text += std::to_wstring(required_bytes / 1048576ull + (required_bytes % 1048576ull ? 1 : 0));
+    text += L" MB\nAvailable: ";
     text += std::to_wstring(available_bytes / 1048576ull);
     text += L" MB\n\nPlease free some space and try again.";
     return cut_text(text, message_capacity);

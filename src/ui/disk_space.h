@@ -14,8 +14,12 @@ inline constexpr std::uint64_t free_space_required = 700ull * 1048576ull;
 // anything else (a relative path, \\server alone, an empty text).
 std::optional<std::wstring> drive_root_of(std::wstring_view launcher_dir);
 
-bool has_room(std::uint64_t available_bytes);
+// What the record of the game data takes beside the data: a line pair of
+// about 130 bytes per file, and a margin for the rest.
+std::uint64_t record_room(std::uint64_t files);
+
+bool has_room(std::uint64_t available_bytes, std::uint64_t required_bytes = free_space_required);
 
 // The message box text, with the available bytes shown in whole MiB
-// (rounded down) as "MB".
-std::wstring low_space_message(std::uint64_t available_bytes);
+// (rounded down) and the required ones in whole MiB (rounded up) as "MB".
+std::wstring low_space_message(std::uint64_t available_bytes, std::uint64_t required_bytes = free_space_required);

@@ -1,5 +1,7 @@
 #include "ui/disk_space_win32.h"
 
+#include "pipeline/tree_copy_win32.h"
+
 #include "ui/disk_space.h"
 #include "ui/startup_box_win32.h"
 
@@ -18,13 +20,23 @@ free_space_query g_query = query_disk_free_space;
 
 void set_free_space_query(free_space_query query) { g_query = query ? query : query_disk_free_space; }
 
-bool check_free_space(HWND owner, const std::wstring& launcher_dir, const game_data_source& source) {
-    if (!source_chosen(source)) return true;
+bool check_free_space(HWND owner, const std::wstring& launcher_dir, game_data_source* source) {
+    if (!source_chosen(*source)) return true;
+    // An installed copy needs what it holds, measured by the walk that the
+    // copy's progress then goes by; a setup is unpacked whole, repair or not.
+    std::uint64_t required = free_space_required;
+    if (!source->installed_app.empty() && source->repair.empty()) {
+        const tree_size tree = size_of_tree(source->installed_app);
+        source->total_bytes = tree.bytes;
+        required = tree.bytes + record_room(tree.files);
+    } else if (!source->installed_app.empty()) {
+        required = source->total_bytes + record_room(source->repair.size());
+    }
     // Not knowing counts as too little: the box then shows 0 MB.
     std::uint64_t available = 0;
     const std::optional<std::wstring> root = drive_root_of(launcher_dir);
     if (root && !g_query(*root, &available)) available = 0;
-    if (has_room(available)) return true;
-    MessageBoxW(owner, low_space_message(available).c_str(), launcher_caption, MB_ICONERROR);
+    if (has_room(available, required)) return true;
+    MessageBoxW(owner, low_space_message(available, required).c_str(), launcher_caption, MB_ICONERROR);
     return false;
 }

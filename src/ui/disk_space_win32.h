@@ -9,9 +9,12 @@
 #include "pipeline/game_data_source.h"
 
 // True when the launch may go on: no source was chosen (nothing will be
-// written), or the launcher's drive has 700 MiB available to this user.
+// written), or the launcher's drive has what the launch writes available to
+// this user: 700 MiB for a setup; for an installed copy its size (one walk,
+// kept in source->total_bytes for the copy's progress) and room for the
+// record; for a repair from one, the repaired files' total_bytes and room.
 // Otherwise tells the user in a message box and returns false.
-bool check_free_space(HWND owner, const std::wstring& launcher_dir, const game_data_source& source);
+bool check_free_space(HWND owner, const std::wstring& launcher_dir, game_data_source* source);
 
 // How the available bytes are asked for; false when they cannot be had.
 using free_space_query = bool (*)(const std::wstring& root, std::uint64_t* available);

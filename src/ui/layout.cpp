@@ -43,8 +43,12 @@ main_placements place_main_controls(std::int32_t w, std::int32_t h, std::int32_t
     p.log_view = {m.margin + panel_width + m.gap, m.margin, inner_width - panel_width - m.gap, content_height};
     const std::int32_t bar_y = m.margin + content_height + m.gap + (m.bar_height - m.gap - m.button_height) / 2;
     const std::int32_t launch_x = w - m.margin - m.button_width;
-    const std::int32_t save_x = launch_x - s(8) - m.button_width;
+    // Verify sits between Save and Launch, where Tab visits it; its caption is longer.
+    const std::int32_t verify_width = s(130);
+    const std::int32_t verify_x = launch_x - s(8) - verify_width;
+    const std::int32_t save_x = verify_x - s(8) - m.button_width;
     p.launch_button = {launch_x, bar_y, m.button_width, m.button_height};
+    p.verify_button = {verify_x, bar_y, verify_width, m.button_height};
     p.save_button = {save_x, bar_y, m.button_width, m.button_height};
     p.status_label = {m.margin, bar_y, std::max<std::int32_t>(save_x - m.margin - s(10), 50), m.button_height};
     return p;

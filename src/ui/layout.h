@@ -39,6 +39,7 @@ struct main_placements {
     placement log_view;
     placement launch_button;
     placement save_button;
+    placement verify_button;
     placement status_label;
 };
 

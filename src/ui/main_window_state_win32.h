@@ -18,6 +18,7 @@ inline constexpr int IDC_STATUS = 1004;
 inline constexpr int IDC_LOG = 1005;
 inline constexpr int IDC_SETTINGS_PANEL = 1006;
 inline constexpr int IDC_RESOLUTION = 1007;
+inline constexpr int IDC_VERIFY = 1008;
 
 // One row of the settings panel, for the variable at the same index of the
 // launcher's env list.
@@ -48,6 +49,7 @@ struct main_window_state {
     HWND status_label = nullptr;
     HWND launch_button = nullptr;
     HWND save_button = nullptr;
+    HWND verify_button = nullptr;  // "Verify game data"
     HWND log_view = nullptr;
     HWND settings_panel = nullptr;
     HWND resolution_label = nullptr;
@@ -57,6 +59,9 @@ struct main_window_state {
     layout_key last_layout;
     HWND last_focus = nullptr;      // had the keyboard when the window was last deactivated
     bool minimised_for_game = false;  // hide_when_ready stepped the window aside
+    // Files the last verification found different, until the player is asked
+    // about their repair once that job has ended.
+    std::vector<std::wstring> damaged_game_data;
     job_lifecycle job;                // what the window is doing with a launch or another job
     bool owned_by_window = false;   // set once creation succeeded: WM_NCDESTROY frees it
 };

@@ -1,3 +1,4 @@
+#include "pipeline/verify_worker_win32.h"
 #include "ui/main_window_win32.h"
 
 #include <richedit.h>
@@ -31,9 +32,9 @@ HWND create_child(const main_window_state& state, HWND parent, DWORD ex_style, c
 }
 
 // Tab follows the window's reading order: the settings, then Save, then
-// Launch, then the log. Creation order alone would put the buttons first.
+// Verify game data, then Launch, then the log. Creation order alone would put the buttons first.
 void set_tab_order(const main_window_state& state) {
-    HWND order[] = {state.settings_panel, state.save_button, state.launch_button, state.log_view};
+    HWND order[] = {state.settings_panel, state.save_button, state.verify_button, state.launch_button, state.log_view};
     HWND previous = HWND_TOP;
     for (HWND control : order) {
         if (!control) continue;
@@ -60,6 +61,7 @@ LRESULT on_create(main_window_state& state) {
     state.status_label = create_child(state, window, 0, L"STATIC", L"Ready", 0, IDC_STATUS);
     state.launch_button = create_child(state, window, 0, L"BUTTON", L"Launch", WS_TABSTOP, IDC_LAUNCH);
     state.save_button = create_child(state, window, 0, L"BUTTON", L"Save", WS_TABSTOP, IDC_SAVE);
+    state.verify_button = create_child(state, window, 0, L"BUTTON", L"Verify game data", WS_TABSTOP, IDC_VERIFY);
     // The panel holds controls of its own, which Tab visits (WS_EX_CONTROLPARENT).
     state.settings_panel = create_child(state, window, WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, L"STATIC", L"",
                                         WS_VSCROLL, IDC_SETTINGS_PANEL);
@@ -101,8 +103,16 @@ LRESULT on_get_min_max_info(HWND window, MINMAXINFO* info) {
     return 0;
 }
 
+// Kept until the verification's job has ended: the repair question comes then.
+LRESULT on_verified(main_window_state& state, LPARAM lparam) {
+    const std::unique_ptr<std::vector<std::wstring>> damaged(reinterpret_cast<std::vector<std::wstring>*>(lparam));
+    if (damaged) state.damaged_game_data = std::move(*damaged);
+    return 0;
+}
+
 LRESULT on_command(main_window_state& state, int id) {
     if (id == IDC_SAVE) save_settings(state);
+    if (id == IDC_VERIFY) start_verification(state);
     if (id == IDC_LAUNCH) job_running(state.job) ? cancel_job(state) : start_launch(state);
     return 0;
 }
@@ -180,6 +190,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     auto* state = reinterpret_cast<main_window_state*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!state) {
         if (message == WM_LAUNCHER_PROGRESS) delete reinterpret_cast<launch_progress*>(lparam);
+        if (message == WM_LAUNCHER_VERIFIED) delete reinterpret_cast<std::vector<std::wstring>*>(lparam);
         return DefWindowProcW(window, message, wparam, lparam);
     }
     switch (message) {
@@ -196,6 +207,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_QUERYENDSESSION: return may_end_session(*state, lparam) ? TRUE : FALSE;
         case WM_ENDSESSION: end_session(*state, wparam != FALSE); return 0;
         case WM_LAUNCHER_DONE: finish_job(*state); return 0;
+        case WM_LAUNCHER_VERIFIED: return on_verified(*state, lparam);
         case WM_LAUNCHER_LOG: return on_log(*state);
         case WM_LAUNCHER_GAME_STARTING: follow_game(*state); return 0;
         case WM_LAUNCHER_AFTER_START: add_env_tooltips(*state); return 0;

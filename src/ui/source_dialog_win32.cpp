@@ -188,7 +188,10 @@ bool choose_installed_game(HWND owner, game_data_source* chosen) {
 bool ensure_game_data_source(HWND owner, const launcher_state& launcher, game_data_source* chosen) {
     *chosen = game_data_source{};
     if (is_file(launcher.paths.gamedata_path)) return true;
+    return ask_game_data_source(owner, chosen);
+}
 
+bool ask_game_data_source(HWND owner, game_data_source* chosen) {
     if (!register_source_choice_class()) return false;
     bool quit = false;
     const int choice = ask_for_source(owner, &quit);

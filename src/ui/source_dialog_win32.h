@@ -19,5 +19,8 @@ inline constexpr wchar_t source_choice_class[] = L"QorSourceChoiceWnd";
 // empty), or a usable source was chosen (it is in *chosen). Runs on the UI
 // thread with owner disabled while it asks.
 bool ensure_game_data_source(HWND owner, const launcher_state& launcher, game_data_source* chosen);
+// The question itself, whatever the data's state: the window, then the
+// picker that the answer calls for. Fills only the chosen path of *chosen.
+bool ask_game_data_source(HWND owner, game_data_source* chosen);
 
 LRESULT CALLBACK source_choice_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -9,6 +9,8 @@ const wchar_t* status_text_of(launch_phase phase) {
         case launch_phase::launching_game: return L"Launching game...";
         case launch_phase::game_exited: return L"Game exited";
         case launch_phase::copying_game_data: return L"Copying game data...";
+        case launch_phase::verifying_game_data: return L"Verifying game data...";
+        case launch_phase::repairing_game_data: return L"Repairing game data...";
     }
     return L"Working...";
 }
@@ -33,6 +35,9 @@ std::wstring progress_text_of(const launch_progress& progress) {
             return L"Extracting game data: " + grouped_number(progress.done) + L" files...";
         case launch_phase::copying_game_data:
             return L"Copying game data: " + gigabytes(progress.done) + L" of " + gigabytes(progress.total) + L" GB...";
+        case launch_phase::verifying_game_data:
+            return L"Verifying game data: " + gigabytes(progress.done) + L" of " + gigabytes(progress.total) +
+                   L" GB...";
         default: return status_text_of(progress.phase);
     }
 }

@@ -1,13 +1,16 @@
 #include "ui/window_commands_win32.h"
 
 #include <memory>
+#include <utility>
 
 #include "config/ini_file_win32.h"
 #include "config/settings_store.h"
 #include "logging/log_sink.h"
 #include "pipeline/launch_request.h"
 #include "pipeline/launch_worker_win32.h"
+#include "pipeline/verify_worker_win32.h"
 #include "ui/disk_space_win32.h"
+#include "ui/game_data_repair_win32.h"
 #include "ui/settings_snapshot_win32.h"
 #include "ui/source_dialog_win32.h"
 #include "ui/startup_box_win32.h"
@@ -23,9 +26,15 @@ inline constexpr wchar_t launch_busy_reason[] = L"Preparing the game data...";
 // program about five seconds once the session ends.
 inline constexpr DWORD session_end_wait_ms = 4000;
 
+// What Windows shows beside the launcher when a log-off would cut a
+// verification or a repair short.
+inline constexpr wchar_t verify_busy_reason[] = L"Verifying the game data...";
+inline constexpr wchar_t repair_busy_reason[] = L"Repairing the game data...";
+
 void enable_buttons(const main_window_state& state, BOOL enable) {
     if (state.launch_button) EnableWindow(state.launch_button, enable);
     if (state.save_button) EnableWindow(state.save_button, enable);
+    if (state.verify_button) EnableWindow(state.verify_button, enable);
 }
 
 // The Launch button's two faces: Cancel while a job can still be stopped.
@@ -81,9 +90,13 @@ void start_launch(main_window_state& state) {
     launcher_state& launcher = *state.launcher;
     derive_paths(launcher.config, &launcher.paths);
     game_data_source source;
-    if (!ensure_game_data_source(state.window, launcher, &source)) return end_asking(state, L"Launch cancelled.");
+    if (!check_game_data_before_launch(state.window, launcher, &source)) return end_asking(state, L"Launch cancelled.");
     if (state.job.close_pending) return end_asking(state, L"Launch cancelled.");
-    if (!check_free_space(state.window, launcher.paths.launcher_dir, source)) {
+    if (source.repair.empty() && !ensure_game_data_source(state.window, launcher, &source)) {
+        return end_asking(state, L"Launch cancelled.");
+    }
+    if (state.job.close_pending) return end_asking(state, L"Launch cancelled.");
+    if (!check_free_space(state.window, launcher.paths.launcher_dir, &source)) {
         return end_asking(state, L"Not enough free disk space on the launcher drive.");
     }
     if (state.job.close_pending) return end_asking(state, L"Launch cancelled.");
@@ -95,6 +108,48 @@ void start_launch(main_window_state& state) {
     std::unique_ptr<launch_request> request = make_launch_request(launcher, std::move(source), stop, state.window);
     run_job(state, launch_worker, std::move(request), std::move(stop), launch_busy_reason);
 }
+
+void start_verification(main_window_state& state) {
+    if (state.job.phase != job_phase::idle || state.job.close_question_open) return;
+    log_line(L"Verify game data button clicked.");
+    launcher_state& launcher = *state.launcher;
+    derive_paths(launcher.config, &launcher.paths);
+    state.damaged_game_data.clear();
+    std::shared_ptr<const job_stop> stop = make_job_stop();
+    auto request = std::make_unique<verify_request>();
+    request->paths = launcher.paths;
+    request->reporter = launch_reporter{state.window};
+    request->stop = stop;
+    run_job(state, verify_worker, std::move(request), std::move(stop), verify_busy_reason);
+}
+
+namespace {
+
+// After a verification found damaged files: Yes repairs them as a launch
+// would provide them, without starting the game.
+void offer_repair(main_window_state& state, std::vector<std::wstring> damaged) {
+    const std::wstring question = std::to_wstring(damaged.size()) +
+                                  L" game data files differ from the record. Repair them now?";
+    if (MessageBoxW(state.window, question.c_str(), launcher_caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (state.job.phase != job_phase::idle || state.job.close_question_open) return;
+    state.job.phase = job_phase::asking;
+    launcher_state& launcher = *state.launcher;
+    derive_paths(launcher.config, &launcher.paths);
+    game_data_source source;
+    if (!plan_game_data_repair(state.window, launcher, damaged, &source)) return end_asking(state, L"Repair cancelled.");
+    if (state.job.close_pending) return end_asking(state, L"Repair cancelled.");
+    if (!check_free_space(state.window, launcher.paths.launcher_dir, &source)) {
+        return end_asking(state, L"Not enough free disk space on the launcher drive.");
+    }
+    if (state.job.close_pending) return end_asking(state, L"Repair cancelled.");
+    read_settings_panel(state);
+    std::shared_ptr<const job_stop> stop = make_job_stop();
+    std::unique_ptr<launch_request> request = make_launch_request(launcher, std::move(source), stop, state.window);
+    request->repair_only = true;
+    run_job(state, launch_worker, std::move(request), std::move(stop), repair_busy_reason);
+}
+
+}  // namespace
 
 void show_job_started(main_window_state& state, unique_handle thread, std::shared_ptr<const job_stop> stop,
                       const wchar_t* busy_reason) {
@@ -130,6 +185,10 @@ void finish_job(main_window_state& state) {
     show_launch_button(state, L"Launch", TRUE);
     enable_buttons(state, TRUE);
     set_status(state, L"Ready");
+    if (!state.damaged_game_data.empty()) {
+        offer_repair(state, std::exchange(state.damaged_game_data, {}));
+        return;
+    }
     if (!state.minimised_for_game) return;
     state.minimised_for_game = false;
     if (IsIconic(state.window)) ShowWindow(state.window, SW_RESTORE);

@@ -10,6 +10,9 @@
 void save_settings(main_window_state& state);
 // Launch: asks what a launch needs, reads the settings, then runs the launch job.
 void start_launch(main_window_state& state);
+// Verify game data: hashes every recorded file on a job of its own; when
+// files differ, the window asks once the job has ended whether to repair them.
+void start_verification(main_window_state& state);
 // Cancel (the Launch button while a job runs and can be stopped): asks the job to stop.
 void cancel_job(main_window_state& state);
 // WM_LAUNCHER_DONE: back to idle, and back in front if the window stepped

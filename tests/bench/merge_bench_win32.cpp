@@ -3,7 +3,9 @@
 // is merged into an empty folder, then copied by cp -a, in alternating order
 // over the rounds. Prints each time and the ratio of the best times; then
 // the same for the same tree with every file empty, which shows what the
-// files cost apart from their bytes.
+// files cost apart from their bytes. Between the two, the installed game's
+// copy of the 700 MiB tree with and without the SHA-256 of each file taken
+// as its bytes pass.
 // cp -a runs under Wine only (it is a Linux program); elsewhere the merge
 // times are printed alone.
 //   merge_bench [ROUNDS]        (default 2)
@@ -17,116 +19,22 @@
 #include <vector>
 
 #include "logging/log_sink.h"
+#include "pipeline/tree_copy_win32.h"
 #include "pipeline/tree_merge_win32.h"
 #include "pipeline/tree_removal_win32.h"
 
+#include "bench/bench_tree_win32.h"
 #include "support/wine_unix_win32.h"
 
 namespace {
 
 constexpr std::uint64_t tree_bytes = 700ull << 20;
-constexpr int file_count = 3000;
+constexpr int file_count = bench_file_count;
 
-double now_ms() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return 1000.0 * static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
+bool build_tree(const std::wstring& root, bool with_data) { return ::build_tree(root, tree_bytes, with_data); }
 
-std::uint32_t next_random(std::uint32_t* state) {
-    *state = *state * 1664525u + 1013904223u;
-    return *state >> 8;
-}
-
-// Mostly small files, a good share of medium ones and a few large ones, as a
-// game's data tends to be; the large ones take what is left of 700 MiB.
-std::vector<std::uint64_t> file_sizes() {
-    std::uint32_t state = 12345;
-    std::vector<std::uint64_t> sizes;
-    std::uint64_t small_and_medium = 0;
-    for (int i = 0; i < file_count; ++i) {
-        std::uint64_t size = 0;
-        if (i % 50 == 0) {
-            size = 0;  // large: filled in below
-        } else if (i % 5 == 0) {
-            size = 64 * 1024 + next_random(&state) % (960 * 1024);
-        } else {
-            size = 1 + next_random(&state) % (64 * 1024);
-        }
-        small_and_medium += size;
-        sizes.push_back(size);
-    }
-    const int large = file_count / 50;
-    const std::uint64_t rest = tree_bytes - small_and_medium;
-    for (int i = 0; i < file_count; i += 50) sizes[static_cast<std::size_t>(i)] = rest / large;
-    sizes[0] += rest % large;
-    return sizes;
-}
-
-bool write_file(const std::wstring& path, const std::vector<char>& noise, std::uint64_t size, std::uint32_t* state) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    while (ok && size > 0) {
-        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size, 1 << 20));
-        const std::size_t offset = next_random(state) % (noise.size() - chunk + 1);
-        DWORD done = 0;
-        ok = WriteFile(file, noise.data() + offset, static_cast<DWORD>(chunk), &done, nullptr) && done == chunk;
-        size -= chunk;
-    }
-    CloseHandle(file);
-    return ok;
-}
-
-// 3,000 files in 60 folders, some of them three levels deep; with_data
-// false: the same files, empty.
-bool build_tree(const std::wstring& root, bool with_data) {
-    if (!CreateDirectoryW(root.c_str(), nullptr)) return false;
-    std::vector<char> noise(2 << 20);
-    std::uint32_t state = 777;
-    for (char& c : noise) c = static_cast<char>(next_random(&state));
-    std::vector<std::wstring> folders;
-    for (int i = 0; i < 20; ++i) {
-        const std::wstring top = root + L"\\folder" + std::to_wstring(i);
-        const std::wstring middle = top + L"\\sub";
-        const std::wstring deep = middle + L"\\deeper";
-        for (const std::wstring& f : {top, middle, deep}) {
-            if (!CreateDirectoryW(f.c_str(), nullptr)) return false;
-            folders.push_back(f);
-        }
-    }
-    const std::vector<std::uint64_t> sizes = file_sizes();
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        const std::wstring path = folders[i % folders.size()] + L"\\file" + std::to_wstring(i) + L".bin";
-        if (!write_file(path, noise, with_data ? sizes[i] : 0, &state)) return false;
-    }
-    return true;
-}
-
-// Wine hands a Windows program no handle to wait on for a Linux program: the
-// shell touches a marker when cp ends, and the benchmark watches for it.
-// The polling adds at most a millisecond; the shell's start, a few.
 double time_cp_a(const std::wstring& source, const std::wstring& destination, const std::wstring& marker) {
-    const std::string from = unix_name(source), to = unix_name(destination), done = unix_name(marker);
-    std::wstring command = L"Z:\\bin\\sh -c \"cp -a '" + widen(from) + L"' '" + widen(to) + L"' && touch '" +
-                           widen(done) + L"'\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    const double start = now_ms();
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        return -1;
-    }
-    if (process.hThread) CloseHandle(process.hThread);
-    if (process.hProcess) CloseHandle(process.hProcess);
-    while (GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (now_ms() - start > 600000) return -1;
-        Sleep(1);
-    }
-    const double elapsed = now_ms() - start;
-    DeleteFileW(marker.c_str());
-    return elapsed;
+    return time_shell(L"cp -a '" + widen(unix_name(source)) + L"' '" + widen(unix_name(destination)) + L"'", marker);
 }
 
 double time_merge(const std::wstring& source, const std::wstring& destination) {
@@ -171,6 +79,38 @@ bool run_rounds(const std::wstring& base, bool with_data, int rounds, bool wine,
     return true;
 }
 
+// The installed game's copy (replacing, links walked) with and without the
+// SHA-256 taken as the bytes pass, in alternating order; best of the rounds.
+bool run_hash_rounds(const std::wstring& source, const std::wstring& base, int rounds) {
+    double best_plain = 0, best_hashed = 0;
+    std::printf("%6s %12s %12s\n", "round", "copy ms", "hashed ms");
+    for (int round = 0; round < rounds * 2; ++round) {
+        const bool hashed = (round % 2 == 1) == (round / 2 % 2 == 0);
+        const std::wstring to = base + L"\\copied";
+        tree_copy_policy copy;
+        copy.existing = existing_entries::replace;
+        copy.links = folder_links::walk;
+        copy.hash = hashed;
+        std::uint64_t digests = 0;
+        copy.on_file_done = [&](const copied_file& file) { digests += file.hashed ? 1 : 0; };
+        tree_copy_failure failure;
+        const double start = now_ms();
+        if (!copy_folder_tree(source, to, copy, &failure)) {
+            std::printf("copy failed: %ls\n", failure.step.c_str());
+            return false;
+        }
+        const double elapsed = now_ms() - start;
+        remove_folder_tree(to);
+        std::printf("%6d %12s %12s  (%llu digests)\n", round / 2 + 1, hashed ? "" : std::to_string(static_cast<int>(elapsed)).c_str(),
+                    hashed ? std::to_string(static_cast<int>(elapsed)).c_str() : "", static_cast<unsigned long long>(digests));
+        double& best = hashed ? best_hashed : best_plain;
+        if (best == 0 || elapsed < best) best = elapsed;
+    }
+    std::printf("installed copy best: %.0f ms, with hashing %.0f ms, ratio %.2f (goal: at most 1.10)\n", best_plain,
+                best_hashed, best_hashed / best_plain);
+    return true;
+}
+
 void print_best(const char* what, const best_times& best, bool wine) {
     if (wine && best.cp > 0) {
         std::printf("%s best: merge %.0f ms, cp -a %.0f ms, ratio %.2f\n", what, best.merge, best.cp,
@@ -191,6 +131,7 @@ int main(int argc, char** argv) {
     const bool wine = !unix_name(std::wstring(temp)).empty();
     best_times full, empty;
     const bool ok = run_rounds(base + L"-data", true, rounds, wine, &full) &&
+                    run_hash_rounds(base + L"-data\\source", base + L"-data", rounds) &&
                     run_rounds(base + L"-empty", false, rounds, wine, &empty);
     remove_folder_tree(base + L"-data");
     remove_folder_tree(base + L"-empty");

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "modal_watch_win32.h"
+#include "common/unique_handle.h"
 #include "support/process_win32.h"
+#include "support/temp_dir_win32.h"
 
 namespace {
 
@@ -29,21 +31,21 @@ struct box_seen {
 };
 
 // check_free_space with its message box answered from a second thread.
-bool check(const wchar_t* launcher_dir, const game_data_source& source, box_seen* box) {
+bool check(const wchar_t* launcher_dir, game_data_source source, box_seen* box) {
     modal_watch watch;
     watch.start(L"#32770", [box](HWND window) {
         box->caption = window_text(window);
         box->text = message_box_text(window);
         PostMessageW(window, WM_COMMAND, IDOK, 0);
     });
-    const bool result = check_free_space(nullptr, launcher_dir, source);
+    const bool result = check_free_space(nullptr, launcher_dir, &source);
     box->shown = watch.finish();
     return result;
 }
 
-std::wstring refusal(const wchar_t* mb) {
-    return std::wstring(L"Not enough free disk space on the launcher drive.\n\nRequired: 700 MB\nAvailable: ") + mb +
-           L" MB\n\nPlease free some space and try again.";
+std::wstring refusal(const wchar_t* mb, const wchar_t* required = L"700") {
+    return std::wstring(L"Not enough free disk space on the launcher drive.\n\nRequired: ") + required +
+           L" MB\nAvailable: " + mb + L" MB\n\nPlease free some space and try again.";
 }
 
 }  // namespace
@@ -71,7 +73,7 @@ TEST(FreeSpaceGuard, ThresholdRootsAndUnknownSpace) {
     set_free_space_query(fake_query);
     for (const row& r : rows) {
         game_data_source source;
-        if (r.source_chosen) source.installed_app = L"D:\\Games\\Qor\\gamefiles\\app";
+        if (r.source_chosen) source.installer = L"D:\\Downloads\\setup_qor.exe";
         g_free = r.free;
         g_roots_asked.clear();
         box_seen box;
@@ -94,4 +96,28 @@ TEST(FreeSpaceGuard, SystemQueryOnADriveThatIsNotThereRefusesWithZero) {
     EXPECT_FALSE(check(L"Q:\\Qor\\", source, &box));
     EXPECT_TRUE(box.shown);
     EXPECT_EQ(box.text, refusal(L"0"));
+}
+
+// An installed copy asks for what it holds (one walk) and room for the
+// record, not for 700 MB; the walk's figure travels on for the progress.
+TEST(FreeSpaceGuard, InstalledCopyNeedsItsOwnSizeAndTheRecordsRoom) {
+    temp_dir installed;
+    const std::string three_mib(3 << 20, 'x');
+    ASSERT_TRUE(CreateDirectoryW((installed / L"sub").c_str(), nullptr));
+    for (const wchar_t* name : {L"a.bin", L"sub\\b.bin"}) {
+        unique_hfile file(CreateFileW((installed / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        DWORD done = 0;
+        ASSERT_TRUE(WriteFile(file.get(), three_mib.data(), static_cast<DWORD>(three_mib.size()), &done, nullptr));
+    }
+    set_free_space_query(fake_query);
+    game_data_source source;
+    source.installed_app = installed.path();
+    g_free = 6ull << 20;  // the files fit, the record does not
+    box_seen box;
+    EXPECT_FALSE(check(L"C:\\Qor\\", source, &box));
+    EXPECT_EQ(box.text, refusal(L"6", L"7"));
+    g_free = (6ull << 20) + 65536 + 2 * 1024;
+    EXPECT_TRUE(check_free_space(nullptr, L"C:\\Qor\\", &source));
+    EXPECT_EQ(source.total_bytes, 6ull << 20);
+    set_free_space_query(nullptr);
 }

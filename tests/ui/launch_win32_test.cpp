@@ -10,6 +10,8 @@
 #include "launcher_window_fixture_win32.h"
 #include "modal_watch_win32.h"
 #include "common/file_io_win32.h"
+#include "common/sha256_win32.h"
+#include "pipeline/game_data_check_win32.h"
 #include "support/process_win32.h"
 #include "ui/disk_space_win32.h"
 #include "ui/source_dialog_pickers_win32.h"
@@ -370,4 +372,46 @@ TEST_F(StoppableLaunch, TheEndOfTheSessionStopsAPreparingLaunchAndWaitsForIt) {
     EXPECT_EQ(WaitForSingleObject(thread.get(), 0), WAIT_OBJECT_0) << "returned before the launch had ended";
     expect_stopped_cleanly("Windows is ending the session: stopping the launch.");
     wait_until_idle();
+}
+
+// Verify game data: without a record it only says so; with one, a file that
+// differs is named in the log and the window asks whether to repair it.
+TEST_F(Launch, VerifyNamesWhatDiffersAndAsksBeforeARepair) {
+    open("", "");
+    press(IDC_VERIFY);
+    wait_until_idle();
+    EXPECT_TRUE(logged(L"Verify game data button clicked.\r"));
+    EXPECT_TRUE(logged(L"No record of the game data to verify against: "));
+
+    const launcher_paths& paths = ui().launcher->paths;
+    std::string data;
+    ASSERT_TRUE(read_file_bytes(paths.gamedata_path, &data));
+    sha256_state state;
+    game_data_record record;
+    record.source = L"C:\\gone\\setup_qor.exe";
+    record_file level{L"levels/x.bin", 5, {}};  // its digest is all zeros: it differs
+    ASSERT_TRUE(make_dirs(paths.assets_path + L"\\levels"));
+    ASSERT_TRUE(write_bytes(paths.assets_path + L"\\levels\\x.bin", "level"));
+    record_file whole{L"gamedata.bin", data.size(), {}};
+    ASSERT_TRUE(sha256_begin(&state) && sha256_update(&state, data.data(), data.size()) &&
+                sha256_finish(&state, &whole.digest));
+    record.files = {level, whole};
+    ASSERT_TRUE(write_bytes(record_path_of(paths), format_record(record)));
+
+    std::wstring caption, question;
+    modal_watch watch;
+    watch.start(L"#32770", [&](HWND box) {
+        caption = text_of(box);
+        question = message_box_text(box);
+        PostMessageW(box, WM_COMMAND, IDNO, 0);
+    });
+    press(IDC_VERIFY);
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Cancel");
+    EXPECT_FALSE(IsWindowEnabled(control(IDC_VERIFY)));
+    wait_until_idle();
+    EXPECT_TRUE(watch.finish());
+    EXPECT_EQ(caption, L"Qor Launcher");
+    EXPECT_EQ(question, L"1 game data files differ from the record. Repair them now?");
+    EXPECT_TRUE(logged(L"WARNING: 1 of 2 game data files differ from the record: levels/x.bin.\r"));
+    EXPECT_EQ(read_bytes(paths.assets_path + L"\\levels\\x.bin"), "level") << "No leaves the file alone";
 }

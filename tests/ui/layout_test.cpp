@@ -29,8 +29,9 @@ TEST(Layout, WorkedExampleAt96Dpi) {
     EXPECT_EQ(p.settings_panel, (placement{12, 12, 386, 613}));
     EXPECT_EQ(p.log_view, (placement{408, 12, 524, 613}));
     EXPECT_EQ(p.launch_button, (placement{822, 638, 110, 28}));
-    EXPECT_EQ(p.save_button, (placement{704, 638, 110, 28}));
-    EXPECT_EQ(p.status_label, (placement{12, 638, 682, 28}));
+    EXPECT_EQ(p.verify_button, (placement{684, 638, 130, 28}));
+    EXPECT_EQ(p.save_button, (placement{566, 638, 110, 28}));
+    EXPECT_EQ(p.status_label, (placement{12, 638, 544, 28}));
 }
 
 TEST(Layout, PanelWidthBoundsAndTheLogViewsStrip) {

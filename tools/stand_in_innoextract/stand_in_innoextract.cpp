@@ -9,6 +9,8 @@
 //   readonly<TAB>PATH                  marks an extracted file read-only
 //   fail<TAB>CODE                      a broken archive: stop here with CODE
 //   sleep<TAB>MS                       a slow archive: wait MS milliseconds here
+//   large<TAB>PATH<TAB>MIB             a file of MIB mebibytes, each byte its offset's low byte,
+//                                      written a mebibyte at a time
 // Exit codes: 0 done, 1 setup missing or not a setup or wrong arguments,
 // CODE for a "fail" line.
 #include <windows.h>
@@ -117,6 +119,25 @@ int wmain(int argc, wchar_t** argv) {
         if (fields[0] == "file" && fields.size() == 3) {
             print(L" - \"" + wide(fields[1]) + L"\"");
             if (!write_file(below(folder, fields[1]), fields[2])) {
+                print(L"Error writing \"" + wide(fields[1]) + L"\"");
+                return 1;
+            }
+        } else if (fields[0] == "large" && fields.size() == 3) {
+            print(L" - \"" + wide(fields[1]) + L"\"");
+            std::string mebibyte(1 << 20, '\0');
+            for (std::size_t b = 0; b < mebibyte.size(); ++b) mebibyte[b] = static_cast<char>(b);
+            const std::wstring path = below(folder, fields[1]);
+            make_folders(path.substr(0, path.rfind(L'\\')));
+            const HANDLE file =
+                CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            bool ok = file != INVALID_HANDLE_VALUE;
+            for (long m = std::atol(fields[2].c_str()); ok && m > 0; --m) {
+                DWORD done = 0;
+                ok = WriteFile(file, mebibyte.data(), static_cast<DWORD>(mebibyte.size()), &done, nullptr) &&
+                     done == mebibyte.size();
+            }
+            if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+            if (!ok) {
                 print(L"Error writing \"" + wide(fields[1]) + L"\"");
                 return 1;
             }

@@ -1,0 +1,22 @@
+#pragma once
+// Before every launch, the game data against its record: missing or cut
+// files are named and a repair is planned from the recorded source, or from
+// one the player chooses when that is gone.
+#include <windows.h>
+
+#include <vector>
+
+#include "config/launcher_state.h"
+#include "pipeline/game_data_source.h"
+
+// True when the launch may go on: no data or no record (nothing to check),
+// every recorded file there with its size, or a repair planned in *source
+// (its repair list, its source, and for an installed copy total_bytes).
+// False when the player declined to name a source.
+bool check_game_data_before_launch(HWND owner, const launcher_state& launcher, game_data_source* source);
+
+// Fills *source for a repair of damaged (recorded paths): the recorded
+// source while it is still there, else the source question's answer.
+// False when the player chose none.
+bool plan_game_data_repair(HWND owner, const launcher_state& launcher, const std::vector<std::wstring>& damaged,
+                           game_data_source* source);
