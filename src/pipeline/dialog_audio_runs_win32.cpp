@@ -55,10 +55,20 @@ void report_done_file(conversion* c) {
                     c->done == total);
 }
 
+// A batch's ffmpeg text, as the reader decoded it.
+void log_held_output(const dialog_batch_run& run) {
+    if (!run.output.empty()) log_append(run.output);
+}
+
 // The converted output takes the source's place in one step, so the file is
-// either as it was or fully converted.
-bool replace_with_output(const std::wstring& source, const std::wstring& temp) {
+// either as it was or fully converted. A failure logs the batch's text
+// (when given) before its own lines, which end the stage.
+bool replace_with_output(const std::wstring& source, const std::wstring& temp,
+                         const dialog_batch_run* batch = nullptr) {
     if (move_file(temp, source, MOVEFILE_REPLACE_EXISTING)) return true;
+    const DWORD error = GetLastError();
+    if (batch) log_held_output(*batch);
+    SetLastError(error);
     log_last_error(L"MoveFileExW failed for " + source);
     log_line(L"ERROR: failed to replace WAV with converted output.");
     delete_file(temp);
@@ -84,6 +94,17 @@ bool convert_alone(conversion* c, std::size_t index) {
     if (!replace_with_output(source, temp)) return false;
     report_done_file(c);
     return true;
+}
+
+// Before a failed batch's files go again one at a time: which run failed,
+// and what ffmpeg said, so its text stands above the files it is about.
+void log_failed_batch(const conversion& c, const batch_slot& slot) {
+    const std::wstring& first = (*c.names)[slot.batch.first];
+    const std::wstring& last = (*c.names)[slot.batch.first + slot.batch.count - 1];
+    log_line(slot.batch.count == 1
+                 ? L"WARNING: ffmpeg failed on " + first + L"; converting it again on its own."
+                 : L"WARNING: ffmpeg failed on " + first + L" to " + last + L" in one run; converting them one at a time.");
+    log_held_output(slot.run);
 }
 
 void mark_ended(conversion* c, batch_slot* slot) {
@@ -148,12 +169,14 @@ bool take_batch(conversion* c, std::size_t index) {
     if (!slot.failed()) {
         for (std::size_t i = 0; i < batch.count; ++i) {
             log_converting((*c->names)[batch.first + i]);
-            if (!replace_with_output(c->sources[batch.first + i], slot.run.temps[i])) return false;
+            if (!replace_with_output(c->sources[batch.first + i], slot.run.temps[i], &slot.run)) return false;
             report_done_file(c);
         }
+        log_held_output(slot.run);
         return true;
     }
     for (const std::wstring& temp : slot.run.temps) delete_file(temp);  // a failed run's outputs
+    log_failed_batch(*c, slot);
     for (std::size_t i = 0; i < batch.count; ++i) {
         if (!convert_alone(c, batch.first + i)) return false;
     }
@@ -167,7 +190,8 @@ bool take_batch(conversion* c, std::size_t index) {
 }  // namespace
 
 void run_dialog_batch(dialog_batch_run* run) {
-    run->tool = run_tool_until(*run->ffmpeg_path, run->arguments, *run->folder, run->stop);
+    run->output.clear();
+    run->tool = run_tool_until(*run->ffmpeg_path, run->arguments, *run->folder, run->stop, {}, nullptr);
     const bool exited_well = run->tool.started && run->tool.exit_code == 0;
     run->converted.clear();
     for (const std::wstring& temp : run->temps) run->converted.push_back(exited_well && is_file(temp));
