@@ -206,7 +206,7 @@ bool start_piped_child(const wchar_t* application, std::wstring* command, DWORD 
     PROCESS_INFORMATION info{};
     {
         static SRWLOCK inheritance_lock = SRWLOCK_INIT;
-        AcquireSRWLockExclusive(&inheritance_lock);
+        const lock_hold hold(&inheritance_lock);
         unique_handle write_end;
         bool created = false;
         DWORD error = ERROR_SUCCESS;
@@ -230,7 +230,6 @@ bool start_piped_child(const wchar_t* application, std::wstring* command, DWORD 
             // so the pipe ends when they all have.
             write_end.close();
         }
-        ReleaseSRWLockExclusive(&inheritance_lock);
         if (!created) {
             SetLastError(error);
             return false;

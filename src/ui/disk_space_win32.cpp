@@ -1,7 +1,7 @@
 #include "ui/disk_space_win32.h"
 
 #include "ui/disk_space.h"
-#include "ui/startup_box_win32.h"
+#include "ui/product_caption.h"
 
 namespace {
 
