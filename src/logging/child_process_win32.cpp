@@ -149,26 +149,6 @@ DWORD WINAPI log_reader_thread(void* parameter) {
     return 0;
 }
 
-bool start_log_reader(unique_handle* read_end, unique_handle* reader, LPTHREAD_START_ROUTINE procedure,
-                      std::shared_ptr<output_capture> capture) {
-    auto start = std::make_unique<pipe_reader>();
-    start->read_end = read_end->get();
-    start->capture = std::move(capture);
-    // Recorded before the thread exists, so that no stop can miss it.
-    record_log_reader(read_end->get());
-    HANDLE thread = CreateThread(nullptr, 0, procedure, start.get(), 0, nullptr);
-    if (!thread) {
-        const DWORD error = GetLastError();
-        forget_log_reader(read_end->get(), false);
-        SetLastError(error);
-        return false;
-    }
-    start.release();  // the thread's now
-    read_end->release();
-    reader->reset(thread);
-    return true;
-}
-
 void finish_log_reader(unique_handle* reader) {
     if (!*reader) return;
     WaitForSingleObject(reader->get(), reader_grace_ms);
@@ -198,6 +178,34 @@ void read_pipe_while_child_runs(HANDLE read_end, HANDLE process, output_capture*
     }
     log_rest(&decoder);
 }
+
+namespace {
+
+// Starts procedure (log_reader_thread, or one that ends in it) on *read_end,
+// its text going to capture (null: the log); on success the thread owns the
+// read end (*read_end is left empty) and *reader holds the thread. On
+// failure GetLastError is set and *read_end is untouched.
+bool start_log_reader(unique_handle* read_end, unique_handle* reader, LPTHREAD_START_ROUTINE procedure,
+                      std::shared_ptr<output_capture> capture) {
+    auto start = std::make_unique<pipe_reader>();
+    start->read_end = read_end->get();
+    start->capture = std::move(capture);
+    // Recorded before the thread exists, so that no stop can miss it.
+    record_log_reader(read_end->get());
+    HANDLE thread = CreateThread(nullptr, 0, procedure, start.get(), 0, nullptr);
+    if (!thread) {
+        const DWORD error = GetLastError();
+        forget_log_reader(read_end->get(), false);
+        SetLastError(error);
+        return false;
+    }
+    start.release();  // the thread's now
+    read_end->release();
+    reader->reset(thread);
+    return true;
+}
+
+}  // namespace
 
 bool start_piped_child(const wchar_t* application, std::wstring* command, DWORD creation_flags,
                        const wchar_t* working_folder, LPTHREAD_START_ROUTINE reader, piped_child* child,

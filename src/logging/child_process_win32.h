@@ -33,13 +33,6 @@ bool create_pipe_inheritable(unique_handle* read_end, unique_handle* write_end);
 // closes it under a pending read.
 DWORD WINAPI log_reader_thread(void* parameter);
 
-// Starts procedure (log_reader_thread, or one that ends in it) on *read_end,
-// its text going to capture (null: the log); on success the thread owns the
-// read end (*read_end is left empty) and *reader holds the thread. On
-// failure GetLastError is set and *read_end is untouched.
-bool start_log_reader(unique_handle* read_end, unique_handle* reader,
-                      LPTHREAD_START_ROUTINE procedure = log_reader_thread,
-                      std::shared_ptr<output_capture> capture = {});
 // The end of a child: gives the reader up to reader_grace_ms to drain the
 // rest and end, then lets go of it. A reader still blocked after that (a
 // process the child started holds the write end) goes on logging what comes

@@ -8,10 +8,40 @@
 #include "common/stop_event_win32.h"
 #include "common/text.h"
 #include "common/unique_handle.h"
+#include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/dialog_audio_batches.h"
 
 namespace {
+
+// One ffmpeg run converting a batch of files into their ".tmp" outputs.
+struct dialog_batch_run {
+    const std::wstring* ffmpeg_path = nullptr;
+    const std::wstring* folder = nullptr;  // the working folder
+    std::wstring arguments;
+    std::vector<std::wstring> temps;  // each file's output, in batch order
+    HANDLE stop = nullptr;            // set: ffmpeg is ended at once
+    // Once the run has ended:
+    tool_result tool;
+    std::wstring output;  // what ffmpeg wrote, held back from the log
+    std::vector<bool> converted;  // per file: the run exited with 0 and left that output as a file
+};
+
+// Runs ffmpeg and fills in the results; the outputs stay where they are,
+// and so does ffmpeg's text, for the log once the results are taken.
+void run_dialog_batch(dialog_batch_run* run) {
+    run->output.clear();
+    run->tool = run_tool_until(*run->ffmpeg_path, run->arguments, *run->folder, run->stop, {}, &run->output);
+    const bool exited_well = run->tool.started && run->tool.exit_code == 0;
+    run->converted.clear();
+    for (const std::wstring& temp : run->temps) run->converted.push_back(exited_well && is_file(temp));
+}
+
+// Thread procedure over run_dialog_batch; the parameter is the run.
+DWORD WINAPI dialog_batch_thread(void* run) {
+    run_dialog_batch(static_cast<dialog_batch_run*>(run));
+    return 0;
+}
 
 // A batch of the plan and its run.
 struct batch_slot {
@@ -188,19 +218,6 @@ bool take_batch(conversion* c, std::size_t index) {
 }
 
 }  // namespace
-
-void run_dialog_batch(dialog_batch_run* run) {
-    run->output.clear();
-    run->tool = run_tool_until(*run->ffmpeg_path, run->arguments, *run->folder, run->stop, {}, nullptr);
-    const bool exited_well = run->tool.started && run->tool.exit_code == 0;
-    run->converted.clear();
-    for (const std::wstring& temp : run->temps) run->converted.push_back(exited_well && is_file(temp));
-}
-
-DWORD WINAPI dialog_batch_thread(void* run) {
-    run_dialog_batch(static_cast<dialog_batch_run*>(run));
-    return 0;
-}
 
 bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::wstring>& names,
                           const launch_reporter& reporter, HANDLE stop) {

@@ -8,27 +8,7 @@
 #include <vector>
 
 #include "config/launcher_paths.h"
-#include "logging/child_process_win32.h"
 #include "pipeline/launch_report_win32.h"
-
-// One ffmpeg run converting a batch of files into their ".tmp" outputs.
-struct dialog_batch_run {
-    const std::wstring* ffmpeg_path = nullptr;
-    const std::wstring* folder = nullptr;  // the working folder
-    std::wstring arguments;
-    std::vector<std::wstring> temps;  // each file's output, in batch order
-    HANDLE stop = nullptr;            // set: ffmpeg is ended at once
-    // Once the run has ended:
-    tool_result tool;
-    std::wstring output;  // what ffmpeg wrote, held back from the log
-    std::vector<bool> converted;  // per file: the run exited with 0 and left that output as a file
-};
-
-// Runs ffmpeg and fills in the results; the outputs stay where they are,
-// and so does ffmpeg's text, for the log once the results are taken.
-void run_dialog_batch(dialog_batch_run* run);
-// Thread procedure over run_dialog_batch; the parameter is the run.
-DWORD WINAPI dialog_batch_thread(void* run);
 
 // Converts the named files of the dialog folder (names in the order the
 // folder lists them), each replacing its source with one rename, with as
