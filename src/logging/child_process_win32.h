@@ -27,7 +27,7 @@ bool create_pipe_inheritable(unique_handle* read_end, unique_handle* write_end);
 
 // Thread procedure: reads a pipe and hands every piece to log_append (or to
 // a capture), as UTF-8 when the piece is valid UTF-8 and in the ANSI code
-// page otherwise. Its parameter, made by start_log_reader, names the read
+// page otherwise. Its parameter, made by start_piped_child, names the read
 // end and the capture. The thread owns the read end and closes it when the
 // pipe ends, or when stop_log_readers ends its read, so nobody else ever
 // closes it under a pending read.
