@@ -164,10 +164,18 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes, file_wr
     unique_hfile in_place = open_file(target.path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (!in_place) return fail(L"Failed to replace or overwrite " + shown);
-    if (!write_all(in_place.get(), bytes) || !SetEndOfFile(in_place.get()) || !FlushFileBuffers(in_place.get())) {
-        // The file is half written now: the complete content stays in the temporary file.
+    // The size is set before a byte is written: a shrink the system refuses
+    // (a program maps the file) then leaves the old text whole, never the
+    // new text followed by the old one's tail.
+    LARGE_INTEGER size{};
+    size.QuadPart = static_cast<LONGLONG>(bytes.size());
+    const bool sized = SetFilePointerEx(in_place.get(), size, nullptr, FILE_BEGIN) && SetEndOfFile(in_place.get()) &&
+                       SetFilePointerEx(in_place.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN);
+    if (!sized || !write_all(in_place.get(), bytes) || !FlushFileBuffers(in_place.get())) {
+        // The complete content stays in the temporary file for the player.
         remove_temp.dismiss();
-        return fail(L"Failed to overwrite " + shown + L"; its new content is kept in " + temp_shown);
+        out.kept_temp_path = temp_shown;
+        return fail(sized ? L"Failed to overwrite " + shown : L"Failed to resize " + shown + L" for its new content");
     }
     in_place.close();
     out.written_in_place = true;

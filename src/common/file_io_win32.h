@@ -36,6 +36,10 @@ struct file_write_outcome {
     // The file written: the path itself, or the file a symbolic link at the
     // path leads to, in the form a player reads.
     std::wstring written_path;
+    // On failure of an in-place write: the temporary file that holds the
+    // whole new content, kept for the player (the file itself is as it was
+    // when its size could not be set, and half written otherwise).
+    std::wstring kept_temp_path;
 };
 
 // Writes bytes to a short-named temporary file in the folder of the file the
@@ -43,11 +47,12 @@ struct file_write_outcome {
 // target changes), checks every write, flushes, gives it the old file's
 // attributes and then replaces the file in one step. Where replacing is
 // refused or the file has several links, the file is overwritten in place
-// once the complete temporary file exists; the temporary file is removed
-// afterwards, or kept and named in failed_step when the overwrite broke off
-// half way. A read-only file is refused. On any other failure the file is
-// left as it was, the temporary file is removed and the result is false,
-// with GetLastError kept for the caller's log line.
+// once the complete temporary file exists (its size set first, so the old
+// text never trails the new); the temporary file is removed afterwards, or
+// kept and named in kept_temp_path when the overwrite failed. A read-only
+// file is refused. On any other failure the file is left as it was, the
+// temporary file is removed and the result is false, with GetLastError kept
+// for the caller's log line.
 bool write_file_atomic(const std::wstring& path, std::string_view bytes, file_write_outcome* outcome);
 // The same for callers that only log a failure: *failed_step (when given)
 // names the step and its file.

@@ -29,10 +29,17 @@ std::wstring folder_part(std::wstring_view path) {
     return std::wstring(separator == std::wstring_view::npos ? std::wstring_view() : path.substr(0, separator + 1));
 }
 
+namespace {
+
+// Where the first level after the root begins: 3 after a drive (D:\ or D:/),
+// after the share of a network path (\\server\share\), else 0. For a network
+// path without a separator after its share, npos: no level is walked.
 std::size_t first_level_start(std::wstring_view path) {
     const path_root root = find_path_root(path, root_separators::either);
     return root.kind == path_root_kind::none ? 0 : root.end;
 }
+
+}  // namespace
 
 dir_levels split_dir_levels(std::wstring_view path) {
     dir_levels out;

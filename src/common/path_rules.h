@@ -28,9 +28,5 @@ struct dir_levels {
     std::vector<std::size_t> ends;
 };
 
-// Where the first level after the root begins: 3 after a drive (D:\ or D:/),
-// after the share of a network path (\\server\share\), else 0. For a network
-// path without a separator after its share, npos: no level is walked.
-std::size_t first_level_start(std::wstring_view path);
 
 dir_levels split_dir_levels(std::wstring_view path);

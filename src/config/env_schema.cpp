@@ -112,8 +112,6 @@ std::vector<bool> store_env_values(const env_spec_list& list, ini_document* docu
     return results;
 }
 
-void env_spec_free(env_spec* var) { *var = env_spec{}; }
-
 void env_spec_list_free(env_spec_list* list) {
     std::vector<env_spec>().swap(list->specs);
 }

@@ -42,5 +42,4 @@ int env_spec_compare(const env_spec& a, const env_spec& b);
 void sort_env_specs(env_spec_list* list);
 // Writes every value into [env]; one result per record, in list order.
 std::vector<bool> store_env_values(const env_spec_list& list, ini_document* document);
-void env_spec_free(env_spec* var);
 void env_spec_list_free(env_spec_list* list);

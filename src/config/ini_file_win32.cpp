@@ -3,7 +3,7 @@
 #include "common/ansi_code_page_win32.h"
 #include "common/file_io_win32.h"
 #include "common/text_codec.h"
-#include "config/file_write_log_win32.h"
+#include "logging/file_write_log_win32.h"
 #include "logging/log_sink.h"
 
 bool ini_load_file(const std::wstring& path, ini_document* document) {
@@ -28,6 +28,7 @@ bool ini_save(const ini_document& document, const std::wstring& path) {
         log_line(L"WARNING: " + outcome.written_path + L" is read-only; the settings were not saved.");
     } else {
         log_last_error(outcome.failed_step);
+        log_in_place_write(outcome);
     }
     return false;
 }

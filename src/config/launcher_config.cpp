@@ -2,11 +2,16 @@
 
 #include "common/text.h"
 
+namespace {
+
+// The value of a [launcher] key (the last one wins), if there is one.
 std::optional<std::wstring> launcher_value(const ini_document& document, std::wstring_view key) {
     const int index = ini_find_pair(document, L"launcher", key);
     if (index < 0) return std::nullopt;
     return document.lines[static_cast<std::size_t>(index)].value;
 }
+
+}  // namespace
 
 void read_launcher_config(const ini_document& document, launcher_config* config) {
     const std::wstring device_arch = config->device_arch;

@@ -30,8 +30,6 @@ struct launcher_config {
     std::wstring run_arch;     // "x86", "i386" or "armhf"
 };
 
-// The value of a [launcher] key (the last one wins), if there is one.
-std::optional<std::wstring> launcher_value(const ini_document& document, std::wstring_view key);
 // Every default first, then each recognised key; a value that fails its rule keeps the default.
 void read_launcher_config(const ini_document& document, launcher_config* config);
 

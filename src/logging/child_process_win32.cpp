@@ -2,23 +2,56 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <cstring>
 #include <string_view>
 
+#include "common/lock_hold_win32.h"
+#include "common/scope_guard.h"
 #include "common/stop_event_win32.h"
 #include "logging/command_line.h"
 #include "logging/log_readers_win32.h"
 #include "logging/log_sink.h"
 #include "logging/utf8_tail.h"
 
+struct output_capture {
+    SRWLOCK guard = SRWLOCK_INIT;
+    std::wstring text;
+    bool taken = false;  // the caller has the text: what still comes goes to the log
+};
+
 namespace {
 
 constexpr DWORD read_size = 65536;
+
+// What a reader thread is started with; the thread frees it.
+struct pipe_reader {
+    HANDLE read_end = nullptr;
+    std::shared_ptr<output_capture> capture;  // null: the log
+};
+
+void deliver(output_capture* capture, std::wstring_view text) {
+    if (capture) {
+        const lock_hold hold(&capture->guard);
+        if (!capture->taken) {
+            capture->text.append(text);
+            return;
+        }
+    }
+    log_append(text);
+}
+
+std::wstring take_captured(output_capture* capture) {
+    const lock_hold hold(&capture->guard);
+    capture->taken = true;
+    return std::move(capture->text);
+}
 
 // The reader's buffers, owned for its whole life and never allocated per
 // piece. raw has room for a piece plus an unfinished character kept back
 // from the one before; a piece decodes to at most one unit per byte.
 struct output_decoder {
+    output_capture* capture = nullptr;  // null: the log
     char raw[read_size + 3];
     DWORD kept = 0;
     wchar_t text[2 * read_size];
@@ -32,7 +65,7 @@ void log_decoded(output_decoder* d, const char* bytes, DWORD count) {
     if (units <= 0) units = MultiByteToWideChar(CP_ACP, 0, bytes, size, d->text, capacity);
     if (units <= 0) return;  // neither decodes: the piece is dropped
     d->text[units] = L'\0';
-    log_append(std::wstring_view(d->text, static_cast<std::size_t>(units)));
+    deliver(d->capture, std::wstring_view(d->text, static_cast<std::size_t>(units)));
 }
 
 // Decodes the kept bytes and the got bytes just read behind them. A piece
@@ -101,8 +134,10 @@ bool create_pipe_inheritable(unique_handle* read_end, unique_handle* write_end) 
 }
 
 DWORD WINAPI log_reader_thread(void* parameter) {
-    const HANDLE read_end = static_cast<HANDLE>(parameter);
+    const std::unique_ptr<pipe_reader> start(static_cast<pipe_reader*>(parameter));
+    const HANDLE read_end = start->read_end;
     output_decoder decoder;
+    decoder.capture = start->capture.get();
     // A read that stop_log_readers cancels fails like a broken pipe.
     while (log_readers_may_read()) {
         DWORD got = 0;
@@ -114,29 +149,15 @@ DWORD WINAPI log_reader_thread(void* parameter) {
     return 0;
 }
 
-bool start_log_reader(unique_handle* read_end, unique_handle* reader, LPTHREAD_START_ROUTINE procedure) {
-    // Recorded before the thread exists, so that no stop can miss it.
-    record_log_reader(read_end->get());
-    HANDLE thread = CreateThread(nullptr, 0, procedure, read_end->get(), 0, nullptr);
-    if (!thread) {
-        const DWORD error = GetLastError();
-        forget_log_reader(read_end->get(), false);
-        SetLastError(error);
-        return false;
-    }
-    read_end->release();
-    reader->reset(thread);
-    return true;
-}
-
 void finish_log_reader(unique_handle* reader) {
     if (!*reader) return;
     WaitForSingleObject(reader->get(), reader_grace_ms);
     reader->close();
 }
 
-void read_pipe_while_child_runs(HANDLE read_end, HANDLE process) {
+void read_pipe_while_child_runs(HANDLE read_end, HANDLE process, output_capture* capture) {
     output_decoder decoder;
+    decoder.capture = capture;
     ULONGLONG child_ended_at = 0;  // 0 while it runs
     for (;;) {
         DWORD available = 0;
@@ -158,14 +179,42 @@ void read_pipe_while_child_runs(HANDLE read_end, HANDLE process) {
     log_rest(&decoder);
 }
 
+namespace {
+
+// Starts procedure (log_reader_thread, or one that ends in it) on *read_end,
+// its text going to capture (null: the log); on success the thread owns the
+// read end (*read_end is left empty) and *reader holds the thread. On
+// failure GetLastError is set and *read_end is untouched.
+bool start_log_reader(unique_handle* read_end, unique_handle* reader, LPTHREAD_START_ROUTINE procedure,
+                      std::shared_ptr<output_capture> capture) {
+    auto start = std::make_unique<pipe_reader>();
+    start->read_end = read_end->get();
+    start->capture = std::move(capture);
+    // Recorded before the thread exists, so that no stop can miss it.
+    record_log_reader(read_end->get());
+    HANDLE thread = CreateThread(nullptr, 0, procedure, start.get(), 0, nullptr);
+    if (!thread) {
+        const DWORD error = GetLastError();
+        forget_log_reader(read_end->get(), false);
+        SetLastError(error);
+        return false;
+    }
+    start.release();  // the thread's now
+    read_end->release();
+    reader->reset(thread);
+    return true;
+}
+
+}  // namespace
+
 bool start_piped_child(const wchar_t* application, std::wstring* command, DWORD creation_flags,
                        const wchar_t* working_folder, LPTHREAD_START_ROUTINE reader, piped_child* child,
-                       const wchar_t** failed_call) {
+                       const wchar_t** failed_call, std::shared_ptr<output_capture> capture) {
     unique_handle read_end;
     PROCESS_INFORMATION info{};
     {
         static SRWLOCK inheritance_lock = SRWLOCK_INIT;
-        AcquireSRWLockExclusive(&inheritance_lock);
+        const lock_hold hold(&inheritance_lock);
         unique_handle write_end;
         bool created = false;
         DWORD error = ERROR_SUCCESS;
@@ -189,7 +238,6 @@ bool start_piped_child(const wchar_t* application, std::wstring* command, DWORD 
             // so the pipe ends when they all have.
             write_end.close();
         }
-        ReleaseSRWLockExclusive(&inheritance_lock);
         if (!created) {
             SetLastError(error);
             return false;
@@ -197,7 +245,7 @@ bool start_piped_child(const wchar_t* application, std::wstring* command, DWORD 
     }
     child->process.reset(info.hProcess);
     child->thread.reset(info.hThread);
-    if (!start_log_reader(&read_end, &child->reader, reader)) {
+    if (!start_log_reader(&read_end, &child->reader, reader, std::move(capture))) {
         child->reader_error = GetLastError();
         child->read_end = std::move(read_end);
     }
@@ -222,7 +270,7 @@ tool_result run_tool(const std::wstring& program, const std::wstring& arguments,
 
 tool_result run_tool_until(const std::wstring& program, const std::wstring& arguments,
                            const std::wstring& working_folder, HANDLE stop,
-                           const std::function<void()>& while_running) {
+                           const std::function<void()>& while_running, std::wstring* output) {
     tool_result result;
     if (stop_requested(stop)) {
         result.stopped = true;
@@ -230,12 +278,20 @@ tool_result run_tool_until(const std::wstring& program, const std::wstring& argu
     }
     std::wstring command = build_command_line(program, arguments);
 
+    std::shared_ptr<output_capture> capture;
+    if (output) capture = std::make_shared<output_capture>();
+    // Whatever the end, the caller gets what was captured, and the reader
+    // logs what comes after.
+    const auto hand_over = make_scope_guard([&] {
+        if (capture) output->append(take_captured(capture.get()));
+    });
+
     piped_child child;
     const wchar_t* failed_call = nullptr;
     // Suspended until it is in the tool job, so nothing it starts escapes the job.
     if (!start_piped_child(nullptr, &command, CREATE_NO_WINDOW | CREATE_SUSPENDED,
                            working_folder.empty() ? nullptr : working_folder.c_str(), log_reader_thread, &child,
-                           &failed_call)) {
+                           &failed_call, capture)) {
         return result;
     }
     if (!start_in_tool_job(child.process.get(), child.thread.get())) {
@@ -244,7 +300,7 @@ tool_result run_tool_until(const std::wstring& program, const std::wstring& argu
     }
     result.started = true;
 
-    if (child.read_end) read_pipe_while_child_runs(child.read_end.get(), child.process.get());
+    if (child.read_end) read_pipe_while_child_runs(child.read_end.get(), child.process.get(), capture.get());
     result.stopped = wait_for_tool(child.process.get(), stop, while_running);
     DWORD code = 0;
     if (GetExitCodeProcess(child.process.get(), &code)) result.exit_code = code;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "common/unique_handle.h"
@@ -17,23 +18,21 @@ struct tool_result {
 // How long a reader may go on draining once its child has ended.
 inline constexpr DWORD reader_grace_ms = 2000;
 
+// Where a child's output goes instead of the log (run_tool_until's output).
+struct output_capture;
+
 // A pipe whose write end a child may inherit and whose read end stays with
 // the launcher. False, with nothing created and GetLastError set, on failure.
 bool create_pipe_inheritable(unique_handle* read_end, unique_handle* write_end);
 
-// Thread procedure: reads the pipe whose read end is its parameter and hands
-// every piece to log_append, as UTF-8 when the piece is valid UTF-8 and in
-// the ANSI code page otherwise. The thread owns the read end and closes it
-// when the pipe ends, or when stop_log_readers ends its read, so nobody else
-// ever closes it under a pending read.
-DWORD WINAPI log_reader_thread(void* read_end);
+// Thread procedure: reads a pipe and hands every piece to log_append (or to
+// a capture), as UTF-8 when the piece is valid UTF-8 and in the ANSI code
+// page otherwise. Its parameter, made by start_piped_child, names the read
+// end and the capture. The thread owns the read end and closes it when the
+// pipe ends, or when stop_log_readers ends its read, so nobody else ever
+// closes it under a pending read.
+DWORD WINAPI log_reader_thread(void* parameter);
 
-// Starts procedure (log_reader_thread, or one that ends in it) on *read_end;
-// on success the thread owns the read end (*read_end is left empty) and
-// *reader holds the thread. On failure GetLastError is set and *read_end is
-// untouched.
-bool start_log_reader(unique_handle* read_end, unique_handle* reader,
-                      LPTHREAD_START_ROUTINE procedure = log_reader_thread);
 // The end of a child: gives the reader up to reader_grace_ms to drain the
 // rest and end, then lets go of it. A reader still blocked after that (a
 // process the child started holds the write end) goes on logging what comes
@@ -45,7 +44,7 @@ void finish_log_reader(unique_handle* reader);
 // when no reader thread could be started: a child that fills the pipe must
 // not block forever. Ends once the child has ended and what it left in the
 // pipe is read; output of processes it started is not waited for.
-void read_pipe_while_child_runs(HANDLE read_end, HANDLE process);
+void read_pipe_while_child_runs(HANDLE read_end, HANDLE process, output_capture* capture = nullptr);
 
 // A child whose standard output and error go into a pipe that a reader
 // thread follows.
@@ -65,14 +64,15 @@ struct piped_child {
 // inheritable handle, so two made at once would each hold the other's write
 // end and neither pipe would end with its child), the launcher's write end
 // is closed at once, and reader (log_reader_thread or one that ends in it)
-// is started on the read end. The child's input is the launcher's own.
+// is started on the read end, its text going to capture (null: the log).
+// The child's input is the launcher's own.
 // application may be null (the program is then the first token of
 // command); working_folder may be null (the launcher's own). False when the
 // pipe or the child could not be made: *failed_call names the call, and
 // GetLastError holds why.
 bool start_piped_child(const wchar_t* application, std::wstring* command, DWORD creation_flags,
                        const wchar_t* working_folder, LPTHREAD_START_ROUTINE reader, piped_child* child,
-                       const wchar_t** failed_call);
+                       const wchar_t** failed_call, std::shared_ptr<output_capture> capture = {});
 
 // Starts program (a full path) with arguments (built with quote_argument
 // where they hold paths; may be empty) in working_folder (empty: the
@@ -84,10 +84,14 @@ tool_result run_tool(const std::wstring& program, const std::wstring& arguments,
 // manual-reset event; null: never) is set while it runs, and does not start
 // it when stop is set already; either way the result says stopped.
 // while_running, when given, is called on the calling thread about every
-// tool_tick_ms while the tool runs, for a progress figure.
+// tool_tick_ms while the tool runs, for a progress figure. output, when
+// given, receives the tool's output instead of the log, for a caller that
+// runs tools side by side and logs each one's text beside its own lines;
+// what a process the tool started writes after the reader's grace goes to
+// the log.
 tool_result run_tool_until(const std::wstring& program, const std::wstring& arguments,
                            const std::wstring& working_folder, HANDLE stop,
-                           const std::function<void()>& while_running = {});
+                           const std::function<void()>& while_running = {}, std::wstring* output = nullptr);
 inline constexpr DWORD tool_tick_ms = 500;
 
 // The job every tool runs in: made once, never closed, and set to end its

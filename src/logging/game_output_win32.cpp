@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "common/file_calls_win32.h"
+#include "common/lock_hold_win32.h"
 #include "common/text_codec.h"
 #include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
@@ -19,7 +20,7 @@ struct game_output_state {
     HANDLE file = INVALID_HANDLE_VALUE;
     std::wstring path;
     std::uint32_t run = 0;           // launches so far; a reader writes only for the one that started it
-    std::uint64_t header_bytes = 0;  // the first line, before the output
+    std::uint64_t output_start = 0;  // where the output begins: after the header line (and any earlier output)
     output_bound bound;
     bool failed = false;             // a write failed and was warned of: this launch's file gets nothing more
 };
@@ -33,13 +34,6 @@ game_output_state& state() {
 
 // The launch whose game output this thread reads; 0: none.
 thread_local std::uint32_t t_reading_run = 0;
-
-struct guard_hold {
-    guard_hold() { AcquireSRWLockExclusive(&state().guard); }
-    ~guard_hold() { ReleaseSRWLockExclusive(&state().guard); }
-    guard_hold(const guard_hold&) = delete;
-    guard_hold& operator=(const guard_hold&) = delete;
-};
 
 void warn(std::wstring_view what, const std::wstring& path, DWORD error) {
     SetLastError(error);
@@ -63,7 +57,7 @@ std::wstring header_line(const std::wstring& game_exe) {
 }
 
 std::uint32_t current_run() {
-    const guard_hold hold;
+    const lock_hold hold(&state().guard);
     return state().run;
 }
 
@@ -75,24 +69,33 @@ void open_game_output(const std::wstring& path, const std::wstring& old_path, co
         move_error = GetLastError();
         if (move_error == ERROR_FILE_NOT_FOUND) move_error = ERROR_SUCCESS;  // the first launch
     }
+    // The previous output could not be moved aside: it is what the player is
+    // asked to send, so this launch's output goes after it, not over it.
+    const bool append = move_error != ERROR_SUCCESS;
     DWORD open_error = ERROR_SUCCESS;
     DWORD write_error = ERROR_SUCCESS;
     {
-        const guard_hold hold;
+        const lock_hold hold(&state().guard);
         game_output_state& s = state();
         close_file_locked();
         ++s.run;
         s.path = path;
         s.failed = false;
         // Others may read it while the game runs, and rename or delete it.
-        s.file = open_file(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL)
+        s.file = open_file(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, append ? OPEN_ALWAYS : CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL)
                      .release();
+        LARGE_INTEGER end{};
         if (s.file == INVALID_HANDLE_VALUE) {
             open_error = GetLastError();
+        } else if (append && !SetFilePointerEx(s.file, LARGE_INTEGER{}, &end, FILE_END)) {
+            write_error = GetLastError();
+            s.failed = true;
         } else {
-            const std::string header = utf16_to_utf8(header_line(game_exe));
+            // A blank line parts this launch's output from the one before.
+            const std::string header = (end.QuadPart > 0 ? "\r\n" : "") + utf16_to_utf8(header_line(game_exe));
             if (write_all(s.file, header)) {
-                s.header_bytes = header.size();
+                s.output_start = static_cast<std::uint64_t>(end.QuadPart) + header.size();
             } else {
                 write_error = GetLastError();
                 s.failed = true;
@@ -105,7 +108,8 @@ void open_game_output(const std::wstring& path, const std::wstring& old_path, co
     } else if (write_error != ERROR_SUCCESS) {
         warn(L"could not write the game output file", path, write_error);
     } else if (move_error != ERROR_SUCCESS) {
-        warn(L"could not keep the previous game output as", old_path, move_error);
+        warn(L"could not keep the previous game output as", old_path + L"; this launch's output follows it in " + path,
+             move_error);
     }
 }
 
@@ -113,13 +117,13 @@ void close_game_output(std::wstring_view final_line) {
     DWORD error = ERROR_SUCCESS;
     std::wstring path;
     {
-        const guard_hold hold;
+        const lock_hold hold(&state().guard);
         game_output_state& s = state();
         if (s.file == INVALID_HANDLE_VALUE) return;
         if (!s.failed) {
             const output_ending e = output_bound_finish(s.bound, utf16_to_utf8(final_line));
             LARGE_INTEGER cut{};
-            cut.QuadPart = static_cast<LONGLONG>(s.header_bytes + e.keep_head);
+            cut.QuadPart = static_cast<LONGLONG>(s.output_start + e.keep_head);
             const bool ok = (!e.cut || (SetFilePointerEx(s.file, cut, nullptr, FILE_BEGIN) && SetEndOfFile(s.file) &&
                                         write_all(s.file, e.marker) && write_all(s.file, e.tail[0]) &&
                                         write_all(s.file, e.tail[1]))) &&
@@ -145,7 +149,7 @@ void take_game_output(std::wstring_view text) {
     DWORD error = ERROR_SUCCESS;
     std::wstring path;
     {
-        const guard_hold hold;
+        const lock_hold hold(&state().guard);
         game_output_state& s = state();
         if (s.file == INVALID_HANDLE_VALUE || s.failed || s.run != t_reading_run) return;
         std::string bytes;

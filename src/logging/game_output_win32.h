@@ -9,8 +9,9 @@
 #include <string_view>
 
 // Moves a file at path to old_path (replacing an older one), creates path
-// and writes its first line, naming the time and game_exe. A failure logs one
-// WARNING and the launch goes on, with or without the file.
+// and writes its first line, naming the time and game_exe. When the file at
+// path cannot be moved, this launch's output is added after it instead.
+// A failure logs one WARNING and the launch goes on, with or without the file.
 void open_game_output(const std::wstring& path, const std::wstring& old_path, const std::wstring& game_exe);
 // Ends the file with final_line on a line of its own, writes the end of the
 // output that the bound held back, and closes it. Nothing when no file is open.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "common/lock_hold_win32.h"
+
 namespace {
 
 // A reader per running child, and one more for each child whose own child
@@ -20,26 +22,23 @@ reader_record g_readers;
 
 // Cancels every recorded read; returns how many readers are recorded.
 std::size_t cancel_recorded_reads() {
-    AcquireSRWLockExclusive(&g_readers.guard);
+    const lock_hold hold(&g_readers.guard);
     // CancelIoEx also ends a synchronous read issued by another thread.
     for (std::size_t i = 0; i < g_readers.count; ++i) CancelIoEx(g_readers.pipes[i], nullptr);
-    const std::size_t count = g_readers.count;
-    ReleaseSRWLockExclusive(&g_readers.guard);
-    return count;
+    return g_readers.count;
 }
 
 }  // namespace
 
 bool record_log_reader(HANDLE pipe) {
-    AcquireSRWLockExclusive(&g_readers.guard);
+    const lock_hold hold(&g_readers.guard);
     const bool room = g_readers.count < max_recorded;
     if (room) g_readers.pipes[g_readers.count++] = pipe;
-    ReleaseSRWLockExclusive(&g_readers.guard);
     return room;
 }
 
 void forget_log_reader(HANDLE pipe, bool close) {
-    AcquireSRWLockExclusive(&g_readers.guard);
+    const lock_hold hold(&g_readers.guard);
     HANDLE* const end = g_readers.pipes + g_readers.count;
     HANDLE* const found = std::find(g_readers.pipes, end, pipe);
     if (found != end) {
@@ -47,7 +46,6 @@ void forget_log_reader(HANDLE pipe, bool close) {
         --g_readers.count;
     }
     if (close) CloseHandle(pipe);
-    ReleaseSRWLockExclusive(&g_readers.guard);
 }
 
 bool log_readers_may_read() { return !g_readers.stopping; }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/file_calls_win32.h"
+#include "common/lock_hold_win32.h"
 #include "logging/game_output_win32.h"
 #include "logging/log_format.h"
 #include "logging/pending_text.h"
@@ -41,14 +42,6 @@ struct log_sink_state {
 
 log_sink_state g_sink;
 
-// Holds the pending guard for one scope.
-struct pending_hold {
-    pending_hold() { AcquireSRWLockExclusive(&g_sink.pending_guard); }
-    ~pending_hold() { ReleaseSRWLockExclusive(&g_sink.pending_guard); }
-    pending_hold(const pending_hold&) = delete;
-    pending_hold& operator=(const pending_hold&) = delete;
-};
-
 void close_file_locked() {
     if (g_sink.file_handle != INVALID_HANDLE_VALUE) {
         FlushFileBuffers(g_sink.file_handle);
@@ -65,11 +58,12 @@ void write_to_file(std::wstring_view text) {
     char* utf8 = bytes > 0 ? new (std::nothrow) char[static_cast<std::size_t>(bytes)] : nullptr;
     if (!utf8) return;
     WideCharToMultiByte(CP_UTF8, 0, text.data(), units, utf8, bytes, nullptr, nullptr);
-    AcquireSRWLockExclusive(&g_sink.file_guard);
-    if (g_sink.file_handle != INVALID_HANDLE_VALUE) {
-        write_all(g_sink.file_handle, std::string_view(utf8, static_cast<std::size_t>(bytes)));
+    {
+        const lock_hold hold(&g_sink.file_guard);
+        if (g_sink.file_handle != INVALID_HANDLE_VALUE) {
+            write_all(g_sink.file_handle, std::string_view(utf8, static_cast<std::size_t>(bytes)));
+        }
     }
-    ReleaseSRWLockExclusive(&g_sink.file_guard);
     delete[] utf8;
 }
 
@@ -78,7 +72,7 @@ void write_to_file(std::wstring_view text) {
 // buffer loses only this entry, and still counts as accepted: what was
 // already pending must still reach the view.
 bool queue_for_view(std::wstring_view text) {
-    const pending_hold hold;
+    const lock_hold hold(&g_sink.pending_guard);
     if (!g_sink.accepting) return false;
     pending_append(&g_sink.pending, text, g_sink.pending_bound);
     return true;
@@ -96,7 +90,7 @@ void notify(HWND window) {
 }  // namespace
 
 void log_sink_init() {
-    const pending_hold hold;
+    const lock_hold hold(&g_sink.pending_guard);
     if (g_sink.accepting) return;
     pending_free(&g_sink.pending);
     g_sink.pending_flag.exchange(0);
@@ -106,39 +100,36 @@ void log_sink_init() {
 void log_sink_shutdown() {
     close_log_file();
     set_log_window(nullptr);
-    const pending_hold hold;
+    const lock_hold hold(&g_sink.pending_guard);
     g_sink.accepting = false;
     pending_free(&g_sink.pending);
 }
 
 bool open_log_file(const std::wstring& path) {
-    AcquireSRWLockExclusive(&g_sink.file_guard);
+    const lock_hold hold(&g_sink.file_guard);
     if (g_sink.file_handle != INVALID_HANDLE_VALUE) CloseHandle(g_sink.file_handle);
     g_sink.file_handle = open_file(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL)
                              .release();
     const bool opened = g_sink.file_handle != INVALID_HANDLE_VALUE;
     g_sink.file_open = opened;
-    ReleaseSRWLockExclusive(&g_sink.file_guard);
     return opened;
 }
 
 void close_log_file() {
-    AcquireSRWLockExclusive(&g_sink.file_guard);
+    const lock_hold hold(&g_sink.file_guard);
     close_file_locked();
-    ReleaseSRWLockExclusive(&g_sink.file_guard);
 }
 
 void flush_log_file() {
-    AcquireSRWLockShared(&g_sink.file_guard);
+    const lock_hold hold(&g_sink.file_guard, lock_hold::shared);
     if (g_sink.file_handle != INVALID_HANDLE_VALUE) FlushFileBuffers(g_sink.file_handle);
-    ReleaseSRWLockShared(&g_sink.file_guard);
 }
 
 void set_log_window(HWND window) { g_sink.main_window = window; }
 
 void set_log_pending_limit(std::uint32_t ring_buffer_bytes) {
-    const pending_hold hold;
+    const lock_hold hold(&g_sink.pending_guard);
     g_sink.pending_bound = pending_bound_for(ring_buffer_bytes);
 }
 
@@ -175,13 +166,13 @@ void log_clear_pending_flag() { g_sink.pending_flag.exchange(0); }
 std::size_t log_take_pending(wchar_t* buffer, std::size_t capacity) {
     if (capacity == 0) return 0;
     buffer[0] = L'\0';
-    const pending_hold hold;
+    const lock_hold hold(&g_sink.pending_guard);
     if (!g_sink.accepting) return 0;
     return pending_take_front(&g_sink.pending, buffer, capacity - 1);
 }
 
 std::uint32_t log_pending_length() {
-    const pending_hold hold;
+    const lock_hold hold(&g_sink.pending_guard);
     return g_sink.accepting ? g_sink.pending.length : 0;
 }
 

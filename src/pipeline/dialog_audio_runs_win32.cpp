@@ -8,10 +8,40 @@
 #include "common/stop_event_win32.h"
 #include "common/text.h"
 #include "common/unique_handle.h"
+#include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/dialog_audio_batches.h"
 
 namespace {
+
+// One ffmpeg run converting a batch of files into their ".tmp" outputs.
+struct dialog_batch_run {
+    const std::wstring* ffmpeg_path = nullptr;
+    const std::wstring* folder = nullptr;  // the working folder
+    std::wstring arguments;
+    std::vector<std::wstring> temps;  // each file's output, in batch order
+    HANDLE stop = nullptr;            // set: ffmpeg is ended at once
+    // Once the run has ended:
+    tool_result tool;
+    std::wstring output;  // what ffmpeg wrote, held back from the log
+    std::vector<bool> converted;  // per file: the run exited with 0 and left that output as a file
+};
+
+// Runs ffmpeg and fills in the results; the outputs stay where they are,
+// and so does ffmpeg's text, for the log once the results are taken.
+void run_dialog_batch(dialog_batch_run* run) {
+    run->output.clear();
+    run->tool = run_tool_until(*run->ffmpeg_path, run->arguments, *run->folder, run->stop, {}, &run->output);
+    const bool exited_well = run->tool.started && run->tool.exit_code == 0;
+    run->converted.clear();
+    for (const std::wstring& temp : run->temps) run->converted.push_back(exited_well && is_file(temp));
+}
+
+// Thread procedure over run_dialog_batch; the parameter is the run.
+DWORD WINAPI dialog_batch_thread(void* run) {
+    run_dialog_batch(static_cast<dialog_batch_run*>(run));
+    return 0;
+}
 
 // A batch of the plan and its run.
 struct batch_slot {
@@ -55,10 +85,20 @@ void report_done_file(conversion* c) {
                     c->done == total);
 }
 
+// A batch's ffmpeg text, as the reader decoded it.
+void log_held_output(const dialog_batch_run& run) {
+    if (!run.output.empty()) log_append(run.output);
+}
+
 // The converted output takes the source's place in one step, so the file is
-// either as it was or fully converted.
-bool replace_with_output(const std::wstring& source, const std::wstring& temp) {
+// either as it was or fully converted. A failure logs the batch's text
+// (when given) before its own lines, which end the stage.
+bool replace_with_output(const std::wstring& source, const std::wstring& temp,
+                         const dialog_batch_run* batch = nullptr) {
     if (move_file(temp, source, MOVEFILE_REPLACE_EXISTING)) return true;
+    const DWORD error = GetLastError();
+    if (batch) log_held_output(*batch);
+    SetLastError(error);
     log_last_error(L"MoveFileExW failed for " + source);
     log_line(L"ERROR: failed to replace WAV with converted output.");
     delete_file(temp);
@@ -84,6 +124,17 @@ bool convert_alone(conversion* c, std::size_t index) {
     if (!replace_with_output(source, temp)) return false;
     report_done_file(c);
     return true;
+}
+
+// Before a failed batch's files go again one at a time: which run failed,
+// and what ffmpeg said, so its text stands above the files it is about.
+void log_failed_batch(const conversion& c, const batch_slot& slot) {
+    const std::wstring& first = (*c.names)[slot.batch.first];
+    const std::wstring& last = (*c.names)[slot.batch.first + slot.batch.count - 1];
+    log_line(slot.batch.count == 1
+                 ? L"WARNING: ffmpeg failed on " + first + L"; converting it again on its own."
+                 : L"WARNING: ffmpeg failed on " + first + L" to " + last + L" in one run; converting them one at a time.");
+    log_held_output(slot.run);
 }
 
 void mark_ended(conversion* c, batch_slot* slot) {
@@ -148,12 +199,14 @@ bool take_batch(conversion* c, std::size_t index) {
     if (!slot.failed()) {
         for (std::size_t i = 0; i < batch.count; ++i) {
             log_converting((*c->names)[batch.first + i]);
-            if (!replace_with_output(c->sources[batch.first + i], slot.run.temps[i])) return false;
+            if (!replace_with_output(c->sources[batch.first + i], slot.run.temps[i], &slot.run)) return false;
             report_done_file(c);
         }
+        log_held_output(slot.run);
         return true;
     }
     for (const std::wstring& temp : slot.run.temps) delete_file(temp);  // a failed run's outputs
+    log_failed_batch(*c, slot);
     for (std::size_t i = 0; i < batch.count; ++i) {
         if (!convert_alone(c, batch.first + i)) return false;
     }
@@ -165,18 +218,6 @@ bool take_batch(conversion* c, std::size_t index) {
 }
 
 }  // namespace
-
-void run_dialog_batch(dialog_batch_run* run) {
-    run->tool = run_tool_until(*run->ffmpeg_path, run->arguments, *run->folder, run->stop);
-    const bool exited_well = run->tool.started && run->tool.exit_code == 0;
-    run->converted.clear();
-    for (const std::wstring& temp : run->temps) run->converted.push_back(exited_well && is_file(temp));
-}
-
-DWORD WINAPI dialog_batch_thread(void* run) {
-    run_dialog_batch(static_cast<dialog_batch_run*>(run));
-    return 0;
-}
 
 bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::wstring>& names,
                           const launch_reporter& reporter, HANDLE stop) {

@@ -8,25 +8,7 @@
 #include <vector>
 
 #include "config/launcher_paths.h"
-#include "logging/child_process_win32.h"
 #include "pipeline/launch_report_win32.h"
-
-// One ffmpeg run converting a batch of files into their ".tmp" outputs.
-struct dialog_batch_run {
-    const std::wstring* ffmpeg_path = nullptr;
-    const std::wstring* folder = nullptr;  // the working folder
-    std::wstring arguments;
-    std::vector<std::wstring> temps;  // each file's output, in batch order
-    HANDLE stop = nullptr;            // set: ffmpeg is ended at once
-    // Once the run has ended:
-    tool_result tool;
-    std::vector<bool> converted;  // per file: the run exited with 0 and left that output as a file
-};
-
-// Runs ffmpeg and fills in the results; the outputs stay where they are.
-void run_dialog_batch(dialog_batch_run* run);
-// Thread procedure over run_dialog_batch; the parameter is the run.
-DWORD WINAPI dialog_batch_thread(void* run);
 
 // Converts the named files of the dialog folder (names in the order the
 // folder lists them), each replacing its source with one rename, with as
@@ -35,10 +17,12 @@ DWORD WINAPI dialog_batch_thread(void* run);
 // in folder order too (a run that ends early waits for the ones before it)
 // and decides whether to start the next. Each file's "Converting %s" line is
 // logged when its result is taken, right before its rename, so the lines
-// name the converted files in folder order whatever order the runs end in.
-// A batch that fails is converted again one file at a time, as a lone file
-// always was, and that file's line comes before its run: the first failing
-// file is the last one named. After a failure no batch starts, the running
+// name the converted files in folder order whatever order the runs end in;
+// the text ffmpeg wrote for a batch is held and logged after the batch's
+// lines, so no run's text lands among another's. A batch that fails is
+// converted again one file at a time, as a lone file always was, after a
+// WARNING and the failed run's text; each file's line comes before its run:
+// the first failing file is the last one named. After a failure no batch starts, the running
 // ones are waited for, and every output not yet taken is deleted, so the
 // files after the failing one stay as they were. Progress is reported as
 // results are taken. False after logging why. A set stop (a manual-reset

@@ -8,7 +8,7 @@
 #include "common/file_io_win32.h"
 #include "common/folder_walk_win32.h"
 #include "common/text.h"
-#include "config/file_write_log_win32.h"
+#include "logging/file_write_log_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/dialog_audio_runs_win32.h"
 #include "pipeline/game_data_check_win32.h"
@@ -68,9 +68,11 @@ bool convert_dialog_audio(const launcher_config& config, const launcher_paths& p
     ensure_parent_dir(paths.convert_marker_path);
     file_write_outcome outcome;
     const bool written = write_file_atomic(paths.convert_marker_path, "dialog conversion completed\n", &outcome);
-    log_in_place_write(outcome);
-    if (!written) {
+    if (written) {
+        log_in_place_write(outcome);
+    } else {
         log_last_error(outcome.failed_step);
+        log_in_place_write(outcome);
         // The conversion itself is done; without the marker it runs again next time.
         log_line(L"WARNING: failed to write the dialog conversion marker; the next launch converts again.");
     }

@@ -24,7 +24,6 @@ std::wstring cut256(const std::wstring& text) { return cut_text(text, 256); }
 
 }  // namespace
 
-const display_api& system_display_api() { return system_api; }
 void set_display_api(const display_api* api) { active_api = api ? api : &system_api; }
 const display_api& current_display_api() { return *active_api; }
 

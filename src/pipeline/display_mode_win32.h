@@ -16,7 +16,6 @@ struct display_api {
     BOOL (*read_mode)(DWORD index, DEVMODEW* mode);  // 0, 1, 2, ... until FALSE
     LONG (*change)(DEVMODEW* mode, DWORD flags);     // ChangeDisplaySettingsW
 };
-const display_api& system_display_api();
 // Null restores the system's calls.
 void set_display_api(const display_api* api);
 const display_api& current_display_api();

@@ -6,7 +6,7 @@
 #include "common/file_calls_win32.h"
 #include "common/file_io_win32.h"
 #include "common/text_codec.h"
-#include "config/file_write_log_win32.h"
+#include "logging/file_write_log_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
 
@@ -57,6 +57,7 @@ bool patch_game_cfg(const std::wstring& assets_cfg_path, const video_mode_choice
             log_in_place_write(outcome);
         } else {
             log_last_error(outcome.failed_step);
+            log_in_place_write(outcome);
         }
     }
     if (!ok) log_line(L"ERROR: failed to patch qor.cfg.");

@@ -7,7 +7,7 @@
 
 #include "common/file_io_win32.h"
 #include "common/text.h"
-#include "config/file_write_log_win32.h"
+#include "logging/file_write_log_win32.h"
 #include "logging/child_process_win32.h"
 #include "logging/command_line.h"
 #include "logging/game_output_win32.h"
@@ -82,11 +82,12 @@ void set_game_environment(const launch_request& request, std::vector<env_overrid
     ensure_parent_dir(paths.intro_marker_path);
     file_write_outcome outcome;
     const bool written = write_file_atomic(paths.intro_marker_path, "intro handled\n", &outcome);
-    log_in_place_write(outcome);
     if (written) {
+        log_in_place_write(outcome);
         log_line(L"Wrote intro marker file.");
     } else {
         log_last_error(outcome.failed_step);
+        log_in_place_write(outcome);
         log_line(L"WARNING: failed to write intro marker file.");
     }
 }

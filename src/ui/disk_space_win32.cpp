@@ -3,7 +3,7 @@
 #include "pipeline/tree_copy_win32.h"
 
 #include "ui/disk_space.h"
-#include "ui/startup_box_win32.h"
+#include "ui/product_caption.h"
 
 namespace {
 

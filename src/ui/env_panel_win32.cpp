@@ -49,7 +49,8 @@ HWND create_tooltip(const main_window_state& state) {
 void add_tooltip(HWND tooltip, HWND panel, HWND control, const std::wstring& help) {
     if (!tooltip || !control) return;
     TTTOOLINFOW tool{};
-    // The version 5 size: the common controls without a manifest refuse the larger record.
+    // The version 5 size: every version of the common controls takes it, and
+    // nothing here needs the field the larger record adds.
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = panel;

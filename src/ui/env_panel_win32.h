@@ -2,7 +2,7 @@
 // One row per environment variable in the settings panel: a caption and an
 // edit box or check box, with the variable's help as their tooltip.
 #include "ui/main_window_state_win32.h"
-#include "ui/settings_snapshot_win32.h"
+#include "ui/settings_readback_win32.h"
 
 // Creates every row's controls in list order, in the settings panel, and
 // keeps their handles in state.rows.

@@ -6,7 +6,7 @@
 #include "logging/log_sink.h"
 #include "ui/main_window_win32.h"
 #include "ui/single_instance_win32.h"
-#include "ui/startup_box_win32.h"
+#include "ui/startup_error_win32.h"
 
 namespace {
 

@@ -4,9 +4,10 @@
 #include <windows.h>
 
 #include "config/launcher_state.h"
+#include "ui/res/product_names.h"
 
 inline constexpr wchar_t main_window_class[] = L"QorLauncherWnd";
-inline constexpr wchar_t main_window_title[] = L"Qor-Decomp Launcher";
+inline constexpr wchar_t main_window_title[] = L"" QOR_PRODUCT_NAME;
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // The launcher's window as the entry point and the tests open it: the class

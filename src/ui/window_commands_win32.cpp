@@ -11,9 +11,9 @@
 #include "pipeline/verify_worker_win32.h"
 #include "ui/disk_space_win32.h"
 #include "ui/game_data_repair_win32.h"
-#include "ui/settings_snapshot_win32.h"
+#include "ui/settings_readback_win32.h"
 #include "ui/source_dialog_win32.h"
-#include "ui/startup_box_win32.h"
+#include "ui/product_caption.h"
 #include "ui/status_text.h"
 
 namespace {

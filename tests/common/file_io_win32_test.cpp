@@ -164,3 +164,32 @@ TEST(FileWrite, ANewFileIsCreatedAndAMissingFolderFails) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
     EXPECT_NE(failed_step.find(L"no\\such\\~"), std::wstring::npos) << failed_step;
 }
+
+// A program that maps the file refuses its shrink: the in-place write then
+// leaves the old text whole (never the new text followed by the old tail)
+// and keeps the whole new content in its temporary file, named in the outcome.
+TEST(FileWrite, AnInPlaceWriteWhoseShrinkIsRefusedLeavesTheOldTextAndKeepsTheNew) {
+    temp_dir dir;
+    const std::wstring path = dir / L"qor.cfg";
+    const std::string old_text(100000, 'o');
+    ASSERT_TRUE(write_bytes(path, old_text));
+    // Held without delete sharing, so it is written in place, and mapped.
+    const unique_hfile holder(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    const unique_handle mapping(CreateFileMappingW(holder.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    ASSERT_TRUE(mapping);
+    const void* view = MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+
+    file_write_outcome outcome;
+    const bool written = write_file_atomic(path, "new\r\n", &outcome);
+    UnmapViewOfFile(view);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(read_bytes(path), old_text);
+    ASSERT_FALSE(outcome.kept_temp_path.empty());
+    EXPECT_EQ(read_bytes(outcome.kept_temp_path), "new\r\n");
+    EXPECT_EQ(temporary_files(dir.path()).size(), 1u);
+    DeleteFileW(outcome.kept_temp_path.c_str());
+}

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "common/unique_handle.h"
+#include "common/text_codec.h"
 #include "logging/game_output_win32.h"
+#include "logging/output_bound.h"
 #include "support/log_drain_window_win32.h"
 #include "support/temp_dir_win32.h"
 
@@ -316,4 +318,43 @@ TEST_F(LogSink, TheLogAndTheGameOutputLiveInAFolderPastMaxPath) {
     const std::string output = read_bytes(L"\\\\?\\" + deep + L"game-output.txt");
     EXPECT_NE(old_output.find("first run\r\n"), std::string::npos) << old_output;
     EXPECT_NE(output.find("second run\r\n"), std::string::npos) << output;
+}
+
+// The previous game output is what the player is asked to send: when it
+// cannot be moved aside (the old copy is held open), this launch's output
+// follows it in the same file, and a cut of an overlong output keeps it too.
+TEST_F(LogSink, AGameOutputThatCannotBeMovedAsideIsKeptAndTheNewOutputFollowsIt) {
+    ASSERT_TRUE(open_log_file(log_path));
+    const std::wstring path = dir / L"game-output.txt";
+    const std::wstring old_path = dir / L"game-output.old.txt";
+    ASSERT_TRUE(write_bytes(path, "previous run\r\n"));
+    ASSERT_TRUE(write_bytes(old_path, "older run\r\n"));
+    {
+        const unique_hfile holder(
+            CreateFileW(old_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        open_game_output(path, old_path, L"qord.exe");
+    }
+    read_game_output_on_this_thread(true);
+    const std::string line(1023, 'x');
+    const std::wstring piece = std::wstring(line.begin(), line.end()) + L"\n";
+    for (std::uint64_t written = 0; written <= game_output_head_bytes + game_output_tail_bytes; written += 1024) {
+        take_game_output(piece);
+    }
+    read_game_output_on_this_thread(false);
+    close_game_output(L"Game exited (exit code 0).");
+    close_log_file();
+
+    EXPECT_EQ(read_bytes(old_path), "older run\r\n");
+    const std::string out = read_bytes(path);
+    ASSERT_EQ(out.substr(0, 31), "previous run\r\n\r\nGame output of ") << out.substr(0, 200);
+    const std::size_t output_start = out.find("\r\n", 16) + 2;
+    EXPECT_EQ(out.substr(output_start, line.size() + 2), line + "\r\n");
+    EXPECT_NE(out.find("Game exited (exit code 0).\r\n"), std::string::npos);
+    EXPECT_LT(out.size(), game_output_head_bytes + game_output_tail_bytes + 4096);
+    const std::string log = file();
+    const std::string warning = "WARNING: could not keep the previous game output as " + utf16_to_utf8(old_path) +
+                                "; this launch's output follows it in " + utf16_to_utf8(path) + " (GetLastError=";
+    EXPECT_EQ(log.substr(0, warning.size()), warning) << log;
+    EXPECT_EQ(log.find("WARNING", 1), std::string::npos) << log;
 }

@@ -11,6 +11,7 @@
 
 #include "common/unique_handle.h"
 #include "logging/child_process_win32.h"
+#include "pipeline/dialog_audio_batches.h"
 #include "support/broken_listing_win32.h"
 #include "support/log_capture_win32.h"
 
@@ -116,14 +117,21 @@ struct dialog_folder {
 
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-// The stage's lines, without the text of the ffmpeg runs: a failed batch's
-// error comes at whatever moment its run failed.
-std::string without(std::string text, const std::string& part) {
-    for (std::size_t at; (at = text.find(part)) != std::string::npos;) text.erase(at, part.size());
-    return text;
+// The batches the stage makes of the folder's files on this machine.
+std::vector<dialog_batch> batches_of(const dialog_folder& f, const std::vector<std::wstring>& order) {
+    std::vector<std::wstring> sources;
+    for (const std::wstring& name : order) sources.push_back(f.wav(name));
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    return plan_dialog_batches(sources, f.paths.ffmpeg_path.size(), conversion_runs_at_once(info.dwNumberOfProcessors));
 }
 
-const char stand_in_error[] = "Invalid data found when processing input\n";
+// What the stand-in says of a file, on a line of its own.
+std::string stand_in_says(const std::wstring& name) {
+    if (name.find(L"broken") != std::wstring::npos) return narrow(name) + ": Invalid data found when processing input\n";
+    if (name.find(L"note") != std::wstring::npos) return narrow(name) + ": a note\n";
+    return "";
+}
 
 }  // namespace
 
@@ -184,17 +192,25 @@ TEST(DialogAudio, EveryFileIsConvertedAndNamedOnceInFolderOrderWithProgress) {
     dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
     // Stands in for the main window: only collects the posted progress.
     HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    // A slow first file makes later runs end first.
+    // A slow first file makes later runs end first; what ffmpeg says of a
+    // file comes after its batch's lines, never among another batch's.
     for (int i = 0; i < 9; ++i) {
-        const std::wstring name = (i == 0 ? L"slow " : L"line ") + std::to_wstring(i) + L".wav";
+        const std::wstring name = (i == 0 ? L"slow note " : i % 3 ? L"line " : L"note ") + std::to_wstring(i) + L".wav";
         ASSERT_TRUE(write_bytes(f.wav(name), "line " + std::to_string(i)));
     }
     const std::vector<std::wstring> order = listed_names(f.paths.dialog_path, L"*.wav");
     ASSERT_TRUE(convert_dialog_audio(f.config, f.paths, launch_reporter{window})) << log.text();
 
     std::string expected = "Converting dialog WAV files...\r\n";
+    for (const dialog_batch& batch : batches_of(f, order)) {
+        std::string said;
+        for (std::size_t i = batch.first; i < batch.first + batch.count; ++i) {
+            expected += "Converting " + narrow(order[i]) + "\r\n";
+            said += stand_in_says(order[i]);
+        }
+        expected += said;
+    }
     for (const std::wstring& name : order) {
-        expected += "Converting " + narrow(name) + "\r\n";
         const std::string digit(1, static_cast<char>(name[name.size() - 5]));
         EXPECT_EQ(read_bytes(f.wav(name)), "converted line " + digit);
     }
@@ -223,9 +239,9 @@ TEST(DialogAudio, AFailingFileStopsTheStageWithoutAMarker) {
     // later batch while the earlier one is slow, and in the middle of the
     // earlier batch while the later one goes through.
     const std::vector<std::vector<const wchar_t*>> cases = {
-        {L"a.wav", L"b broken.wav", L"c.wav"},
-        {L"1 slow.wav", L"2.wav", L"3.wav", L"4.wav", L"5 broken.wav", L"6.wav"},
-        {L"1.wav", L"2 broken.wav", L"3.wav", L"4.wav", L"5.wav", L"6.wav"},
+        {L"a note.wav", L"b broken.wav", L"c.wav"},
+        {L"1 slow.wav", L"2 note.wav", L"3.wav", L"4.wav", L"5 broken.wav", L"6.wav"},
+        {L"1.wav", L"2 broken.wav", L"3 note.wav", L"4.wav", L"5 note.wav", L"6.wav"},
     };
     for (const std::vector<const wchar_t*>& names : cases) {
         log_capture log;
@@ -234,20 +250,39 @@ TEST(DialogAudio, AFailingFileStopsTheStageWithoutAMarker) {
         const std::vector<std::wstring> order = listed_names(f.paths.dialog_path, L"*.wav");
         EXPECT_FALSE(convert_dialog_audio(f.config, f.paths, launch_reporter{}));
 
-        // Files before the failing one converted and named in folder order,
-        // the failing one named last, right before its error; none after it.
+        // Batches before the failing one: their files named in folder order,
+        // then what ffmpeg said of them. The failing batch: a WARNING and
+        // its run's text (up to the file it stopped at), then its files one
+        // run each, the failing one named last, right before its error and
+        // the ERROR; nothing of the batches after it.
         std::string expected = "Converting dialog WAV files...\r\n";
         bool before = true;
+        for (const dialog_batch& batch : batches_of(f, order)) {
+            if (!before) break;
+            const auto first = order.begin() + static_cast<std::ptrdiff_t>(batch.first);
+            const auto end = first + static_cast<std::ptrdiff_t>(batch.count);
+            const auto broken = std::find_if(first, end, [](const std::wstring& n) { return n.find(L"broken") != std::wstring::npos; });
+            std::string said;
+            for (auto n = first; n != (broken == end ? end : broken + 1); ++n) said += stand_in_says(*n);
+            if (broken == end) {
+                for (auto n = first; n != end; ++n) expected += "Converting " + narrow(*n) + "\r\n";
+                expected += said;
+                continue;
+            }
+            before = false;
+            expected += batch.count == 1 ? "WARNING: ffmpeg failed on " + narrow(*first) + "; converting it again on its own.\r\n"
+                                         : "WARNING: ffmpeg failed on " + narrow(*first) + " to " + narrow(end[-1]) +
+                                               " in one run; converting them one at a time.\r\n";
+            expected += said;
+            for (auto n = first; n != broken + 1; ++n) expected += "Converting " + narrow(*n) + "\r\n" + stand_in_says(*n);
+        }
+        before = true;
         for (const std::wstring& name : order) {
             const bool broken = name.find(L"broken") != std::wstring::npos;
-            if (before) expected += "Converting " + narrow(name) + "\r\n";
             EXPECT_EQ(read_bytes(f.wav(name)), before && !broken ? "converted original" : "original") << narrow(name);
             if (broken) before = false;
         }
-        const std::string text = log.text();
-        EXPECT_EQ(without(text, stand_in_error), expected + "ERROR: ffmpeg conversion failed.\r\n");
-        EXPECT_NE(text.find(std::string(stand_in_error) + "ERROR: ffmpeg conversion failed.\r\n"), std::string::npos)
-            << text;
+        EXPECT_EQ(log.text(), expected + "ERROR: ffmpeg conversion failed.\r\n");
         EXPECT_TRUE(listed_names(f.paths.dialog_path, L"*.tmp").empty());
         EXPECT_FALSE(file_exists(f.paths.convert_marker_path));
     }

@@ -2,10 +2,11 @@
 
 #include <windows.h>
 
+#include "common/system_library_win32.h"
+
 std::string unix_name(const std::wstring& path) {
     using unix_name_fn = char* (*)(const wchar_t*);
-    const auto to_unix = reinterpret_cast<unix_name_fn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    const auto to_unix = system_function<unix_name_fn>(L"kernel32.dll", "wine_get_unix_file_name");
     if (!to_unix) return {};
     char* name = to_unix(path.c_str());
     if (!name) return {};

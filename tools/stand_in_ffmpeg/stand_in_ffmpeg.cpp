@@ -5,11 +5,15 @@
 // "converted " followed by its input's bytes and ends with 0. When any input's
 // name contains "broken" it refuses the whole run, as ffmpeg does with an
 // input it cannot open: an error on standard error, exit code 1, nothing
-// written. An input whose name contains "slow" makes the run take a second
-// longer, so a test can have a later run end first; one whose name contains
-// "stall" makes it wait a minute, so a test can stop it in the middle.
+// written; the error names the input, as ffmpeg's do. An input whose name
+// contains "note" gets a line "<name>: a note" on standard error, so a test
+// can see where a run's text lands. One whose name contains "slow" makes the
+// run take a second longer, so a test can have a later run end first; one
+// whose name contains "stall" makes it wait a minute, so a test can stop it
+// in the middle.
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -32,6 +36,18 @@ bool read_all(const wchar_t* path, std::string* bytes) {
     while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) && got > 0) bytes->append(buffer, got);
     CloseHandle(file);
     return ok;
+}
+
+// The bare name, as UTF-8, and message after it, in one write.
+void say(const wchar_t* input, const char* message) {
+    const wchar_t* slash = std::wcsrchr(input, L'\\');
+    const wchar_t* name = slash ? slash + 1 : input;
+    char line[1024];
+    int length = WideCharToMultiByte(CP_UTF8, 0, name, -1, line, 512, nullptr, nullptr);
+    if (length <= 0) return;
+    length = length - 1 + std::snprintf(line + length - 1, sizeof line - length, ": %s\n", message);
+    DWORD done = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(length), &done, nullptr);
 }
 
 bool write_all(const wchar_t* path, const std::string& bytes) {
@@ -64,11 +80,10 @@ int wmain(int argc, wchar_t** argv) {
     if (inputs.empty() || outputs.empty()) return 2;
     for (const wchar_t* input : inputs) {
         if (std::wcsstr(input, L"broken")) {
-            const char message[] = "Invalid data found when processing input\n";
-            DWORD done = 0;
-            WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, sizeof message - 1, &done, nullptr);
+            say(input, "Invalid data found when processing input");
             return 1;
         }
+        if (std::wcsstr(input, L"note")) say(input, "a note");
         if (std::wcsstr(input, L"slow")) Sleep(1000);
         if (std::wcsstr(input, L"stall")) Sleep(60000);
     }

@@ -1,4 +1,4 @@
-#include "ui/settings_snapshot_win32.h"
+#include "ui/settings_readback_win32.h"
 
 void read_settings_panel(main_window_state& state) {
     launcher_state& launcher = *state.launcher;

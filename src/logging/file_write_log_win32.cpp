@@ -1,10 +1,15 @@
-#include "config/file_write_log_win32.h"
+#include "logging/file_write_log_win32.h"
 
 #include <windows.h>
 
 #include "logging/log_sink.h"
 
 void log_in_place_write(const file_write_outcome& outcome) {
+    if (!outcome.kept_temp_path.empty()) {
+        log_line(L"WARNING: the new content of " + outcome.written_path + L" is kept whole in " +
+                 outcome.kept_temp_path + L".");
+        return;
+    }
     if (!outcome.written_in_place) return;
     if (outcome.links > 1) {
         log_line(L"WARNING: " + outcome.written_path + L" has " + std::to_wstring(outcome.links) +
