@@ -59,6 +59,27 @@ void end_asking(main_window_state& state, const wchar_t* line) {
     set_status(state, L"Ready");
 }
 
+// The last steps of a Launch or a repair once its source is settled: a
+// close that came during the questions wins, then the free-space guard, the
+// settings read back on this thread and the launch job (repair_only: it ends
+// after the game data).
+void launch_after_questions(main_window_state& state, game_data_source source, bool repair_only,
+                            const wchar_t* cancelled_line, const wchar_t* busy_reason) {
+    launcher_state& launcher = *state.launcher;
+    if (state.job.close_pending) return end_asking(state, cancelled_line);
+    if (!check_free_space(state.window, launcher.paths.launcher_dir, &source)) {
+        return end_asking(state, L"Not enough free disk space on the launcher drive.");
+    }
+    if (state.job.close_pending) return end_asking(state, cancelled_line);
+    // Everything the launch needs, taken now on the window's thread: the
+    // worker works on its own copy and never reads a control.
+    read_settings_panel(state);
+    std::shared_ptr<const job_stop> stop = make_job_stop();
+    std::unique_ptr<launch_request> request = make_launch_request(launcher, std::move(source), stop, state.window);
+    request->repair_only = repair_only;
+    run_job(state, launch_worker, std::move(request), std::move(stop), busy_reason);
+}
+
 // Sets the stop; the status says so unless a close request holds the line.
 void ask_job_to_stop(main_window_state& state) {
     stop_job(&state.job);
@@ -95,18 +116,7 @@ void start_launch(main_window_state& state) {
     if (source.repair.empty() && !ensure_game_data_source(state.window, launcher, &source)) {
         return end_asking(state, L"Launch cancelled.");
     }
-    if (state.job.close_pending) return end_asking(state, L"Launch cancelled.");
-    if (!check_free_space(state.window, launcher.paths.launcher_dir, &source)) {
-        return end_asking(state, L"Not enough free disk space on the launcher drive.");
-    }
-    if (state.job.close_pending) return end_asking(state, L"Launch cancelled.");
-
-    // Everything the launch needs, taken now on the window's thread: the
-    // worker works on its own copy and never reads a control.
-    read_settings_panel(state);
-    std::shared_ptr<const job_stop> stop = make_job_stop();
-    std::unique_ptr<launch_request> request = make_launch_request(launcher, std::move(source), stop, state.window);
-    run_job(state, launch_worker, std::move(request), std::move(stop), launch_busy_reason);
+    launch_after_questions(state, std::move(source), false, L"Launch cancelled.", launch_busy_reason);
 }
 
 void start_verification(main_window_state& state) {
@@ -137,16 +147,7 @@ void offer_repair(main_window_state& state, std::vector<std::wstring> damaged) {
     derive_paths(launcher.config, &launcher.paths);
     game_data_source source;
     if (!plan_game_data_repair(state.window, launcher, damaged, &source)) return end_asking(state, L"Repair cancelled.");
-    if (state.job.close_pending) return end_asking(state, L"Repair cancelled.");
-    if (!check_free_space(state.window, launcher.paths.launcher_dir, &source)) {
-        return end_asking(state, L"Not enough free disk space on the launcher drive.");
-    }
-    if (state.job.close_pending) return end_asking(state, L"Repair cancelled.");
-    read_settings_panel(state);
-    std::shared_ptr<const job_stop> stop = make_job_stop();
-    std::unique_ptr<launch_request> request = make_launch_request(launcher, std::move(source), stop, state.window);
-    request->repair_only = true;
-    run_job(state, launch_worker, std::move(request), std::move(stop), repair_busy_reason);
+    launch_after_questions(state, std::move(source), true, L"Repair cancelled.", repair_busy_reason);
 }
 
 }  // namespace
