@@ -86,7 +86,7 @@ run_shipped() {
   trap 'kill $launcher 2>/dev/null; stop_pe32' EXIT
 
   driver save 300 || fail "Save: the window never became ready"
-  has "$folder/log.txt" "Launcher started." "Device arch: x86" "Run arch: x86" "Saved launch-qor-decomp.ini." ||
+  has "$folder/log.txt" "Launcher started." "Saved launch-qor-decomp.ini." ||
     fail "the log after start-up and Save"
   # Save writes every row's value back and keeps the lines it does not own.
   has "$folder/launch-qor-decomp.ini" "; Settings of the Qor launcher." "QOR_MUSIC_VOLUME=80" "QOR_PLAYER_NAME=Avatar" ||
@@ -96,11 +96,17 @@ run_shipped() {
   driver launch 600 || fail "Launch: the run did not end"
   driver view >"$work/view.txt" || fail "could not read the log view"
   import -display "${W32_DISPLAY:-:77}" -window root "$work/launched.png" 2>/dev/null || true
-  local game=("Qor stand-in game starting" "cmdline: " "cwd: " "env: QOR_MUSIC_VOLUME=80" "env: QOR_PLAYER_NAME=Avatar")
-  has "$folder/log.txt" "${game[@]}" || fail "the game's report in log.txt"
-  has "$work/view.txt" "${game[@]}" || fail "the game's report in the log view"
+  # The log says what the game was given; the game's own report (its folder,
+  # the variables, the patched qor.cfg) is in the view and game-output.txt.
+  # The machine as a 32-bit Windows reports it: both names are "x86".
+  has "$folder/log.txt" "Run arch: x86" "Device arch: x86" "shipped\qord.x86.exe" "QOR_GAMEPAD_INI: " \
+    "Game process finished; launcher ready." || fail "log.txt after Launch"
+  local game=("Qor stand-in game starting" "gamefiles\app" "env: QOR_MUSIC_VOLUME=80" "env: QOR_PLAYER_NAME=Avatar"
+              "env: QOR_GAMEPAD_INI=" "cfg: VideoMode = " "stand-in game: a line on standard error"
+              "Game exited (exit code 0).")
+  has "$work/view.txt" "${game[@]}" || fail "the game's output in the log view"
   has "$folder/game-output.txt" "${game[@]}" || fail "game-output.txt"
-  passed+=("Launch (qord.x86.exe, i686 stand-in: its report in log.txt, the view and game-output.txt)")
+  passed+=("Launch (the i686 stand-in qord.x86.exe; what it got in log.txt, its output in the view and game-output.txt)")
 
   driver close 120 || fail "the window did not close"
   local code=0
@@ -110,7 +116,7 @@ run_shipped() {
   passed+=("close" "exit code 0")
   local summary
   summary=$(printf '%s, ' "${passed[@]}")
-  echo "Shipped 32-bit launcher: ${summary%, } passed in $((SECONDS - t)) s"
+  echo "Shipped 32-bit launcher: ${summary%, }: passed in $((SECONDS - t)) s"
 }
 
 run_tests() {
