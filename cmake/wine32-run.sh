@@ -6,4 +6,21 @@
 set -u
 kit="${QOR_PE32_KIT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/../shared/pe32}"
 export WINEDEBUG=-all
+wine32() { bash "$kit/run_pe32.sh" --wine "$@" 2> >(grep -v '^\[pe32 ' >&2); }
+# A test that needs another DPI names it in QOR_WINE_DPI and runs in a prefix
+# of its own (the kit's home with the DPI appended), whose LogPixels is set
+# once. The prefix starts as a copy of the session's: making one under
+# emulation takes minutes, copying it a second.
+if [ -n "${QOR_WINE_DPI:-}" ]; then
+  base="${W32_HOME:-/tmp/w32}"
+  export W32_HOME="$base-dpi$QOR_WINE_DPI"
+  if [ ! -f "$W32_HOME/prefix/system.reg" ] && [ -f "$base/prefix/system.reg" ]; then
+    mkdir -p "$W32_HOME"
+    cp -a "$base/prefix" "$W32_HOME/prefix"
+  fi
+  if [ "$(cat "$W32_HOME/qor-dpi" 2>/dev/null)" != "$QOR_WINE_DPI" ]; then
+    wine32 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$QOR_WINE_DPI" /f >/dev/null 2>&1 &&
+      echo "$QOR_WINE_DPI" > "$W32_HOME/qor-dpi"
+  fi
+fi
 exec bash "$kit/run_pe32.sh" --wine "$@" 2> >(grep -v '^\[pe32 ' >&2)

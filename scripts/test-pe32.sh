@@ -47,8 +47,12 @@ setup_pe32() {
   fail "the 32-bit Windows environment (../shared/pe32) could not be set up twice; nothing 32-bit was tested"
 }
 
+# The prefix at 144 DPI (cmake/wine32-run.sh makes it) first: the session's
+# stop also ends the display.
 stop_pe32() {
-  [ -f "$folder/launch-qor-decomp.exe" ] && bash "$pe32_kit/run_pe32.sh" "$folder" stop >/dev/null 2>&1 || true
+  [ -f "$folder/launch-qor-decomp.exe" ] || return 0
+  W32_HOME="${W32_HOME:-/tmp/w32}-dpi144" bash "$pe32_kit/run_pe32.sh" "$folder" stop >/dev/null 2>&1 || true
+  bash "$pe32_kit/run_pe32.sh" "$folder" stop >/dev/null 2>&1 || true
 }
 
 wine32() { bash "$pe32_kit/run_pe32.sh" --wine "$@" 2> >(grep -v '^\[pe32 ' >&2); }
