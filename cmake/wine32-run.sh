@@ -6,7 +6,14 @@
 set -u
 kit="${QOR_PE32_KIT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/../shared/pe32}"
 export WINEDEBUG=-all
-wine32() { bash "$kit/run_pe32.sh" --wine "$@" 2> >(grep -v '^\[pe32 ' >&2); }
+# The program writes into files, not into CTest's pipes: Wine starts its
+# desktop process on demand from whichever program first opens a window, and
+# that process, which inherits the program's output and outlives it, would
+# keep CTest waiting for the end of the output until the test's timeout.
+out=$(mktemp)
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+wine32() { bash "$kit/run_pe32.sh" --wine "$@" >"$out" 2>"$err"; }
 # A test that needs another DPI names it in QOR_WINE_DPI and runs in a prefix
 # of its own (the kit's home with the DPI appended), whose LogPixels is set
 # once. The prefix starts as a copy of the session's: making one under
@@ -19,8 +26,12 @@ if [ -n "${QOR_WINE_DPI:-}" ]; then
     cp -a "$base/prefix" "$W32_HOME/prefix"
   fi
   if [ "$(cat "$W32_HOME/qor-dpi" 2>/dev/null)" != "$QOR_WINE_DPI" ]; then
-    wine32 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$QOR_WINE_DPI" /f >/dev/null 2>&1 &&
+    wine32 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$QOR_WINE_DPI" /f &&
       echo "$QOR_WINE_DPI" > "$W32_HOME/qor-dpi"
   fi
 fi
-exec bash "$kit/run_pe32.sh" --wine "$@" 2> >(grep -v '^\[pe32 ' >&2)
+code=0
+wine32 "$@" || code=$?
+cat "$out"
+grep -v '^\[pe32 ' "$err" >&2
+exit "$code"
