@@ -1,5 +1,6 @@
 # Cross build of the shipped program: 32-bit x86 Windows, MinGW-w64 (posix threads).
-# Nothing of this build runs here: these kernels cannot start 32-bit Wine.
+# Its tests (the wine32-tests preset) run under 32-bit Wine emulated by
+# qemu-i386 (cmake/wine32-run.sh); the release build is the shipped program.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)

@@ -8,9 +8,10 @@ log() { printf '\n== %s\n' "$*"; }
 
 install_prerequisites() {
   # wine32 is never installed: these kernels cannot run 32-bit code, and with
-  # it present /usr/bin/wine picks a loader that cannot start.
+  # it present /usr/bin/wine picks a loader that cannot start. 32-bit programs
+  # run from ../shared/pe32's private i386 root instead (scripts/test-pe32.sh).
   local packages=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-                  wine wine64 xvfb xauth x11-utils imagemagick clang libclang-rt-14-dev googletest file zip)
+                  wine wine64 xvfb xauth x11-utils imagemagick gcc clang libclang-rt-14-dev googletest file zip)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

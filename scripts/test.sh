@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the prerequisites, builds all three presets and runs every test:
-# the portable core natively under ASan/UBSan (with short fuzz runs), and the
-# Windows build under Wine64 on a virtual display.
+# Installs the prerequisites, builds every preset and runs every test: the
+# portable core natively under ASan/UBSan (with short fuzz runs), the Windows
+# build under Wine64 on a virtual display, then the shipped 32-bit launcher
+# and the i686 tests under 32-bit Wine (scripts/test-pe32.sh).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$repo_root"
 
@@ -9,6 +10,7 @@ install_prerequisites
 build_preset native-asan
 build_preset wine-tests -DQOR_FFMPEG_EXE="$(fetch_ffmpeg)"
 build_preset release
+build_preset wine32-tests
 
 log "Native tests (ASan, UBSan)"
 ctest --preset native-asan
@@ -28,5 +30,8 @@ QOR_LAUNCHER_EXE="$release_exe" cmake/wine-run.sh build/wine-tests/tests/ui/ui_p
 
 log "Windows tests under Wine"
 ctest --preset wine-tests
+
+stop_wine_session
+bash scripts/test-pe32.sh
 
 log "All tests passed"

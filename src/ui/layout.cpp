@@ -33,7 +33,10 @@ main_placements place_main_controls(std::int32_t w, std::int32_t h, std::int32_t
     const std::int32_t content_height = h - 2 * m.margin - m.bar_height;
 
     // The panel takes 42% within bounds, but the log view always keeps a strip.
-    std::int32_t panel_width = static_cast<std::int32_t>(static_cast<double>(inner_width) * 0.42);
+    // Stored as a double before the cut: the shipped i686 build computes in the
+    // x87's 80-bit registers, where 1200 x 0.42 stays just below 504 and was cut to 503.
+    volatile double share = static_cast<double>(inner_width) * 0.42;
+    std::int32_t panel_width = static_cast<std::int32_t>(share);
     if (panel_width < s(280)) panel_width = s(280);
     if (panel_width > s(520)) panel_width = s(520);
     if (inner_width - s(200) < panel_width) panel_width = inner_width - s(200);

@@ -52,5 +52,12 @@ TEST(Machine, TheNativeMachineChoosesTheBuilds) {
     set_machine_api(nullptr);
     launcher_config config;
     detect_architecture(&config);
-    EXPECT_EQ(config.device_arch, L"x86_64");  // the x86_64 test build under Wine64
+    // The real machine: Wine64 (the x86_64 build, or the i686 one under
+    // WOW64) is a 64-bit x86 Windows; the 32-bit prefix of the i686 run is a
+    // 32-bit Windows, with no WOW64 at all.
+    BOOL wow64 = FALSE;
+    ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
+    const bool x64_host = sizeof(void*) == 8 || wow64;
+    EXPECT_EQ(config.device_arch, x64_host ? L"x86_64" : L"x86");
+    EXPECT_EQ(config.run_arch, x64_host ? L"i386" : L"x86");
 }

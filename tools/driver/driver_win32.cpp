@@ -4,6 +4,8 @@
 // one sits at the screen.
 //
 //   qor-driver launch [seconds]   press Launch and wait (default 120 s)
+//   qor-driver save [seconds]     press Save once the window reads "Ready"
+//   qor-driver view [seconds]     print the log view's text (UTF-8)
 //   qor-driver close [seconds]    close the window and wait until it is gone
 //
 // Prints the window's place on the screen ("window: x y width height") for
@@ -17,8 +19,10 @@
 
 namespace {
 
+constexpr int id_save = 1001;
 constexpr int id_launch = 1002;
 constexpr int id_status = 1004;
+constexpr int id_log_view = 1005;
 
 // Another process's control: GetWindowTextW would not ask it.
 std::wstring text_of(HWND control) {
@@ -80,6 +84,32 @@ int launch(ULONGLONG deadline) {
     return 0;
 }
 
+// Sent, not posted: the save has been written or refused when it returns.
+int save(ULONGLONG deadline) {
+    HWND window = find_launcher(deadline);
+    if (!window) return fail("no launcher window appeared");
+    if (!wait_for(deadline, [&] { return ready(window); })) return fail("the launcher never became ready");
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(window, WM_COMMAND, MAKEWPARAM(id_save, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(window, id_save)), SMTO_ABORTIFHUNG, 10000, &ignored)) {
+        return fail("the launcher did not answer the Save click");
+    }
+    std::printf("status: Save pressed\n");
+    return 0;
+}
+
+// As UTF-8, so a script can search the view for what the game printed.
+int view(ULONGLONG deadline) {
+    HWND window = find_launcher(deadline);
+    if (!window) return fail("no launcher window appeared");
+    const std::wstring text = text_of(GetDlgItem(window, id_log_view));
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return 0;
+}
+
 int close(ULONGLONG deadline) {
     HWND window = find_launcher(deadline);
     if (!window) return fail("no launcher window to close");
@@ -96,7 +126,9 @@ int wmain(int argc, wchar_t** argv) {
     const unsigned long seconds = argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 120;
     const ULONGLONG deadline = GetTickCount64() + 1000ull * seconds;
     if (command == L"launch") return launch(deadline);
+    if (command == L"save") return save(deadline);
+    if (command == L"view") return view(deadline);
     if (command == L"close") return close(deadline);
-    std::fprintf(stderr, "usage: qor-driver launch|close [seconds]\n");
+    std::fprintf(stderr, "usage: qor-driver launch|save|view|close [seconds]\n");
     return 2;
 }
