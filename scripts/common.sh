@@ -11,7 +11,8 @@ install_prerequisites() {
   # it present /usr/bin/wine picks a loader that cannot start. 32-bit programs
   # run from ../shared/pe32's private i386 root instead (scripts/test-pe32.sh).
   local packages=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-                  wine wine64 xvfb xauth x11-utils imagemagick gcc clang libclang-rt-14-dev googletest file zip)
+                  wine wine64 xvfb xauth x11-utils imagemagick gcc clang libclang-rt-14-dev googletest file zip
+                  ccache)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -25,10 +26,23 @@ install_prerequisites() {
   fi
 }
 
+# Four presets compile the same sources; a compiler cache keyed on paths
+# relative to the checkout lets a second clone on the machine reuse the first
+# one's objects. A build folder configured before keeps what it was given.
+use_compiler_cache() {
+  command -v ccache >/dev/null || return 0
+  export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
+  export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$repo_root}
+  export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
+}
+
 # build_preset NAME [extra cmake -D options]
 build_preset() {
   local preset=$1
   shift
+  use_compiler_cache
   log "Building preset $preset"
   cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset"
