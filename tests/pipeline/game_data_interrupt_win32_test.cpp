@@ -19,6 +19,7 @@
 #include "support/log_capture_win32.h"
 #include "support/process_win32.h"
 #include "support/temp_dir_win32.h"
+#include "launcher_folder_win32.h"
 
 namespace {
 
@@ -78,24 +79,6 @@ std::wstring forward(std::wstring path) {
     return path;
 }
 
-struct launcher_folder {
-    launcher_folder() {
-        config.device_arch = L"x86_64";
-        paths.launcher_dir = dir.path();
-        derive_paths(config, &paths);
-        make_dirs(paths.assets_path);
-        make_dirs(paths.dialog_path);
-        make_dirs(dir / L"utils");
-        CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(), paths.innoextract_path.c_str(),
-                  FALSE);
-    }
-    std::wstring asset(const std::wstring& relative) const { return paths.assets_path + L"\\" + relative; }
-    std::wstring scratch() const { return paths.gamefiles_path + L"\\.qor-installer-extract"; }
-
-    temp_dir dir;
-    launcher_config config;
-    launcher_paths paths;
-};
 
 // Where the source keeps a file that lands at asset in the assets folder.
 std::wstring source_path(source_kind kind, const data_file& file) {
@@ -130,7 +113,7 @@ void make_source(source_kind kind, const std::vector<data_file>& files, const te
 void expect_nothing_cut(const launcher_folder& f, const std::vector<data_file>& files, const std::string& row) {
     const bool committed = file_exists(f.paths.gamedata_path);
     for (const data_file& file : files) {
-        const std::wstring path = f.asset(file.asset);
+        const std::wstring path = f.assets(file.asset);
         if (!file_exists(path)) {
             EXPECT_FALSE(committed) << row << ": gamedata.bin is there without " << narrow(file.asset);
             continue;
@@ -181,7 +164,7 @@ void provision_and_kill(const launcher_folder& f, source_kind kind, const game_d
     const std::wstring args = quoted(f.dir.path()) + L" " +
                               (kind == source_kind::installed ? L"installed " + quoted(source.installed_app)
                                                               : L"setup " + quoted(source.installer));
-    const std::wstring large = kind == source_kind::installed ? f.asset(L"movies\\intro.bik.qor-part")
+    const std::wstring large = kind == source_kind::installed ? f.assets(L"movies\\intro.bik.qor-part")
                                                               : f.scratch() + L"\\" +
                                                                     source_path(kind, {L"movies\\intro.bik", ""});
     child_process process;
@@ -271,9 +254,9 @@ TEST_F(GameDataInterrupted, DamagedFilesAreFoundAndRepairedFromTheRecordedSource
         make_source(kind, files, elsewhere, &source);
         ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{})) << row << "\n" << log.text();
         ASSERT_TRUE(write_bytes(f.paths.gamedata_path, "the d"));  // cut
-        ASSERT_TRUE(DeleteFileW(f.asset(L"levels\\level3.bin").c_str()));
-        ASSERT_TRUE(write_bytes(f.asset(L"levels\\level5.bin"), "LEVEL 5"));  // same size, other bytes
-        ASSERT_TRUE(write_bytes(f.asset(L"mine.sav"), "the player's own file"));
+        ASSERT_TRUE(DeleteFileW(f.assets(L"levels\\level3.bin").c_str()));
+        ASSERT_TRUE(write_bytes(f.assets(L"levels\\level5.bin"), "LEVEL 5"));  // same size, other bytes
+        ASSERT_TRUE(write_bytes(f.assets(L"mine.sav"), "the player's own file"));
 
         game_data_record record;
         ASSERT_EQ(load_game_data_record(f.paths, &record), record_state::valid) << row;
@@ -292,7 +275,7 @@ TEST_F(GameDataInterrupted, DamagedFilesAreFoundAndRepairedFromTheRecordedSource
         repair.repair = damaged;
         ASSERT_TRUE(provision_game_data(f.paths, repair, launch_reporter{})) << row << "\n" << log.text();
         expect_nothing_cut(f, files, row);
-        EXPECT_EQ(read_bytes(f.asset(L"mine.sav")), "the player's own file") << row;
+        EXPECT_EQ(read_bytes(f.assets(L"mine.sav")), "the player's own file") << row;
         ASSERT_EQ(load_game_data_record(f.paths, &record), record_state::valid) << row;
         EXPECT_EQ(verify_game_data(f.paths, record, launch_reporter{}, nullptr, &damaged), verify_result::intact)
             << row;
