@@ -39,18 +39,14 @@ std::wstring recorded_file_path(const launcher_paths& paths, std::wstring_view r
 }
 
 bool recordable_path(const launcher_paths& paths, const std::wstring& path, std::wstring* relative) {
-    std::wstring assets = paths.assets_path;
-    while (!assets.empty() && (assets.back() == L'\\' || assets.back() == L'/')) assets.pop_back();
-    if (assets.empty() || path.size() <= assets.size() + 1 || !same_path(path.substr(0, assets.size()), assets) ||
-        (path[assets.size()] != L'\\' && path[assets.size()] != L'/')) {
-        return false;
-    }
+    const std::size_t assets_length = below_folder(path, paths.assets_path);
+    if (assets_length == 0) return false;
     const std::wstring_view name = std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1);
     if (is_part_file_name(name)) return false;
     for (const std::wstring* own : {&paths.convert_marker_path, &paths.intro_marker_path}) {
         if (same_path(path, *own)) return false;
     }
-    std::wstring rest = path.substr(assets.size() + 1);
+    std::wstring rest = path.substr(assets_length + 1);
     for (wchar_t& c : rest) {
         if (c == L'\\') c = L'/';
     }

@@ -84,13 +84,11 @@ void remove_part_files(const std::wstring& folder) {
 
 void remove_leftover_parts(const launcher_paths& paths) {
     remove_part_files(paths.gamefiles_path);
-    std::wstring relative;
     std::wstring probe;
     path_join(&probe, paths.assets_path, L"x");
-    // The assets folder lies elsewhere only when the settings put it there.
-    if (probe.size() <= paths.gamefiles_path.size() || !same_path(probe.substr(0, paths.gamefiles_path.size()), paths.gamefiles_path)) {
-        remove_part_files(paths.assets_path);
-    }
+    // The assets folder lies elsewhere only when the settings put it there
+    // (a sibling such as gamefiles2 included).
+    if (below_folder(probe, paths.gamefiles_path) == 0) remove_part_files(paths.assets_path);
 }
 
 // A provisioning starts from nothing it cannot trust: the old record would

@@ -285,6 +285,13 @@ bool same_path(std::wstring_view a, std::wstring_view b) {
     return true;
 }
 
+std::size_t below_folder(std::wstring_view path, std::wstring_view folder) {
+    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.remove_suffix(1);
+    if (folder.empty() || path.size() <= folder.size() + 1) return 0;
+    if (path[folder.size()] != L'\\' && path[folder.size()] != L'/') return 0;
+    return same_path(path.substr(0, folder.size()), folder) ? folder.size() : 0;
+}
+
 bool copy_file_into_place(const held_back_file& file, const tree_copy_policy& policy, tree_copy_failure* failure) {
     std::vector<char> buffer;
     background_hash hasher;

@@ -115,6 +115,9 @@ bool copy_file_into_place(const held_back_file& file, const tree_copy_policy& po
 // Whether two paths name the same place as the launcher spells them: without
 // case, either separator.
 bool same_path(std::wstring_view a, std::wstring_view b);
+// The length of folder without its trailing separators when path lies below
+// it (a separator follows that much of path), else 0.
+std::size_t below_folder(std::wstring_view path, std::wstring_view folder);
 
 // What a tree holds, folder links not entered: the figure a copy's progress
 // is measured against. Folders that cannot be read count as empty.
