@@ -4,6 +4,7 @@
 #include "config/startup_win32.h"
 #include "logging/log_readers_win32.h"
 #include "logging/log_sink.h"
+#include "ui/accessibility_win32.h"
 #include "ui/main_window_win32.h"
 #include "ui/single_instance_win32.h"
 #include "ui/startup_error_win32.h"
@@ -73,6 +74,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     // A launch still running (the loop can also end without the window
     // closing) owns its own copy of what it uses; its last lines are dropped.
     set_log_window(nullptr);
+    end_accessibility();
     log_sink_shutdown();
     return 0;
 }
