@@ -23,6 +23,12 @@ env_type type_from_word(std::wstring_view word) {
 std::wstring initial_value(const ini_document& document, const env_spec& var) {
     const int index = ini_find_pair(document, L"env", var.name);
     if (index >= 0) return document.lines[static_cast<std::size_t>(index)].value;
+    return env_default_value(var);
+}
+
+}  // namespace
+
+std::wstring env_default_value(const env_spec& var) {
     if (var.default_value) return *var.default_value;
     switch (var.type) {
         case env_bool: return var.false_value;
@@ -31,8 +37,6 @@ std::wstring initial_value(const ini_document& document, const env_spec& var) {
         default: return L"";
     }
 }
-
-}  // namespace
 
 bool parse_env_declaration(std::wstring_view attributes, env_spec* var) {
     bool typed = false;

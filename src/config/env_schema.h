@@ -33,6 +33,9 @@ struct env_spec_list {
     std::vector<env_spec> specs;
 };
 
+// The value a variable has when [env] does not name it: its default, else
+// the false value, "0", "0.0" or the empty text by type.
+std::wstring env_default_value(const env_spec& var);
 // Parses one declaration's attribute list into var; false when it declares
 // nothing (no type, or not visible).
 bool parse_env_declaration(std::wstring_view attributes, env_spec* var);

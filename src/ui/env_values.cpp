@@ -69,3 +69,11 @@ std::wstring normalise_env_text(const env_spec& var, std::wstring_view input) {
     if (result.size() > env_value_max_length) result.resize(env_value_max_length);
     return result;
 }
+
+bool env_text_is_default(const env_spec& var, std::wstring_view text) {
+    return normalise_env_text(var, text) == normalise_env_text(var, env_default_value(var));
+}
+
+bool env_default_checked(const env_spec& var) { return str_equal_nocase(env_default_value(var), var.true_value); }
+
+bool env_check_is_default(const env_spec& var, bool checked) { return checked == env_default_checked(var); }

@@ -17,3 +17,11 @@ std::wstring env_bool_value(const env_spec& var, bool checked);
 // "0.0", when it is no number), cut to maxlen for text; never longer than
 // 255 units.
 std::wstring normalise_env_text(const env_spec& var, std::wstring_view input);
+
+// Whether a row shows its variable's default: whether Save would store what
+// the row holds after a reset. Text is compared as Save would store it, so
+// " 2 " is the default 2 of a number.
+bool env_text_is_default(const env_spec& var, std::wstring_view text);
+// A check box's default state: ticked when the default is the true_value.
+bool env_default_checked(const env_spec& var);
+bool env_check_is_default(const env_spec& var, bool checked);

@@ -10,6 +10,7 @@ namespace {
 struct cached_fonts {
     UINT dpi = 0;
     dpi_fonts fonts;
+    HFONT bold = nullptr;  // made when a caption first needs it
 };
 
 // Only the UI thread makes and reads fonts.
@@ -73,43 +74,73 @@ HFONT create_font(const LOGFONTW& font) {
     return created ? created : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+cached_fonts& cached_for_dpi(UINT dpi) {
+    for (cached_fonts& cached : g_fonts) {
+        if (cached.dpi == dpi) return cached;
+    }
+    const LOGFONTW text = message_font(dpi);
+    g_fonts.push_back(cached_fonts{dpi, {create_font(text), create_font(log_font(text))}, nullptr});
+    return g_fonts.back();
+}
+
+bool is_bold_font(HFONT font) {
+    for (const cached_fonts& cached : g_fonts) {
+        if (cached.bold && cached.bold == font && cached.bold != cached.fonts.text) return true;
+    }
+    return false;
+}
+
 struct font_assignment {
+    UINT dpi;
     HFONT text;
     HWND log_view;
     HFONT log;
 };
 
+// A caption shown in bold keeps its weight at the new DPI.
 BOOL CALLBACK set_control_font(HWND control, LPARAM assignment) {
     const auto& a = *reinterpret_cast<const font_assignment*>(assignment);
-    const HFONT font = control == a.log_view ? a.log : a.text;
+    HFONT font = a.text;
+    if (control == a.log_view) {
+        font = a.log;
+    } else if (is_bold_font(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)))) {
+        font = bold_font_for_dpi(a.dpi);
+    }
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     return TRUE;
 }
 
 }  // namespace
 
-dpi_fonts fonts_for_dpi(UINT dpi) {
-    for (const cached_fonts& cached : g_fonts) {
-        if (cached.dpi == dpi) return cached.fonts;
+dpi_fonts fonts_for_dpi(UINT dpi) { return cached_for_dpi(dpi).fonts; }
+
+HFONT bold_font_for_dpi(UINT dpi) {
+    cached_fonts& cached = cached_for_dpi(dpi);
+    if (!cached.bold) {
+        LOGFONTW font{};
+        HFONT made = nullptr;
+        if (GetObjectW(cached.fonts.text, sizeof font, &font) == sizeof font) {
+            font.lfWeight = FW_BOLD;
+            made = CreateFontIndirectW(&font);
+        }
+        // Where the system refuses it, captions stay in the text font.
+        cached.bold = made ? made : cached.fonts.text;
     }
-    const LOGFONTW text = message_font(dpi);
-    cached_fonts made{dpi, {create_font(text), create_font(log_font(text))}};
-    g_fonts.push_back(made);
-    return made.fonts;
+    return cached.bold;
 }
 
 HFONT text_font_for(HWND window) { return fonts_for_dpi(static_cast<UINT>(window_dpi(window))).text; }
 
 UINT dpi_of_font(HFONT font) {
     for (const cached_fonts& cached : g_fonts) {
-        if (cached.fonts.text == font || cached.fonts.log == font) return cached.dpi;
+        if (cached.fonts.text == font || cached.fonts.log == font || cached.bold == font) return cached.dpi;
     }
     return 0;
 }
 
 void apply_fonts(HWND window, UINT dpi, HWND log_view) {
     const dpi_fonts fonts = fonts_for_dpi(dpi);
-    font_assignment assignment{fonts.text, log_view, fonts.log};
+    font_assignment assignment{dpi, fonts.text, log_view, fonts.log};
     // Every descendant, not only the direct children: the settings rows live
     // inside the panel.
     EnumChildWindows(window, set_control_font, reinterpret_cast<LPARAM>(&assignment));

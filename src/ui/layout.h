@@ -46,17 +46,23 @@ struct main_placements {
 main_placements place_main_controls(std::int32_t client_width, std::int32_t client_height, std::int32_t dpi);
 
 // One row of the settings panel below the resolution row: check boxes are
-// shorter and narrower than edit boxes.
+// shorter than edit boxes.
 enum class panel_row_kind { check, edit };
 
+// Every row ends with its reset button, in one column at the panel's right.
+// A check box carries its own caption on the left of its box, so it spans
+// the caption column and puts the box where the other rows' inputs start;
+// its label placement is empty.
 struct panel_row_placement {
     placement label;
     placement input;
+    placement reset;
 };
 
 struct panel_placements {
     placement resolution_label;
     placement resolution_combo;  // its height is the drop-down's
+    placement resolution_reset;
     std::vector<panel_row_placement> rows;
     // Height of everything the rows need, top inset and last row's gap
     // included; the panel scrolls when its client area is lower than this.

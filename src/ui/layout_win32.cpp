@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/dpi_win32.h"
+#include "ui/row_help_win32.h"
 #include "ui/settings_panel_win32.h"
 
 namespace {
@@ -66,9 +67,12 @@ void layout_settings_rows(main_window_state& state) {
 
     move(state.resolution_label, p.resolution_label);
     move(state.resolution_combo, p.resolution_combo);
+    move(state.resolution_reset, p.resolution_reset);
     for (std::size_t i = 0; i < kinds.size() && i < state.rows.size(); ++i) {
         move(state.rows[i].label, p.rows[i].label);
         move(state.rows[i].input, p.rows[i].input);
+        move(state.rows[i].reset, p.rows[i].reset);
     }
     set_settings_scroll(state, offset, p.content_height, client.bottom);
+    place_focus_help(state);
 }

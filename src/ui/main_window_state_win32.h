@@ -4,6 +4,7 @@
 // through it (GWLP_USERDATA); nothing of it lives in a global.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,12 +21,32 @@ inline constexpr int IDC_SETTINGS_PANEL = 1006;
 inline constexpr int IDC_RESOLUTION = 1007;
 inline constexpr int IDC_VERIFY = 1008;
 
+// The settings panel's rows are numbered from the top: the resolution row is
+// 0, the variables follow from 1. A row's input is 2000 + its number (the
+// resolution list keeps IDC_RESOLUTION), its reset button 3000 + its number,
+// so programs that drive the launcher find a row by a stable id.
+inline constexpr int IDC_ROW_INPUT_FIRST = 2000;
+inline constexpr int IDC_ROW_RESET_FIRST = 3000;
+inline constexpr int IDC_RESOLUTION_RESET = IDC_ROW_RESET_FIRST;
+inline constexpr int variable_row_input_id(std::size_t variable) {
+    return IDC_ROW_INPUT_FIRST + 1 + static_cast<int>(variable);
+}
+inline constexpr int variable_row_reset_id(std::size_t variable) {
+    return IDC_ROW_RESET_FIRST + 1 + static_cast<int>(variable);
+}
+
 // One row of the settings panel, for the variable at the same index of the
-// launcher's env list.
+// launcher's env list. A bool row has no label: its check box carries the
+// caption, so that it is the box's name and shows its focus.
 struct settings_row {
     HWND label = nullptr;
     HWND input = nullptr;
+    HWND reset = nullptr;  // puts the input back to the variable's default
+    bool differs = false;  // the input holds something else than the default
 };
+
+// The control that shows a row's caption: its label, or its check box.
+inline HWND row_caption(const settings_row& row) { return row.label ? row.label : row.input; }
 
 struct panel_scroll {
     std::int32_t offset = 0;
@@ -54,7 +75,10 @@ struct main_window_state {
     HWND settings_panel = nullptr;
     HWND resolution_label = nullptr;
     HWND resolution_combo = nullptr;
+    HWND resolution_reset = nullptr;
+    bool resolution_differs = false;  // another size than "Native" is chosen
     std::vector<settings_row> rows;
+    HWND focus_help = nullptr;  // shows a row's help below its focused input
     panel_scroll scroll;
     layout_key last_layout;
     HWND last_focus = nullptr;      // had the keyboard when the window was last deactivated

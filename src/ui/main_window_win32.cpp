@@ -10,6 +10,7 @@
 #include "logging/log_sink.h"
 #include "logging/window_messages.h"
 #include "pipeline/launch_phase.h"
+#include "ui/accessibility_win32.h"
 #include "ui/dpi_change_win32.h"
 #include "ui/dpi_win32.h"
 #include "ui/env_panel_win32.h"
@@ -19,6 +20,8 @@
 #include "ui/main_window_state_win32.h"
 #include "ui/res/resource_ids.h"
 #include "ui/resolution_picker_win32.h"
+#include "ui/row_defaults_win32.h"
+#include "ui/row_help_win32.h"
 #include "ui/settings_panel_win32.h"
 #include "ui/status_text.h"
 #include "ui/window_commands_win32.h"
@@ -83,7 +86,9 @@ LRESULT on_create(main_window_state& state) {
     return 0;
 }
 
-LRESULT on_destroy() {
+LRESULT on_destroy(HWND window) {
+    // The annotation service would keep them past the window.
+    clear_accessible_annotations(window);
     PostQuitMessage(0);
     return 0;
 }
@@ -114,6 +119,8 @@ LRESULT on_command(main_window_state& state, int id) {
     if (id == IDC_SAVE) save_settings(state);
     if (id == IDC_VERIFY) start_verification(state);
     if (id == IDC_LAUNCH) job_running(state.job) ? cancel_job(state) : start_launch(state);
+    // Enter on a focused reset button comes here, to the window; a click goes to the panel.
+    if (is_row_reset_id(id)) reset_settings_row(state, id);
     return 0;
 }
 
@@ -195,9 +202,10 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     }
     switch (message) {
         case WM_CREATE: return on_create(*state);
-        case WM_DESTROY: return on_destroy();
+        case WM_DESTROY: return on_destroy(window);
         case WM_NCDESTROY: return on_nc_destroy(window, message, wparam, lparam);
         case WM_SIZE: layout_if_resized(*state); return 0;
+        case WM_MOVE: place_focus_help(*state); return 0;
         case WM_CLOSE: close_main_window(*state); return 0;
         case WM_DPICHANGED: return on_main_window_dpi_changed(window, wparam, lparam);
         case WM_COMMAND: return on_command(*state, LOWORD(wparam));

@@ -40,13 +40,28 @@ void fill_resolution_combo(HWND combo, const launcher_config& config) {
     if (selection >= 0) SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
 }
 
-void read_resolution_choice(HWND combo, launcher_config* config) {
-    if (!combo || !config) return;
+std::wstring selected_resolution(HWND combo) {
     std::uint32_t data = 0;
     const LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     if (index != CB_ERR) {
         const LRESULT item = SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
         if (item != CB_ERR) data = static_cast<std::uint32_t>(item);
     }
-    config->system_resolution = resolution_setting_of(data);
+    return resolution_setting_of(data);
+}
+
+void select_resolution(HWND combo, const std::wstring& setting) {
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT item = SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+        if (item != CB_ERR && resolution_setting_of(static_cast<std::uint32_t>(item)) == setting) {
+            SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            return;
+        }
+    }
+}
+
+void read_resolution_choice(HWND combo, launcher_config* config) {
+    if (!combo || !config) return;
+    config->system_resolution = selected_resolution(combo);
 }

@@ -6,6 +6,7 @@
 
 #include "ui/layout.h"
 #include "ui/layout_win32.h"
+#include "ui/row_defaults_win32.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ LRESULT CALLBACK panel_proc(HWND panel, UINT message, WPARAM wparam, LPARAM lpar
         case WM_NCHITTEST: return DefWindowProcW(panel, message, wparam, lparam);
         case WM_VSCROLL: return on_vscroll(state, panel, wparam);
         case WM_MOUSEWHEEL: return on_mouse_wheel(state, panel, wparam);
+        // The rows' controls tell their parent, the panel, of edits and focus.
+        case WM_COMMAND: on_settings_row_command(state, LOWORD(wparam), HIWORD(wparam)); return 0;
         default: return DefSubclassProc(panel, message, wparam, lparam);
     }
 }

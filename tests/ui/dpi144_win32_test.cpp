@@ -31,12 +31,11 @@ TEST_F(LauncherWindow, At144DpiControlsStandAtOneAndAHalfTimesTheirPlaces) {
                    .status = {18, 835, 636, 42},
                    .inset = 15,
                    .input_x = 297,
+                   .reset_width = 75,
+                   .reset_gap = 9,
                    .resolution_label = {15, 22, 270, 27},
                    .combo_top = 15,
-                   .check_label = {15, 73, 270, 27},
-                   .check_top = 69,
-                   .check_height = 36,
-                   .check_widest = 300,
+                   .check_box = {15, 69, 302, 36},
                    .edit_label = {15, 124, 270, 27},
                    .edit_top = 117,
                    .edit_height = 42});
@@ -67,7 +66,7 @@ TEST_F(LauncherWindow, At144DpiTheTextIsTheSystemFontForThatDpi) {
     ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
     const LOGFONTW at_144 = system_message_font(144);
     EXPECT_GT(std::abs(at_144.lfHeight), std::abs(system_message_font(96).lfHeight));
-    for (HWND c : {control(IDC_SAVE), control(IDC_LAUNCH), control(IDC_STATUS), row(L"A").label, row(L"A").input,
+    for (HWND c : {control(IDC_SAVE), control(IDC_LAUNCH), control(IDC_STATUS), row(L"A").input, row(L"A").reset,
                    row(L"B").label, row(L"B").input}) {
         EXPECT_TRUE(same_font(font_of(c), at_144)) << testing::PrintToString(class_name_of(c)) << " has a font of "
                                                    << font_of(c).lfHeight;

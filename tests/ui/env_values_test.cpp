@@ -93,3 +93,37 @@ TEST(EnvValues, BoolValuesFollowTheirWords) {
     EXPECT_TRUE(env_bool_starts_checked(plain));
     EXPECT_EQ(env_bool_value(plain, false), L"0");
 }
+
+TEST(EnvValues, ARowIsAtItsDefaultWhenSaveWouldStoreTheDefault) {
+    env_spec level = var(env_int);
+    level.default_value = L"2";
+    level.has_max = true;
+    level.max = 8;
+    env_spec gamma = var(env_float);  // no default: 0.0
+    env_spec name = var(env_string);
+    name.default_value = L"Avatar";
+    env_spec odd = var(env_int);
+    odd.default_value = L"many";  // no number: what an unparsable entry stores
+    struct {
+        const env_spec* row;
+        const wchar_t* text;
+        bool is_default;
+    } cases[] = {{&level, L"2", true},      {&level, L" 2 ", true},  {&level, L"3", false},  {&level, L"x", true},
+                 {&level, L"", true},       {&gamma, L"0", true},    {&gamma, L"0.0", true}, {&gamma, L"0.5", false},
+                 {&name, L"Avatar ", true}, {&name, L"avatar", false}, {&name, L"", false},  {&odd, L"many", true},
+                 {&odd, L"1", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(env_text_is_default(*c.row, c.text), c.is_default) << "\"" << testing::PrintToString(c.text) << "\"";
+    }
+
+    env_spec skip = var(env_bool);
+    skip.true_value = L"true";
+    skip.default_value = L"TRUE";
+    EXPECT_TRUE(env_default_checked(skip));
+    EXPECT_TRUE(env_check_is_default(skip, true));
+    EXPECT_FALSE(env_check_is_default(skip, false));
+    skip.default_value.reset();  // the false value
+    EXPECT_FALSE(env_default_checked(skip));
+    skip.default_value = L"maybe";  // neither word: cleared, as at start-up
+    EXPECT_FALSE(env_default_checked(skip));
+}

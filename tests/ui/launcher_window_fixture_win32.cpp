@@ -166,14 +166,18 @@ void LauncherWindow::expect_layout(const expected_layout& e) const {
     HWND panel = control(IDC_SETTINGS_PANEL);
     RECT client{};
     GetClientRect(panel, &client);
-    const LONG input_width = client.right - e.input_x - e.inset;
+    const LONG input_width = client.right - e.input_x - e.inset - e.reset_gap - e.reset_width;
+    const LONG reset_x = e.input_x + input_width + e.reset_gap;
     at(child_windows(panel, L"Static").front(), panel, e.resolution_label);
     const RECT combo = rect_in(GetDlgItem(panel, IDC_RESOLUTION), panel);
     EXPECT_EQ(combo.left, e.input_x);
     EXPECT_EQ(combo.top, e.combo_top);
     EXPECT_EQ(combo.right - combo.left, input_width);
-    at(row(L"A").label, panel, e.check_label);
-    at(row(L"A").input, panel, {e.input_x, e.check_top, std::min(input_width, e.check_widest), e.check_height});
+    at(ui().resolution_reset, panel, {reset_x, e.combo_top, e.reset_width, e.edit_height});
+    EXPECT_EQ(row(L"A").label, nullptr);
+    at(row(L"A").input, panel, e.check_box);
+    at(row(L"A").reset, panel, {reset_x, e.check_box.y, e.reset_width, e.check_box.height});
     at(row(L"B").label, panel, e.edit_label);
     at(row(L"B").input, panel, {e.input_x, e.edit_top, input_width, e.edit_height});
+    at(row(L"B").reset, panel, {reset_x, e.edit_top, e.reset_width, e.edit_height});
 }

@@ -66,14 +66,15 @@ protected:
     };
     // Where the layout rules put the controls of a window opened with
     // two_rows_ini. The inputs' width is measured: the panel's client width
-    // depends on the system's border and scroll bar.
+    // depends on the system's border and scroll bar. Each row's reset button
+    // ends at the right inset; the inputs end a gap before it.
     struct expected_layout {
         xywh panel, log, launch, save, status;
         LONG inset, input_x;  // in the panel: its left and right inset, the input column
+        LONG reset_width, reset_gap;
         xywh resolution_label;
         LONG combo_top;
-        xywh check_label;
-        LONG check_top, check_height, check_widest;
+        xywh check_box;  // its caption in the label column, its box in the input column
         xywh edit_label;
         LONG edit_top, edit_height;
     };

@@ -54,22 +54,29 @@ TEST(Layout, MinimisedClientAreaGivesNegativeSizesWithoutFailing) {
 TEST(Layout, PanelRowsWorkedExample) {
     const panel_placements p = place_panel_rows(365, 96, {kind::check, kind::edit}, 0);
     EXPECT_EQ(p.resolution_label, (placement{10, 15, 180, 18}));
-    EXPECT_EQ(p.resolution_combo, (placement{198, 10, 157, 200}));
+    EXPECT_EQ(p.resolution_combo, (placement{198, 10, 101, 200}));
+    EXPECT_EQ(p.resolution_reset, (placement{305, 10, 50, 28}));
     ASSERT_EQ(p.rows.size(), 2u);
-    EXPECT_EQ(p.rows[0].label, (placement{10, 49, 180, 18}));
-    EXPECT_EQ(p.rows[0].input, (placement{198, 46, 157, 24}));
+    // The check box spans the caption column; its box ends 13 pixels into the input column.
+    EXPECT_EQ(p.rows[0].label, placement{});
+    EXPECT_EQ(p.rows[0].input, (placement{10, 46, 201, 24}));
+    EXPECT_EQ(p.rows[0].reset, (placement{305, 46, 50, 24}));
     EXPECT_EQ(p.rows[1].label, (placement{10, 83, 180, 18}));
-    EXPECT_EQ(p.rows[1].input, (placement{198, 78, 157, 28}));
+    EXPECT_EQ(p.rows[1].input, (placement{198, 78, 101, 28}));
+    EXPECT_EQ(p.rows[1].reset, (placement{305, 78, 50, 28}));
     EXPECT_EQ(p.content_height, 114);
 }
 
-TEST(Layout, PanelInputsKeepTheirMinimumAndCheckBoxesTheirMaximum) {
-    // 200 wide leaves 2 pixels for inputs: they stay 80 wide, past the edge.
+TEST(Layout, PanelInputsKeepTheirMinimumAndResetsFollowThem) {
+    // 200 wide leaves nothing for inputs: they stay 80 wide, and the resets
+    // after them reach past the edge.
     const panel_placements narrow = place_panel_rows(200, 96, {kind::edit}, 0);
     EXPECT_EQ(narrow.rows[0].input.width, 80);
+    EXPECT_EQ(narrow.rows[0].reset.x, 198 + 80 + 6);
     const panel_placements wide = place_panel_rows(800, 96, {kind::check, kind::edit}, 0);
-    EXPECT_EQ(wide.rows[0].input.width, 200);
-    EXPECT_EQ(wide.rows[1].input.width, 800 - 198 - 10);
+    EXPECT_EQ(wide.rows[0].input.width, 201);
+    EXPECT_EQ(wide.rows[1].input.width, 800 - 198 - 10 - 6 - 50);
+    EXPECT_EQ(wide.rows[1].reset.x + wide.rows[1].reset.width, 800 - 10);
 }
 
 TEST(Layout, ScrollingMovesEveryRowUpAndNothingSideways) {
@@ -80,6 +87,7 @@ TEST(Layout, ScrollingMovesEveryRowUpAndNothingSideways) {
     EXPECT_EQ(moved.resolution_combo.y, still.resolution_combo.y - 100);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(moved.rows[i].input.y, still.rows[i].input.y - 100);
+        EXPECT_EQ(moved.rows[i].reset.y, still.rows[i].reset.y - 100);
         EXPECT_EQ(moved.rows[i].label.x, still.rows[i].label.x);
     }
 }

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <richedit.h>
 
 #include <algorithm>
@@ -25,6 +26,27 @@ const std::string rows_ini =
     "QOR_GAMMA=type=float; help=Brightness curve; order=3\r\n"
     "QOR_NAME=type=string; label=Name; maxlen=4; order=4\r\n"
     "QOR_TOKEN=type=string; label=Token; secret=on; order=5\r\n";
+
+// oleacc's name for a control, as a screen reader asks for it. The
+// interface's id is spelled out: a static MinGW build may read the
+// library's copy wrongly.
+std::wstring accessible_name(HWND control) {
+    const GUID accessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), accessible,
+                                          reinterpret_cast<void**>(&object)))) {
+        return L"<no object>";
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring result = L"<no name>";
+    if (object->get_accName(self, &name) == S_OK && name) result = name;
+    SysFreeString(name);
+    object->Release();
+    return result;
+}
 
 bool has_style(HWND control, LONG_PTR style) { return (GetWindowLongPtrW(control, GWL_STYLE) & style) == style; }
 bool has_ex_style(HWND control, LONG_PTR style) { return (GetWindowLongPtrW(control, GWL_EXSTYLE) & style) == style; }
@@ -91,27 +113,45 @@ TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
 TEST_F(LauncherWindow, EnvironmentRowsShowTheirVariables) {
     open_window(rows_ini + "[env]\r\nQOR_SKIP=TRUE\r\nQOR_NAME=abcdefgh\r\nQOR_TOKEN=hunter2\r\n");
     ASSERT_EQ(launcher.env.specs.size(), 5u);
+    HWND panel = control(IDC_SETTINGS_PANEL);
+    // A check box carries its caption itself; its row has no separate label.
     struct {
         const wchar_t* name;
         const wchar_t* caption;
         const wchar_t* input_class;
         const wchar_t* input_text;
-    } rows[] = {{L"QOR_SKIP", L"Skip movies", L"Button", L""}, {L"QOR_LEVEL", L"Level", L"Edit", L"2"},
+    } rows[] = {{L"QOR_SKIP", L"Skip movies", L"Button", L"Skip movies"}, {L"QOR_LEVEL", L"Level", L"Edit", L"2"},
                 {L"QOR_GAMMA", L"QOR_GAMMA", L"Edit", L"0.0"}, {L"QOR_NAME", L"Name", L"Edit", L"abcdefgh"},
                 {L"QOR_TOKEN", L"Token", L"Edit", L"hunter2"}};
     for (const auto& r : rows) {
         const settings_row s = row(r.name);
         SCOPED_TRACE(testing::PrintToString(std::wstring(r.name)));
-        ASSERT_TRUE(s.label && s.input);
-        EXPECT_EQ(GetParent(s.label), control(IDC_SETTINGS_PANEL));
-        EXPECT_EQ(GetParent(s.input), control(IDC_SETTINGS_PANEL));
-        EXPECT_EQ(GetDlgCtrlID(s.input), 0);
-        EXPECT_EQ(text_of(s.label), r.caption);
+        ASSERT_TRUE(s.input && s.reset);
+        EXPECT_EQ(s.label == nullptr, std::wstring(r.input_class) == L"Button");
+        for (HWND c : {row_caption(s), s.input, s.reset}) {
+            EXPECT_EQ(GetParent(c), panel);
+            EXPECT_TRUE(same_font(font_of(c), system_message_font(GetDpiForWindow(window))));
+        }
+        EXPECT_EQ(text_of(row_caption(s)), r.caption);
         EXPECT_EQ(_wcsicmp(class_name_of(s.input).c_str(), r.input_class), 0);
         EXPECT_EQ(text_of(s.input), r.input_text);
-        EXPECT_TRUE(same_font(font_of(s.input), system_message_font(GetDpiForWindow(window))));
-        EXPECT_TRUE(same_font(font_of(s.label), system_message_font(GetDpiForWindow(window))));
+        EXPECT_EQ(text_of(s.reset), L"Reset");
     }
+    // Rows are numbered from the top, the resolution row first: input 2000 +
+    // row (the list keeps its own id), reset 3000 + row. No id is taken twice.
+    EXPECT_EQ(GetDlgCtrlID(ui().resolution_reset), 3000);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(GetDlgCtrlID(row(rows[i].name).input), 2001 + static_cast<int>(i));
+        EXPECT_EQ(GetDlgCtrlID(row(rows[i].name).reset), 3001 + static_cast<int>(i));
+    }
+    std::vector<int> ids;
+    for (HWND c : child_windows(panel, nullptr)) {
+        if (GetDlgCtrlID(c) != 0) ids.push_back(GetDlgCtrlID(c));
+    }
+    EXPECT_EQ(ids.size(), 1 + 1 + 2 * std::size(rows));  // the list and its reset, then each row's two
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+
     // TRUE matches the true_value "true" without regard to case.
     EXPECT_EQ(SendMessageW(row(L"QOR_SKIP").input, BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(GetWindowLongPtrW(row(L"QOR_SKIP").input, GWL_STYLE) & BS_TYPEMASK, BS_AUTOCHECKBOX);
@@ -122,16 +162,30 @@ TEST_F(LauncherWindow, EnvironmentRowsShowTheirVariables) {
     EXPECT_EQ(SendMessageW(row(L"QOR_NAME").input, EM_GETLIMITTEXT, 0, 0), 4);
 }
 
+// What a screen reader reads, through oleacc as it reads it.
+TEST_F(LauncherWindow, CheckBoxesAreNamedByTheirCaptions) {
+    open_window("[ui.env]\r\nSOUND=type=bool; label=Sound & music; order=1\r\nQOR_FAST=type=bool; order=2\r\n");
+    // The window may have started COM on this thread already (S_FALSE).
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    for (auto [name, expected] : {std::pair{L"SOUND", L"Sound & music"}, {L"QOR_FAST", L"QOR_FAST"}}) {
+        EXPECT_EQ(accessible_name(row(name).input), expected);
+    }
+    CoUninitialize();
+}
+
 TEST_F(LauncherWindow, HelpIsTheTooltipOfCaptionAndInput) {
     open_window(rows_ini);
     HWND tooltip = nullptr;
     for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == ui().focus_help) continue;  // the help shown on focus has its own test
         if (GetWindow(w, GW_OWNER) == window && _wcsicmp(class_name_of(w).c_str(), TOOLTIPS_CLASSW) == 0) tooltip = w;
     }
     ASSERT_TRUE(tooltip);
-    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 4);  // two rows with help, two tools each
+    // Two rows with help: the check box is its own caption, the edit row has two tools.
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 3);
     for (auto [name, help] : {std::pair{L"QOR_SKIP", L"Do not play the intro"}, {L"QOR_GAMMA", L"Brightness curve"}}) {
         for (HWND tool_window : {row(name).label, row(name).input}) {
+            if (!tool_window) continue;
             wchar_t text[128] = {};
             TTTOOLINFOW tool{};
             tool.cbSize = TTTOOLINFOW_V2_SIZE;
@@ -143,7 +197,7 @@ TEST_F(LauncherWindow, HelpIsTheTooltipOfCaptionAndInput) {
         }
     }
     // A caption takes the mouse only when it has a tooltip to show.
-    EXPECT_TRUE(has_style(row(L"QOR_SKIP").label, SS_NOTIFY));
+    EXPECT_TRUE(has_style(row(L"QOR_GAMMA").label, SS_NOTIFY));
     EXPECT_FALSE(has_style(row(L"QOR_LEVEL").label, SS_NOTIFY));
     // "&" in a caption shows as typed, not as a mnemonic.
     EXPECT_TRUE(has_style(row(L"QOR_LEVEL").label, SS_NOPREFIX));
@@ -160,12 +214,11 @@ TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
                    .status = {12, 638, 544, 28},
                    .inset = 10,
                    .input_x = 198,
+                   .reset_width = 50,
+                   .reset_gap = 6,
                    .resolution_label = {10, 15, 180, 18},
                    .combo_top = 10,
-                   .check_label = {10, 49, 180, 18},
-                   .check_top = 46,
-                   .check_height = 24,
-                   .check_widest = 200,
+                   .check_box = {10, 46, 201, 24},
                    .edit_label = {10, 83, 180, 18},
                    .edit_top = 78,
                    .edit_height = 28});
@@ -193,6 +246,7 @@ TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
 TEST_F(LauncherWindow, DpiChangeTakesTheSuggestedRectangleAndGivesEveryControlTheNewFonts) {
     open_window(rows_ini);
     ASSERT_EQ(GetDpiForWindow(window), 96u);
+    SetWindowTextW(row(L"QOR_LEVEL").input, L"5");  // a changed row's caption is bold, and stays so
     const auto expect_fonts_for = [&](UINT dpi) {
         const LOGFONTW message_font = system_message_font(dpi);
         std::vector<HWND> controls = child_windows(window, nullptr);
@@ -211,6 +265,7 @@ TEST_F(LauncherWindow, DpiChangeTakesTheSuggestedRectangleAndGivesEveryControlTh
     GetWindowRect(window, &now);
     EXPECT_TRUE(EqualRect(&now, &suggested)) << now.left << "," << now.top << " " << now.right << "," << now.bottom;
     expect_fonts_for(144);
+    EXPECT_EQ(font_of(row(L"QOR_LEVEL").label).lfWeight, FW_BOLD);
     EXPECT_GT(std::abs(system_message_font(144).lfHeight), std::abs(system_message_font(96).lfHeight));
     // Laid out for the new size.
     RECT client{};

@@ -2,9 +2,12 @@
 // read-back through their real controls, and scrolling.
 #include <windows.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "font_checks_win32.h"
 #include "launcher_window_fixture_win32.h"
 #include "pipeline/display_mode_win32.h"
 #include "ui/env_panel_win32.h"
@@ -85,6 +88,14 @@ protected:
     env_spec& var(std::size_t i) { return launcher.env.specs[i]; }
     HWND input(std::size_t i) const { return row(i).input; }
     HWND label(std::size_t i) const { return row(i).label; }
+    HWND reset(std::size_t i) const { return row(i).reset; }
+    // Keys as the player presses them: to the focused control, through the
+    // window's dialog navigation.
+    static void press_key(WPARAM key) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, key, 0);
+        PostMessageW(GetFocus(), WM_KEYUP, key, 0xC0000001);
+        pump();
+    }
     HWND panel() const { return ui().settings_panel; }
     RECT rect_in_panel(HWND control) const {
         RECT r{};
@@ -290,4 +301,118 @@ TEST_F(SettingsPanel, GrowingTheWindowUntilAllFitsScrollsBackToTheTop) {
     EXPECT_EQ(scroll_info().nPos, 0);
     EXPECT_FALSE(scroll_bar_enabled());
     EXPECT_EQ(rect_in_panel(input(0)).top, 46);
+}
+
+namespace {
+
+bool bold(HWND caption) { return font_of(caption).lfWeight >= FW_BOLD; }
+
+}  // namespace
+
+TEST_F(SettingsPanel, EachRowIsResetToItsDefaultFromTheKeyboardAndSaveWritesIt) {
+    const std::string ini =
+        "[launcher]\r\nsystem_resolution=1024x768\r\n"
+        "[ui.env]\r\n"
+        "SKIP=type=bool; label=Skip movies; default=1; order=1\r\n"
+        "LEVEL=type=int; label=Level; default=2; max=8; order=2\r\n"
+        "GAMMA=type=float; label=Gamma; order=3\r\n"
+        "NAME=type=string; label=Name; default=Avatar; order=4\r\n"
+        "[env]\r\nLEVEL=5\r\n";
+    open_window(ini, true);
+    SetForegroundWindow(window);
+    // As read from the file: the resolution and LEVEL differ, the rest do not.
+    EXPECT_TRUE(bold(ui().resolution_label));
+    EXPECT_TRUE(IsWindowEnabled(ui().resolution_reset));
+    EXPECT_TRUE(bold(label(1)));
+    for (std::size_t i : {0u, 2u, 3u}) {
+        EXPECT_FALSE(bold(row_caption(row(i)))) << i;
+        EXPECT_FALSE(IsWindowEnabled(reset(i))) << i;
+    }
+
+    struct {
+        HWND caption, input, reset;
+        std::function<void()> change;        // as the player changes the row
+        std::function<bool()> shows_default;
+    } rows[] = {
+        {ui().resolution_label, combo(), ui().resolution_reset, [&] { press_key(VK_UP); },
+         [&] { return selected() == L"Native"; }},
+        {input(0), input(0), reset(0), [&] { press_key(VK_SPACE); },
+         [&] { return SendMessageW(input(0), BM_GETCHECK, 0, 0) == BST_CHECKED; }},
+        {label(1), input(1), reset(1), [&] { SetWindowTextW(input(1), L"7"); },
+         [&] { return text_of(input(1)) == L"2"; }},
+        {label(2), input(2), reset(2), [&] { SetWindowTextW(input(2), L"1.5"); },
+         [&] { return text_of(input(2)) == L"0.0"; }},
+        {label(3), input(3), reset(3), [&] { SetWindowTextW(input(3), L"Bob"); },
+         [&] { return text_of(input(3)) == L"Avatar"; }},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto& r = rows[i];
+        SCOPED_TRACE(i);
+        SetFocus(r.input);
+        r.change();
+        EXPECT_FALSE(r.shows_default());
+        EXPECT_TRUE(bold(r.caption));
+        // The reset follows its input in the Tab order, and Space presses it.
+        press_key(VK_TAB);
+        ASSERT_EQ(GetFocus(), r.reset);
+        press_key(VK_SPACE);
+        EXPECT_TRUE(r.shows_default());
+        EXPECT_FALSE(bold(r.caption));
+        // Disabled at the default, the reset hands the focus back to its input.
+        EXPECT_FALSE(IsWindowEnabled(r.reset));
+        EXPECT_EQ(GetFocus(), r.input);
+    }
+
+    press(IDC_SAVE);
+    // Written as any change is: in place, and new keys at the end of [env].
+    const std::size_t schema = ini.find("[ui.env]");
+    EXPECT_EQ(ini_file(), "[launcher]\r\nsystem_resolution=native\r\n" + ini.substr(schema, ini.find("[env]") - schema) +
+                              "[env]\r\nLEVEL=2\r\nSKIP=1\r\nGAMMA=0\r\nNAME=Avatar\r\n");
+}
+
+TEST_F(SettingsPanel, AFocusedRowShowsItsHelpBelowItsInput) {
+    std::string ini = "[ui.env]\r\nSKIP=type=bool; help=Do not play the intro; order=0\r\n";
+    for (int i = 1; i <= 30; ++i) {
+        ini += "V" + std::to_string(100 + i) + "=type=int; help=Help " + std::to_string(i) + "; order=" +
+               std::to_string(i) + "\r\n";
+    }
+    ini += "PLAIN=type=int; order=99\r\n";
+    open_window(ini, true);
+    SetForegroundWindow(window);
+    HWND help = ui().focus_help;
+    ASSERT_TRUE(help);
+    const auto expect_help_below = [&](HWND control, const wchar_t* text) {
+        ASSERT_TRUE(IsWindowVisible(help));
+        EXPECT_EQ(text_of(help), text);
+        RECT tip{}, below{};
+        GetWindowRect(help, &tip);
+        GetWindowRect(control, &below);
+        // The tooltip's frame may stand out by a pixel from the point it is given.
+        EXPECT_NEAR(tip.left, below.left, 1);
+        EXPECT_NEAR(tip.top, below.bottom + 2, 1);
+    };
+
+    SetFocus(combo());
+    EXPECT_FALSE(IsWindowVisible(help));
+    press_key(VK_TAB);  // the resolution's reset is disabled: on to the check box
+    ASSERT_EQ(GetFocus(), input(0));
+    expect_help_below(input(0), L"Do not play the intro");
+    press_key(VK_TAB);
+    expect_help_below(input(1), L"Help 1");
+
+    // The panel scrolls to the last row with help; the help goes with it.
+    SetFocus(input(29));
+    press_key(VK_TAB);
+    ASSERT_EQ(GetFocus(), input(30));
+    ASSERT_GT(scroll_info().nPos, 0);
+    expect_help_below(input(30), L"Help 30");
+
+    // A row without help, and leaving the rows, hide it.
+    press_key(VK_TAB);
+    ASSERT_EQ(GetFocus(), input(31));
+    EXPECT_FALSE(IsWindowVisible(help));
+    SetFocus(input(1));
+    EXPECT_TRUE(IsWindowVisible(help));
+    SetFocus(ui().save_button);
+    EXPECT_FALSE(IsWindowVisible(help));
 }
