@@ -63,17 +63,24 @@ panel_placements place_panel_rows(std::int32_t panel_client_width, std::int32_t 
     const auto s = [dpi](std::int32_t length) { return scale_length(length, dpi); };
     const std::int32_t pad = s(10);
     const std::int32_t label_height = s(18);
-    const std::int32_t input_x = pad + m.label_width + s(8);
-    const std::int32_t reset_width = s(50);
+    const std::int32_t reset_width = s(44);
     const std::int32_t reset_gap = s(6);
-    const std::int32_t input_width = std::max(panel_client_width - input_x - pad - reset_gap - reset_width, s(80));
+    const std::int32_t min_input_width = s(80);
+    // In a narrow panel the caption column gives way first, down to half its
+    // width, so that the inputs and their resets still fit.
+    const std::int32_t label_width =
+        std::clamp(panel_client_width - 2 * pad - s(8) - min_input_width - reset_gap - reset_width, m.label_width / 2,
+                   m.label_width);
+    const std::int32_t input_x = pad + label_width + s(8);
+    const std::int32_t input_width =
+        std::max(panel_client_width - input_x - pad - reset_gap - reset_width, min_input_width);
     const std::int32_t reset_x = input_x + input_width + reset_gap;
     // The box is drawn at the right end of the control, 13 pixels at 96 DPI.
     const std::int32_t check_width = input_x - pad + s(13);
 
     panel_placements p;
     std::int32_t y = s(10);
-    p.resolution_label = {pad, y + (m.edit_row_height - label_height) / 2 - scroll_offset, m.label_width, label_height};
+    p.resolution_label = {pad, y + (m.edit_row_height - label_height) / 2 - scroll_offset, label_width, label_height};
     p.resolution_combo = {input_x, y - scroll_offset, input_width, s(200)};
     p.resolution_reset = {reset_x, y - scroll_offset, reset_width, m.edit_row_height};
     y += m.edit_row_height + m.row_gap;
@@ -86,7 +93,7 @@ panel_placements place_panel_rows(std::int32_t panel_client_width, std::int32_t 
         if (check) {
             r.input = {pad, y - scroll_offset, check_width, row_height};
         } else {
-            r.label = {pad, y + (row_height - label_height) / 2 - scroll_offset, m.label_width, label_height};
+            r.label = {pad, y + (row_height - label_height) / 2 - scroll_offset, label_width, label_height};
             r.input = {input_x, y - scroll_offset, input_width, row_height};
         }
         r.reset = {reset_x, y - scroll_offset, reset_width, row_height};

@@ -49,7 +49,8 @@ main_placements place_main_controls(std::int32_t client_width, std::int32_t clie
 // shorter than edit boxes.
 enum class panel_row_kind { check, edit };
 
-// Every row ends with its reset button, in one column at the panel's right.
+// Every row ends with its reset button, in one column at the panel's right;
+// a narrow panel narrows the caption column before the inputs.
 // A check box carries its own caption on the left of its box, so it spans
 // the caption column and puts the box where the other rows' inputs start;
 // its label placement is empty.

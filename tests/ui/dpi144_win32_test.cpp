@@ -24,19 +24,21 @@ TEST_F(LauncherWindow, At144DpiControlsStandAtOneAndAHalfTimesTheirPlaces) {
     ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
     set_client_size(window, 1236, 900);  // 824 by 600 at 96 DPI
     pump();
+    // The panel's client area is 474 wide here (Wine's frame and scroll bar
+    // at 144 DPI): the caption column gives way to 237 to keep the resets in it.
     expect_layout({.panel = {18, 18, 504, 798},
                    .log = {537, 18, 681, 798},
                    .launch = {1053, 835, 165, 42},
                    .save = {669, 835, 165, 42},
                    .status = {18, 835, 636, 42},
                    .inset = 15,
-                   .input_x = 297,
-                   .reset_width = 75,
+                   .input_x = 264,
+                   .reset_width = 66,
                    .reset_gap = 9,
-                   .resolution_label = {15, 22, 270, 27},
+                   .resolution_label = {15, 22, 237, 27},
                    .combo_top = 15,
-                   .check_box = {15, 69, 302, 36},
-                   .edit_label = {15, 124, 270, 27},
+                   .check_box = {15, 69, 269, 36},
+                   .edit_label = {15, 124, 237, 27},
                    .edit_top = 117,
                    .edit_height = 42});
 }

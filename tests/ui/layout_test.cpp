@@ -54,29 +54,45 @@ TEST(Layout, MinimisedClientAreaGivesNegativeSizesWithoutFailing) {
 TEST(Layout, PanelRowsWorkedExample) {
     const panel_placements p = place_panel_rows(365, 96, {kind::check, kind::edit}, 0);
     EXPECT_EQ(p.resolution_label, (placement{10, 15, 180, 18}));
-    EXPECT_EQ(p.resolution_combo, (placement{198, 10, 101, 200}));
-    EXPECT_EQ(p.resolution_reset, (placement{305, 10, 50, 28}));
+    EXPECT_EQ(p.resolution_combo, (placement{198, 10, 107, 200}));
+    EXPECT_EQ(p.resolution_reset, (placement{311, 10, 44, 28}));
     ASSERT_EQ(p.rows.size(), 2u);
     // The check box spans the caption column; its box ends 13 pixels into the input column.
     EXPECT_EQ(p.rows[0].label, placement{});
     EXPECT_EQ(p.rows[0].input, (placement{10, 46, 201, 24}));
-    EXPECT_EQ(p.rows[0].reset, (placement{305, 46, 50, 24}));
+    EXPECT_EQ(p.rows[0].reset, (placement{311, 46, 44, 24}));
     EXPECT_EQ(p.rows[1].label, (placement{10, 83, 180, 18}));
-    EXPECT_EQ(p.rows[1].input, (placement{198, 78, 101, 28}));
-    EXPECT_EQ(p.rows[1].reset, (placement{305, 78, 50, 28}));
+    EXPECT_EQ(p.rows[1].input, (placement{198, 78, 107, 28}));
+    EXPECT_EQ(p.rows[1].reset, (placement{311, 78, 44, 28}));
     EXPECT_EQ(p.content_height, 114);
 }
 
-TEST(Layout, PanelInputsKeepTheirMinimumAndResetsFollowThem) {
-    // 200 wide leaves nothing for inputs: they stay 80 wide, and the resets
-    // after them reach past the edge.
-    const panel_placements narrow = place_panel_rows(200, 96, {kind::edit}, 0);
-    EXPECT_EQ(narrow.rows[0].input.width, 80);
-    EXPECT_EQ(narrow.rows[0].reset.x, 198 + 80 + 6);
-    const panel_placements wide = place_panel_rows(800, 96, {kind::check, kind::edit}, 0);
-    EXPECT_EQ(wide.rows[0].input.width, 201);
-    EXPECT_EQ(wide.rows[1].input.width, 800 - 198 - 10 - 6 - 50);
-    EXPECT_EQ(wide.rows[1].reset.x + wide.rows[1].reset.width, 800 - 10);
+TEST(Layout, ANarrowPanelNarrowsTheCaptionsBeforeTheInputs) {
+    struct {
+        std::int32_t client_width, dpi, label_width, input_width;
+    } cases[] = {
+        {800, 96, 180, 800 - 198 - 10 - 6 - 44},  // wide: the inputs take the rest
+        {338, 96, 180, 80},                       // the last width with whole captions
+        {281, 96, 123, 80},                       // the smallest window's panel: the captions give way
+        {200, 96, 90, 80},                        // half the captions at most; then past the edge
+        {427, 144, 190, 120},                     // the smallest window at 144 DPI
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.client_width);
+        const panel_placements p = place_panel_rows(c.client_width, c.dpi, {kind::check, kind::edit}, 0);
+        const std::int32_t pad = scale_length(10, c.dpi);
+        EXPECT_EQ(p.rows[1].label.width, c.label_width);
+        EXPECT_EQ(p.resolution_label.width, c.label_width);
+        EXPECT_EQ(p.rows[1].input.width, c.input_width);
+        EXPECT_EQ(p.rows[1].input.x, pad + c.label_width + scale_length(8, c.dpi));
+        EXPECT_EQ(p.rows[0].input.width, p.rows[1].input.x - pad + scale_length(13, c.dpi));
+        for (const placement& reset : {p.resolution_reset, p.rows[0].reset, p.rows[1].reset}) {
+            EXPECT_EQ(reset.x, p.rows[1].input.x + c.input_width + scale_length(6, c.dpi));
+            if (c.client_width > 200) {
+                EXPECT_EQ(reset.x + reset.width, c.client_width - pad);
+            }
+        }
+    }
 }
 
 TEST(Layout, ScrollingMovesEveryRowUpAndNothingSideways) {

@@ -214,7 +214,7 @@ TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
                    .status = {12, 638, 544, 28},
                    .inset = 10,
                    .input_x = 198,
-                   .reset_width = 50,
+                   .reset_width = 44,
                    .reset_gap = 6,
                    .resolution_label = {10, 15, 180, 18},
                    .combo_top = 10,
