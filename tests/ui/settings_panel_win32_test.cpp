@@ -352,10 +352,10 @@ TEST_F(SettingsPanel, EachRowIsResetToItsDefaultFromTheKeyboardAndSaveWritesIt) 
         r.change();
         EXPECT_FALSE(r.shows_default());
         EXPECT_TRUE(bold(r.caption));
-        // The reset follows its input in the Tab order, and Space presses it.
+        // The reset follows its input in the Tab order; Space presses it, and so does Enter.
         press_key(VK_TAB);
         ASSERT_EQ(GetFocus(), r.reset);
-        press_key(VK_SPACE);
+        press_key(i == 2 ? VK_RETURN : VK_SPACE);
         EXPECT_TRUE(r.shows_default());
         EXPECT_FALSE(bold(r.caption));
         // Disabled at the default, the reset hands the focus back to its input.
