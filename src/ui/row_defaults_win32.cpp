@@ -79,9 +79,8 @@ void show_changed_rows(main_window_state& state) {
     for (std::size_t i = 0; i < state.rows.size(); ++i) show_variable_row(state, i);
 }
 
-bool is_row_reset_id(int id) {
-    return id >= IDC_ROW_RESET_FIRST && id < IDC_ROW_RESET_FIRST + 1000;
-}
+// The reset ids hold a block of a thousand, as the input ids below them do.
+bool is_row_reset_id(int id) { return id >= IDC_ROW_RESET_FIRST && id < IDC_ROW_RESET_FIRST + 1000; }
 
 void on_settings_row_command(main_window_state& state, int id, int code) {
     std::size_t index = 0;
