@@ -274,9 +274,9 @@ std::size_t body_cap(const std::vector<report_section>& sections, std::size_t bu
 
 // Shortens the biggest bodies, in their middle, to one common size that
 // lets the whole report fit; the smaller sections stay whole.
-std::wstring trim_to_limit(std::string* header, std::vector<report_section>* sections) {
-    if (total_size(*header, *sections) <= report_limit_bytes) return {};
-    std::size_t fixed = header->size() + trim_note_room;
+std::wstring trim_to_limit(const std::string& header, std::vector<report_section>* sections) {
+    if (total_size(header, *sections) <= report_limit_bytes) return {};
+    std::size_t fixed = header.size() + trim_note_room;
     for (const report_section& s : *sections) fixed += 2 + s.title.size() + trim_marker_room;
     const std::size_t cap = body_cap(*sections, fixed < report_limit_bytes ? report_limit_bytes - fixed : 0);
     std::wstring names;
@@ -370,7 +370,7 @@ std::string assemble_report(const report_inputs& in, ansi_decoder ansi) {
                                             record_section(in), log_section(in, ansi),
                                             game_output_section(in, ansi)};
     std::string header = line(L"" QOR_PRODUCT_NAME L" report, saved " + in.saved_at + L".");
-    const std::wstring trimmed = trim_to_limit(&header, &sections);
+    const std::wstring trimmed = trim_to_limit(header, &sections);
     if (!trimmed.empty()) {
         header += line(L"Shortened in the middle to stay within 2 MiB: " + trimmed + L".");
     }
