@@ -18,8 +18,9 @@ namespace {
 const std::string report_ini =
     "[ui.env]\r\nQOR_T_TOKEN=type=string; label=Token; secret=on\r\n[env]\r\nQOR_T_TOKEN=hunter2\r\n";
 
-// Wine's Explorer (explorer.exe, started by the shell call) shows folders in
-// windows of this class, titled with the folder's name.
+// Under Wine 8 the shell call does not fail: it returns S_FALSE after about
+// 1.4 s and starts Wine's Explorer (explorer.exe with the folder), which
+// shows it in a window of this class titled with the folder's name.
 HWND find_explorer_window(const std::wstring& title) {
     struct search {
         const std::wstring* title;
