@@ -21,24 +21,50 @@ bool is_folder(const std::wstring& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool read_file_bytes(const std::wstring& path, std::string* bytes) {
-    unique_hfile file = open_file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-    if (!file) return false;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > INT_MAX) return false;
-    std::string data(static_cast<std::size_t>(size.QuadPart), '\0');
+namespace {
+
+// Reads from the file's current position to its end, at most count bytes.
+bool read_to_end(HANDLE file, std::size_t count, std::string* bytes) {
+    std::string data(count, '\0');
     std::size_t total = 0;
     while (total < data.size()) {
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(data.size() - total);
-        if (!ReadFile(file.get(), data.data() + total, want, &got, nullptr)) return false;
+        if (!ReadFile(file, data.data() + total, want, &got, nullptr)) return false;
         if (got == 0) break;  // the file shrank while it was read
         total += got;
     }
     data.resize(total);
     *bytes = std::move(data);
     return true;
+}
+
+unique_hfile open_shared_for_reading(const std::wstring& path) {
+    return open_file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+
+bool read_file_bytes(const std::wstring& path, std::string* bytes) {
+    unique_hfile file = open_shared_for_reading(path);
+    if (!file) return false;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > INT_MAX) return false;
+    return read_to_end(file.get(), static_cast<std::size_t>(size.QuadPart), bytes);
+}
+
+bool read_file_tail(const std::wstring& path, std::uint64_t max_bytes, std::string* bytes, bool* whole) {
+    unique_hfile file = open_shared_for_reading(path);
+    if (!file) return false;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return false;
+    const std::uint64_t count = std::min<std::uint64_t>({static_cast<std::uint64_t>(size.QuadPart), max_bytes, INT_MAX});
+    LARGE_INTEGER start{};
+    start.QuadPart = size.QuadPart - static_cast<LONGLONG>(count);
+    if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) return false;
+    *whole = start.QuadPart == 0;
+    return read_to_end(file.get(), static_cast<std::size_t>(count), bytes);
 }
 
 bool make_dirs(const std::wstring& path) {

@@ -17,6 +17,9 @@ void ensure_parent_dir(const std::wstring& path);
 
 // Reads every byte; the file may be open elsewhere for reading or writing.
 bool read_file_bytes(const std::wstring& path, std::string* bytes);
+// Reads the last max_bytes bytes (every byte of a smaller file), shared as
+// read_file_bytes; *whole tells whether that was the whole file.
+bool read_file_tail(const std::wstring& path, std::uint64_t max_bytes, std::string* bytes, bool* whole);
 
 // How a write went, for the caller's log (nothing here logs).
 struct file_write_outcome {

@@ -13,6 +13,7 @@
 #include "logging/game_output_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/env_overrides_win32.h"
+#include "pipeline/game_exit_words.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ bool run_game(const std::wstring& game_exe_path, const std::wstring& assets_path
     // the pipe) cannot put anything after the file's last line.
     finish_log_reader(&child.reader);
     if (!awaited) return false;
-    const std::wstring exit_line = cut_text(L"Game exited (exit code " + std::to_wstring(exit_code) + L").", 256);
+    const std::wstring exit_line = game_exit_line(exit_code);
     close_game_output(exit_line);
     log_line(exit_line);
     return true;

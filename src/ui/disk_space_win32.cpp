@@ -20,6 +20,12 @@ free_space_query g_query = query_disk_free_space;
 
 void set_free_space_query(free_space_query query) { g_query = query ? query : query_disk_free_space; }
 
+bool free_space_of(const std::wstring& launcher_dir, std::wstring* root, std::uint64_t* available) {
+    const std::optional<std::wstring> found = drive_root_of(launcher_dir);
+    root->assign(found ? *found : L"");
+    return found && g_query(*found, available);
+}
+
 bool check_free_space(HWND owner, const std::wstring& launcher_dir, game_data_source* source) {
     if (!source_chosen(*source)) return true;
     // An installed copy needs what it holds, measured by the walk that the
@@ -34,8 +40,8 @@ bool check_free_space(HWND owner, const std::wstring& launcher_dir, game_data_so
     }
     // Not knowing counts as too little: the box then shows 0 MB.
     std::uint64_t available = 0;
-    const std::optional<std::wstring> root = drive_root_of(launcher_dir);
-    if (root && !g_query(*root, &available)) available = 0;
+    std::wstring root;
+    if (!free_space_of(launcher_dir, &root, &available)) available = 0;
     if (has_room(available, required)) return true;
     MessageBoxW(owner, low_space_message(available, required).c_str(), launcher_caption, MB_ICONERROR);
     return false;

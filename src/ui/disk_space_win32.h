@@ -16,6 +16,11 @@
 // Otherwise tells the user in a message box and returns false.
 bool check_free_space(HWND owner, const std::wstring& launcher_dir, game_data_source* source);
 
+// The bytes available to this user on the drive of launcher_dir, as the
+// guard asks for them; false when the folder has no root or the drive cannot
+// be asked (*root is then empty, or the root that failed).
+bool free_space_of(const std::wstring& launcher_dir, std::wstring* root, std::uint64_t* available);
+
 // How the available bytes are asked for; false when they cannot be had.
 using free_space_query = bool (*)(const std::wstring& root, std::uint64_t* available);
 // Tests answer the query themselves; null puts back GetDiskFreeSpaceExW.

@@ -50,10 +50,13 @@ main_placements place_main_controls(std::int32_t w, std::int32_t h, std::int32_t
     const std::int32_t verify_width = s(130);
     const std::int32_t verify_x = launch_x - s(8) - verify_width;
     const std::int32_t save_x = verify_x - s(8) - m.button_width;
+    // Save report, a command for when something went wrong, comes first of the buttons.
+    const std::int32_t report_x = save_x - s(8) - m.button_width;
     p.launch_button = {launch_x, bar_y, m.button_width, m.button_height};
     p.verify_button = {verify_x, bar_y, verify_width, m.button_height};
     p.save_button = {save_x, bar_y, m.button_width, m.button_height};
-    p.status_label = {m.margin, bar_y, std::max<std::int32_t>(save_x - m.margin - s(10), 50), m.button_height};
+    p.report_button = {report_x, bar_y, m.button_width, m.button_height};
+    p.status_label = {m.margin, bar_y, std::max<std::int32_t>(report_x - m.margin - s(10), 50), m.button_height};
     return p;
 }
 

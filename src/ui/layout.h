@@ -40,6 +40,7 @@ struct main_placements {
     placement launch_button;
     placement save_button;
     placement verify_button;
+    placement report_button;
     placement status_label;
 };
 

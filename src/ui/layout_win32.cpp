@@ -41,6 +41,7 @@ void layout_main_window(main_window_state& state) {
     move(state.launch_button, p.launch_button);
     move(state.save_button, p.save_button);
     move(state.verify_button, p.verify_button);
+    move(state.report_button, p.report_button);
     move(state.status_label, p.status_label);
     layout_settings_rows(state);
 }

@@ -1,6 +1,7 @@
 // The launcher's entry point: start-up in its fixed order, then teardown.
 #include <windows.h>
 
+#include "common/host_system_win32.h"
 #include "config/startup_win32.h"
 #include "logging/log_readers_win32.h"
 #include "logging/log_sink.h"
@@ -15,6 +16,15 @@ inline constexpr wchar_t no_window_message[] = L"The launcher window could not b
 
 // How long the reads still under way may take to end once the window has gone.
 inline constexpr DWORD reader_stop_ms = 1000;
+
+// Reports of a fault under Wine are often Wine's to fix: the log names it
+// once at the start of each run. Nothing else depends on it.
+void log_wine_line() {
+    wine_host wine;
+    if (!find_wine(&wine)) return;
+    const std::wstring host = wine.host.empty() ? L"" : L" on " + wine.host;
+    log_line(L"Running under Wine " + wine.version + host + L".");
+}
 
 }  // namespace
 
@@ -60,6 +70,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     ShowWindow(window, show_command);
     UpdateWindow(window);
     log_line(L"Launcher started.");
+    log_wine_line();
 
     run_message_loop(window);
     // A program the game started (a crash reporter, an updater) may still

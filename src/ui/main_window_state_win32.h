@@ -20,6 +20,7 @@ inline constexpr int IDC_LOG = 1005;
 inline constexpr int IDC_SETTINGS_PANEL = 1006;
 inline constexpr int IDC_RESOLUTION = 1007;
 inline constexpr int IDC_VERIFY = 1008;
+inline constexpr int IDC_REPORT = 1009;
 
 // The settings panel's rows are numbered from the top: the resolution row is
 // 0, the variables follow from 1. A row's input is 2000 + its number (the
@@ -71,6 +72,7 @@ struct main_window_state {
     HWND launch_button = nullptr;
     HWND save_button = nullptr;
     HWND verify_button = nullptr;  // "Verify game data"
+    HWND report_button = nullptr;  // "Save report"
     HWND log_view = nullptr;
     HWND settings_panel = nullptr;
     HWND resolution_label = nullptr;

@@ -34,10 +34,11 @@ HWND create_child(const main_window_state& state, HWND parent, DWORD ex_style, c
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), state.instance, nullptr);
 }
 
-// Tab follows the window's reading order: the settings, then Save, then
-// Verify game data, then Launch, then the log. Creation order alone would put the buttons first.
+// Tab follows the window's reading order: the settings, then Save report,
+// Save, Verify game data and Launch, then the log. Creation order alone would put the buttons first.
 void set_tab_order(const main_window_state& state) {
-    HWND order[] = {state.settings_panel, state.save_button, state.verify_button, state.launch_button, state.log_view};
+    HWND order[] = {state.settings_panel, state.report_button, state.save_button, state.verify_button,
+                    state.launch_button, state.log_view};
     HWND previous = HWND_TOP;
     for (HWND control : order) {
         if (!control) continue;
@@ -65,6 +66,7 @@ LRESULT on_create(main_window_state& state) {
     state.launch_button = create_child(state, window, 0, L"BUTTON", L"Launch", WS_TABSTOP, IDC_LAUNCH);
     state.save_button = create_child(state, window, 0, L"BUTTON", L"Save", WS_TABSTOP, IDC_SAVE);
     state.verify_button = create_child(state, window, 0, L"BUTTON", L"Verify game data", WS_TABSTOP, IDC_VERIFY);
+    state.report_button = create_child(state, window, 0, L"BUTTON", L"Save report", WS_TABSTOP, IDC_REPORT);
     // The panel holds controls of its own, which Tab visits (WS_EX_CONTROLPARENT).
     state.settings_panel = create_child(state, window, WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, L"STATIC", L"",
                                         WS_VSCROLL, IDC_SETTINGS_PANEL);
@@ -118,6 +120,7 @@ LRESULT on_verified(main_window_state& state, LPARAM lparam) {
 LRESULT on_command(main_window_state& state, int id) {
     if (id == IDC_SAVE) save_settings(state);
     if (id == IDC_VERIFY) start_verification(state);
+    if (id == IDC_REPORT) save_report(state);
     if (id == IDC_LAUNCH) job_running(state.job) ? cancel_job(state) : start_launch(state);
     // Enter on a focused reset button comes here, to the window; a click goes to the panel.
     if (is_row_reset_id(id)) reset_settings_row(state, id);

@@ -9,6 +9,7 @@
 #include "pipeline/launch_request.h"
 #include "pipeline/launch_worker_win32.h"
 #include "pipeline/verify_worker_win32.h"
+#include "ui/bug_report_win32.h"
 #include "ui/disk_space_win32.h"
 #include "ui/game_data_repair_win32.h"
 #include "ui/settings_readback_win32.h"
@@ -35,6 +36,7 @@ void enable_buttons(const main_window_state& state, BOOL enable) {
     if (state.launch_button) EnableWindow(state.launch_button, enable);
     if (state.save_button) EnableWindow(state.save_button, enable);
     if (state.verify_button) EnableWindow(state.verify_button, enable);
+    if (state.report_button) EnableWindow(state.report_button, enable);
 }
 
 // The Launch button's two faces: Cancel while a job can still be stopped.
@@ -97,6 +99,14 @@ void save_settings(main_window_state& state) {
     store_settings(launcher.env, launcher.config, &launcher.document);
     log_line(ini_save(launcher.document, launcher.paths.ini_path) ? L"Saved launch-qor-decomp.ini."
                                                                    : L"WARNING: Failed to save launch-qor-decomp.ini.");
+}
+
+void save_report(main_window_state& state) {
+    // While a job runs the log file is closed or still growing, and the
+    // report would catch the launch half way.
+    if (state.job.phase != job_phase::idle || state.job.close_question_open) return;
+    std::wstring path;
+    save_bug_report(state.window, *state.launcher, &path);
 }
 
 void start_launch(main_window_state& state) {

@@ -8,6 +8,8 @@
 
 // Save: reads every row and the resolution back and writes the settings file.
 void save_settings(main_window_state& state);
+// Save report: writes the bug report beside the log and shows it, while no job runs.
+void save_report(main_window_state& state);
 // Launch: asks what a launch needs, reads the settings, then runs the launch job.
 void start_launch(main_window_state& state);
 // Verify game data: hashes every recorded file on a job of its own; when

@@ -301,6 +301,18 @@ TEST_F(LaunchWorker, FailedPatchAfterASwitchRestoresTheDesktop) {
     EXPECT_EQ(fake_current_mode.dmPelsWidth, 1920u);
 }
 
+TEST_F(LaunchWorker, AGameThatDiesOfAnExceptionIsNamedACrashInTheViewAndItsOutputFile) {
+    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\n"
+              "QOR_STANDIN_EXIT_CODE=3221225477\r\n");
+    launch();
+    const std::string line = "Game exited (exit code 3221225477: crashed with an access violation, 0xC0000005). "
+                             "Press \"Save report\" to gather the details for a bug report.\r\n";
+    EXPECT_NE(utf8(g_view).find(line), std::string::npos) << utf8(g_view);
+    const std::string out = read_bytes(folder / L"game-output.txt");
+    EXPECT_EQ(out.substr(out.size() - std::min(out.size(), line.size())), line);
+    EXPECT_NE(log.text().find("Game process finished; launcher ready.\r\n"), std::string::npos);
+}
+
 TEST_F(LaunchWorker, UnsavableSettingsAreAWarningAndTheGameStillStarts) {
     unique_hfile holder(CreateFileW((folder / L"launch-qor-decomp.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, 0, nullptr));

@@ -30,7 +30,7 @@ TEST_F(LauncherWindow, At144DpiControlsStandAtOneAndAHalfTimesTheirPlaces) {
                    .log = {537, 18, 681, 798},
                    .launch = {1053, 835, 165, 42},
                    .save = {669, 835, 165, 42},
-                   .status = {18, 835, 636, 42},
+                   .status = {18, 835, 459, 42},
                    .inset = 15,
                    .input_x = 264,
                    .reset_width = 66,

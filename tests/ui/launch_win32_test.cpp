@@ -73,6 +73,7 @@ TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
     // the rows were read when Launch was pressed.
     EXPECT_EQ(status(), L"Working...");
     EXPECT_FALSE(IsWindowEnabled(control(IDC_SAVE)));
+    EXPECT_FALSE(IsWindowEnabled(control(IDC_REPORT)));
     EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Cancel");
     EXPECT_TRUE(IsWindowEnabled(control(IDC_LAUNCH)));
     ASSERT_TRUE(pump_until([this] { return game_running(); }, 60000));
@@ -85,6 +86,7 @@ TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
                                 L"show: QOR_T_LEVEL=5\r", L"Game process finished; launcher ready.\r"}) {
         EXPECT_TRUE(logged(line)) << testing::PrintToString(std::wstring(line));
     }
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_REPORT)));
     EXPECT_EQ(text_of(level), L"5");
     const std::string ini = ini_file();
     EXPECT_NE(ini.find("QOR_T_LEVEL=5\r\n"), std::string::npos);

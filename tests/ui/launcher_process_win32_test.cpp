@@ -50,6 +50,21 @@ protected:
     std::wstring driver;
 };
 
+// The line the launcher starts with under Wine, from ntdll's own answers;
+// empty on Windows.
+std::string wine_line() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    const auto version = reinterpret_cast<const char* (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
+    const auto host = reinterpret_cast<void (*)(const char**, const char**)>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_host_version")));
+    if (!version || !host) return {};
+    const char* system = nullptr;
+    const char* release = nullptr;
+    host(&system, &release);
+    return std::string("Running under Wine ") + version() + " on " + system + " " + release + ".\r\n";
+}
+
 // Each line appears, in this order.
 void expect_in_order(const std::string& text, std::initializer_list<const char*> lines) {
     std::size_t at = 0;
@@ -98,7 +113,9 @@ TEST_F(LauncherProcess, StartsReadyAndClosesWithExitCode0WithoutSaving) {
     ASSERT_TRUE(wait_exit(launcher, 30000, &code));
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(read_bytes(folder / L"launch-qor-decomp.ini"), settings);
-    EXPECT_EQ(log(), "Launcher started.\r\n");
+    // The tests run under Wine, which the launcher names once.
+    ASSERT_FALSE(wine_line().empty());
+    EXPECT_EQ(log(), "Launcher started.\r\n" + wine_line());
 }
 
 TEST_F(LauncherProcess, AProgramTheGameLeftHoldingItsOutputDoesNotKeepTheClosedLauncherAlive) {
@@ -184,7 +201,8 @@ TEST_F(LauncherProcess, OneLauncherPerFolder) {
     HWND other_window = wait_for_window(beside.pid, L"QorLauncherWnd", 30000);
     EXPECT_TRUE(other_window);
     EXPECT_TRUE(IsWindow(window));
-    EXPECT_TRUE(poll_until([&other] { return read_bytes(other / L"log.txt") == "Launcher started.\r\n"; }, 5000));
+    EXPECT_TRUE(poll_until(
+        [&other] { return read_bytes(other / L"log.txt") == "Launcher started.\r\n" + wine_line(); }, 5000));
 
     for (HWND w : {window, other_window}) PostMessageW(w, WM_CLOSE, 0, 0);
     for (const child_process* p : {&first, &beside}) {

@@ -31,7 +31,8 @@ TEST(Layout, WorkedExampleAt96Dpi) {
     EXPECT_EQ(p.launch_button, (placement{822, 638, 110, 28}));
     EXPECT_EQ(p.verify_button, (placement{684, 638, 130, 28}));
     EXPECT_EQ(p.save_button, (placement{566, 638, 110, 28}));
-    EXPECT_EQ(p.status_label, (placement{12, 638, 544, 28}));
+    EXPECT_EQ(p.report_button, (placement{448, 638, 110, 28}));
+    EXPECT_EQ(p.status_label, (placement{12, 638, 426, 28}));
 }
 
 TEST(Layout, PanelWidthBoundsAndTheLogViewsStrip) {

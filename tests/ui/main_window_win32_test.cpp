@@ -60,8 +60,9 @@ TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
     EXPECT_EQ(class_name_of(window), L"QorLauncherWnd");
     EXPECT_EQ(text_of(window), L"Qor-Decomp Launcher");
     // The ids are what programs that drive the launcher from outside rely on.
-    const int ids[] = {IDC_SAVE, IDC_LAUNCH, IDC_STATUS, IDC_LOG, IDC_SETTINGS_PANEL, IDC_RESOLUTION, IDC_VERIFY};
-    const int published[] = {1001, 1002, 1004, 1005, 1006, 1007, 1008};
+    const int ids[] = {IDC_SAVE, IDC_LAUNCH, IDC_STATUS, IDC_LOG, IDC_SETTINGS_PANEL, IDC_RESOLUTION, IDC_VERIFY,
+                       IDC_REPORT};
+    const int published[] = {1001, 1002, 1004, 1005, 1006, 1007, 1008, 1009};
     EXPECT_TRUE(std::equal(std::begin(ids), std::end(ids), std::begin(published)));
     HWND panel = control(IDC_SETTINGS_PANEL);
     HWND combo = GetDlgItem(panel, IDC_RESOLUTION);
@@ -79,6 +80,7 @@ TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
         {control(IDC_LAUNCH), window, L"Button", L"Launch", BS_PUSHBUTTON, 0},
         {control(IDC_SAVE), window, L"Button", L"Save", BS_PUSHBUTTON, 0},
         {control(IDC_VERIFY), window, L"Button", L"Verify game data", BS_PUSHBUTTON | WS_TABSTOP, 0},
+        {control(IDC_REPORT), window, L"Button", L"Save report", BS_PUSHBUTTON | WS_TABSTOP, 0},
         {panel, window, L"Static", L"", WS_VSCROLL, WS_EX_CLIENTEDGE},
         // The combo box draws its own edge and drops WS_EX_CLIENTEDGE at creation.
         {combo, panel, L"ComboBox", L"", WS_TABSTOP | CBS_DROPDOWNLIST, 0},
@@ -211,7 +213,7 @@ TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
                    .log = {408, 12, 524, 613},
                    .launch = {822, 638, 110, 28},
                    .save = {566, 638, 110, 28},
-                   .status = {12, 638, 544, 28},
+                   .status = {12, 638, 426, 28},
                    .inset = 10,
                    .input_x = 198,
                    .reset_width = 44,
@@ -224,6 +226,7 @@ TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
                    .edit_height = 28});
 
     expect_rect(control(IDC_VERIFY), window, 684, 638, 130, 28);
+    expect_rect(control(IDC_REPORT), window, 448, 638, 110, 28);
 
     // Minimised, the client area is empty; restored, everything is back.
     ShowWindow(window, SW_MINIMIZE);
@@ -351,6 +354,7 @@ TEST_F(LauncherWindow, TabVisitsEveryControlInReadingOrder) {
                                         row(L"QOR_GAMMA").input,
                                         row(L"QOR_NAME").input,
                                         row(L"QOR_TOKEN").input,
+                                        control(IDC_REPORT),
                                         control(IDC_SAVE),
                                         control(IDC_VERIFY),
                                         control(IDC_LAUNCH)};

@@ -1,0 +1,12 @@
+#pragma once
+// The game's closing line in the log. A game that dies of an exception ends
+// with the exception's NTSTATUS code as its exit code, which a player reads
+// as a meaningless number; the line says in words what happened and where
+// to go next. Every other exit code is the game's own and stays a number.
+#include <cstdint>
+#include <string>
+
+// "Game exited (exit code N)." for a normal code; for an NTSTATUS error code
+// (severity bits 11, 0xC0000000 and up) the same text and number followed by
+// what it means, and a pointer to "Save report".
+std::wstring game_exit_line(std::uint32_t exit_code);

@@ -1,0 +1,16 @@
+#pragma once
+// "Save report": gathers what the bug report needs from the system and the
+// launcher's files, writes it beside the log file and shows it in Explorer.
+#include <windows.h>
+
+#include <string>
+
+#include "config/launcher_state.h"
+
+// Writes qor-report-YYYYMMDD-HHMMSS.txt (local time) beside the log file,
+// logs where, and shows it selected in Explorer; where Explorer cannot show
+// it, the log says so. A report that cannot be written is a message box
+// and a log line, and leaves no file under the report's name. For the
+// window's thread, while no job runs. True when the report was written.
+bool save_bug_report(HWND owner, const launcher_state& launcher, std::wstring* report_path);
+

@@ -1,0 +1,90 @@
+// The bug report over arbitrary files: whatever the settings, the log, the
+// record and the game output hold (any bytes, any encoding), the report is
+// valid UTF-8 with every section in its order; taking the user's name out
+// twice changes nothing more than once; and a head-and-tail cut keeps a
+// start and an end of the text within its bound, on character boundaries.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "common/text_codec.h"
+#include "ui/bug_report.h"
+
+namespace {
+
+constexpr const wchar_t* profiles[] = {L"C:\\Users\\Bob", L"c:/users/bob/", L"", L"C:\\Users\\J\u00D6RG"};
+constexpr const wchar_t* names[] = {L"bob", L"", L"j\u00F6rg", L"a"};
+
+// 0xFF never stands in a part of the input: it separates them.
+std::string marker(std::uint64_t n) { return "\xFF" + std::to_string(n) + "\xFF"; }
+
+bool valid_utf8(std::string_view bytes) {
+    std::wstring ignored;
+    return bytes.empty() || utf8_to_utf16_strict(bytes, &ignored);
+}
+
+// The input's bytes up to the next 0xFF (or its end).
+std::string next_part(std::string_view* rest) {
+    const std::size_t end = rest->find('\xFF');
+    std::string part(rest->substr(0, end));
+    rest->remove_prefix(end == std::string_view::npos ? rest->size() : end + 1);
+    return part;
+}
+
+void check_cut(const std::string& text, std::size_t head, std::size_t tail) {
+    const std::string cut = keep_head_and_tail(text, head, tail, marker);
+    if (text.size() <= head + tail) {
+        if (cut != text) std::abort();
+        return;
+    }
+    const std::size_t open = cut.find('\xFF');
+    const std::size_t close = cut.find("\xFF\r\n", open + 1);
+    if (open == std::string::npos || close == std::string::npos) std::abort();
+    std::string kept_head = cut.substr(0, open);
+    if (kept_head.ends_with("\r\n") && !text.starts_with(kept_head)) kept_head.resize(kept_head.size() - 2);
+    const std::string kept_tail = cut.substr(close + 3);
+    if (kept_head.size() > head || kept_tail.size() > tail) std::abort();
+    if (!text.starts_with(kept_head) || !text.ends_with(kept_tail)) std::abort();
+    if (kept_head.size() + kept_tail.size() + std::stoull(cut.substr(open + 1, close - open - 1)) != text.size()) {
+        std::abort();
+    }
+    if (valid_utf8(text) && (!valid_utf8(kept_head) || !valid_utf8(kept_tail))) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return 0;
+    const std::size_t who = data[0] % 4;
+    const std::size_t head = data[1] % 64;
+    const std::size_t tail = data[2] % 64;
+    std::string_view rest(reinterpret_cast<const char*>(data) + 3, size - 3);
+
+    report_inputs in;
+    in.profile_dir = profiles[who];
+    in.user_name = names[who];
+    in.settings.read = in.log.read = in.record.read = in.game_output.read = true;
+    in.settings.bytes = next_part(&rest);
+    in.log.bytes = next_part(&rest);
+    in.record.bytes = next_part(&rest);
+    in.game_output.bytes = next_part(&rest);
+    in.secret_names = {L"QOR_TOKEN"};
+    const std::string report = assemble_report(in, decode_windows_1252);
+    if (!valid_utf8(report)) std::abort();
+    std::size_t at = 0;
+    for (const char* title : {"\r\n== Launcher ==\r\n", "\r\n== System ==\r\n", "\r\n== Settings file", "\r\n== Free space ==\r\n",
+                              "\r\n== Game data record", "\r\n== Log of the last run", "\r\n== Game output"}) {
+        at = report.find(title, at);
+        if (at == std::string::npos) std::abort();
+    }
+
+    std::wstring text;
+    decode_utf8_or_ansi(in.log.bytes, decode_windows_1252, &text);
+    const std::wstring once = redact_user(text, in.profile_dir, in.user_name);
+    if (redact_user(once, in.profile_dir, in.user_name) != once) std::abort();
+    if (text.find_first_of(L"\\/") == std::wstring::npos && once != text) std::abort();
+
+    check_cut(in.game_output.bytes, head, tail);
+    return 0;
+}

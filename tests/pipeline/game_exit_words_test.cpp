@@ -1,0 +1,39 @@
+#include "pipeline/game_exit_words.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::wstring pointer = L" Press \"Save report\" to gather the details for a bug report.";
+
+}  // namespace
+
+TEST(GameExitWords, NormalCodesKeepTheLineAsItWas) {
+    // Severity bits 00, 01 and 10 are the game's own codes, or warnings.
+    for (std::uint32_t code : {0u, 1u, 3u, 259u, 0x40010005u, 0x80000003u, 0xBFFFFFFFu}) {
+        EXPECT_EQ(game_exit_line(code), L"Game exited (exit code " + std::to_wstring(code) + L").") << code;
+    }
+}
+
+TEST(GameExitWords, ErrorStatusesAreNamedAfterTheNumber) {
+    struct row {
+        std::uint32_t code;
+        const wchar_t* words;
+    };
+    const row rows[] = {
+        {0xC0000005u, L"3221225477: crashed with an access violation, 0xC0000005"},
+        {0xC0000409u, L"3221226505: crashed with a stack buffer overrun, 0xC0000409"},
+        {0xC00000FDu, L"3221225725: crashed with a stack overflow, 0xC00000FD"},
+        {0xC0000135u, L"3221225781: could not start: a DLL it needs is missing, 0xC0000135"},
+        {0xC000007Bu, L"3221225595: could not start: the game or a DLL is built for another machine, 0xC000007B"},
+        {0xC000013Au, L"3221225786: ended by Ctrl+C or by closing its console, 0xC000013A"},
+        // Any other error status, down to the lowest and up to the highest.
+        {0xC0000000u, L"3221225472: crashed with exception 0xC0000000"},
+        {0xC06D007Eu, L"3228369022: crashed with exception 0xC06D007E"},
+        {0xFFFFFFFFu, L"4294967295: crashed with exception 0xFFFFFFFF"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(game_exit_line(r.code), L"Game exited (exit code " + std::wstring(r.words) + L")." + pointer)
+            << r.code;
+    }
+}

@@ -1,0 +1,161 @@
+// "Save report" on the real window: the file beside the log with its
+// sections, Explorer showing it, and a report that cannot be written.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "launcher_window_fixture_win32.h"
+#include "common/path_rules.h"
+#include "common/scope_guard.h"
+#include "common/text_codec.h"
+#include "logging/log_sink.h"
+#include "modal_watch_win32.h"
+#include "support/process_win32.h"
+
+namespace {
+
+const std::string report_ini =
+    "[ui.env]\r\nQOR_T_TOKEN=type=string; label=Token; secret=on\r\n[env]\r\nQOR_T_TOKEN=hunter2\r\n";
+
+// Under Wine 8 the shell call does not fail: it returns S_FALSE after about
+// 1.4 s and starts Wine's Explorer (explorer.exe with the folder), which
+// shows it in a window of this class titled with the folder's name.
+HWND find_explorer_window(const std::wstring& title) {
+    struct search {
+        const std::wstring* title;
+        HWND found;
+    } s{&title, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<search*>(parameter);
+            if (!IsWindowVisible(window) || class_name_of(window) != L"ExplorerWClass") return TRUE;
+            if (window_text(window) != *s->title) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// Ends every Explorer this process started: none may outlive the test.
+void end_explorers() {
+    for (DWORD pid : child_process_ids(L"explorer.exe")) {
+        unique_handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+        if (!process) continue;
+        TerminateProcess(process.get(), 0);
+        WaitForSingleObject(process.get(), 5000);
+    }
+}
+
+std::wstring leaf_of(std::wstring folder) {
+    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    return folder.substr(folder.find_last_of(L'\\') + 1);
+}
+
+// Sets an environment variable for the test's span.
+struct scoped_variable {
+    scoped_variable(const wchar_t* name, const std::wstring& value) : name_(name) {
+        wchar_t old[1040] = {};
+        had_ = GetEnvironmentVariableW(name, old, 1040) > 0;
+        old_ = old;
+        SetEnvironmentVariableW(name, value.c_str());
+    }
+    ~scoped_variable() { SetEnvironmentVariableW(name_, had_ ? old_.c_str() : nullptr); }
+    const wchar_t* name_;
+    bool had_ = false;
+    std::wstring old_;
+};
+
+}  // namespace
+
+TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt) {
+    auto no_explorer_left = make_scope_guard(end_explorers);
+    // The launcher folder stands for the player's profile.
+    std::wstring profile = folder.path();
+    profile.pop_back();
+    const scoped_variable user_profile(L"USERPROFILE", profile);
+    const scoped_variable user_name(L"USERNAME", leaf_of(folder.path()));
+    log_line(L"the run before");
+    log_line(L"Launcher started.");
+    open_window(report_ini, true);
+    SetForegroundWindow(window);
+    HWND report_button = control(IDC_REPORT);
+    ASSERT_TRUE(IsWindowEnabled(report_button));
+    SetFocus(report_button);
+    PostMessageW(report_button, WM_KEYDOWN, VK_SPACE, 0);
+    PostMessageW(report_button, WM_KEYUP, VK_SPACE, 0xC0000001);
+    pump();
+
+    const std::wstring log_folder = folder_part(log.path());
+    const std::vector<std::wstring> names = listed_names(log_folder, L"qor-report-*.txt");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].size(), std::wstring(L"qor-report-20261214-021033.txt").size());
+    const std::string report = read_bytes(log_folder + names[0]);
+    EXPECT_NE(log.text().find("Report saved: " + utf16_to_utf8(log_folder + names[0]) + "\r\n"), std::string::npos)
+        << log.text();
+
+    std::size_t at = 0;
+    for (const char* part : {"Qor-Decomp Launcher report, saved ", "\r\n== Launcher ==\r\nVersion: 1.0.0\r\nBuild: ",
+                             "\r\n== System ==\r\nWindows: ", "\r\nWine: ",
+                             "\r\n== Settings file: ", "\\<user>\\launch-qor-decomp.ini ==\r\n",
+                             "[env]\r\nQOR_T_TOKEN=<hidden>\r\n", "\r\n== Free space ==\r\n", " MB available (",
+                             "\r\n== Game data record: ", "\\<user>\\gamefiles\\app\\gamedata.sha256 ==\r\nNo record.\r\n",
+                             "\r\n== Log of the last run: ", "==\r\nLauncher started.\r\n",
+                             "\r\n== Game output: ", "==\r\nNo game output yet.\r\n"}) {
+        const std::size_t found = report.find(part, at);
+        EXPECT_NE(found, std::string::npos) << part << " missing or out of order in:\n" << report;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(report.find("hunter2"), std::string::npos);
+    EXPECT_EQ(report.find("the run before"), std::string::npos);
+    EXPECT_EQ(report.find(utf16_to_utf8(leaf_of(folder.path()))), std::string::npos);
+
+    // Wine's shell opens the folder in its Explorer.
+    HWND explorer = nullptr;
+    EXPECT_TRUE(wait_until([&] { return (explorer = find_explorer_window(leaf_of(log_folder))) != nullptr; }, 20000));
+    EXPECT_EQ(log.text().find("WARNING: Explorer could not show the report"), std::string::npos);
+    if (explorer) PostMessageW(explorer, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(wait_until([] { return children_running(L"explorer.exe") == 0; }, 10000));
+}
+
+TEST_F(LauncherWindow, AReportThatCannotBeWrittenIsAMessageAndNoFile) {
+    open_window(report_ini);
+    // Folders stand where the report of this and the next seconds would go.
+    const std::wstring log_folder = folder_part(log.path());
+    std::vector<std::wstring> taken;
+    const ULONGLONG now = [] {
+        FILETIME f{};
+        GetSystemTimeAsFileTime(&f);
+        return (static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
+    }();
+    for (ULONGLONG second = 0; second < 5; ++second) {
+        const ULONGLONG at = now + second * 10000000ull;
+        FILETIME utc{static_cast<DWORD>(at), static_cast<DWORD>(at >> 32)};
+        FILETIME local{};
+        SYSTEMTIME t{};
+        FileTimeToLocalFileTime(&utc, &local);
+        FileTimeToSystemTime(&local, &t);
+        wchar_t name[64];
+        swprintf(name, 64, L"qor-report-%04u%02u%02u-%02u%02u%02u.txt", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                 t.wSecond);
+        ASSERT_TRUE(CreateDirectoryW((log_folder + name).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        taken.push_back(log_folder + name);
+    }
+
+    std::wstring box_text;
+    modal_watch watch;
+    watch.start(L"#32770", [&box_text](HWND box) {
+        box_text = message_box_text(box);
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    press(IDC_REPORT);
+    ASSERT_TRUE(watch.finish());
+    EXPECT_EQ(box_text.rfind(L"The report could not be saved as " + log_folder + L"qor-report-", 0), 0u) << box_text;
+    EXPECT_NE(log.text().find("WARNING: Failed to save the report "), std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find("Report saved"), std::string::npos);
+    // Nothing under the report's name but the folders, and no temporary file.
+    for (const std::wstring& path : taken) EXPECT_TRUE(folder_exists(path));
+    EXPECT_EQ(listed_names(log_folder).size(), taken.size() + 1) << "log file and the folders only";
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_REPORT)));
+}
