@@ -19,10 +19,13 @@ constexpr std::size_t log_line_capacity = 4096;
 const wchar_t launch_options_help[] =
     L"launch-qor-decomp.exe [--launch] [--help]\n"
     L"\n"
-    L"--launch\tOpen the window and press Launch. When the game has ended, the launcher closes and "
-    L"returns the game's exit code. When the launch fails before the game starts, the window stays open "
-    L"with the reason in the log, and the launcher returns 1 when it is closed.\n"
-    L"--help\tShow this list and start nothing.\n"
+    L"--launch (also /launch)\n"
+    L"    Open the window and press Launch. When the game has ended, the launcher closes and returns the "
+    L"game's exit code. When the launch fails before the game starts, the window stays open with the reason "
+    L"in the log, and the launcher returns 1 once it is closed.\n"
+    L"\n"
+    L"--help (also /? and -h)\n"
+    L"    Show this list and start nothing.\n"
     L"\n"
     L"Other arguments are ignored and named in the log. Every setting comes from launch-qor-decomp.ini.";
 
