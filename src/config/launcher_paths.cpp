@@ -28,6 +28,7 @@ bool derive_paths(const launcher_config& config, launcher_paths* paths) {
     const std::wstring log_dir = folder_part(paths->log_path);
     whole &= path_join(&paths->game_output_path, log_dir, L"game-output.txt");
     whole &= path_join(&paths->game_output_old_path, log_dir, L"game-output.old.txt");
+    whole &= path_join(&paths->display_record_path, log_dir, L"display-restore.txt");
     whole &= resolve_path(&paths->template_cfg_path, dir, config.template_cfg);
     whole &= path_join(&paths->gamepad_ini_path, dir, L"qor.gptk2.ini");
     whole &= resolve_path(&paths->assets_path, dir, config.assets_dir);

@@ -19,3 +19,8 @@ inline constexpr UINT WM_LAUNCHER_STATUS = WM_APP + 22;
 // How far a long phase has come; lParam is a launch_progress allocated with
 // new, which the window deletes.
 inline constexpr UINT WM_LAUNCHER_PROGRESS = WM_APP + 23;
+// Posted by a launch once the game has ended; wParam is the game's exit code.
+inline constexpr UINT WM_LAUNCHER_GAME_ENDED = WM_APP + 40;
+// Posted once the window is up when the command line asked for a launch
+// (--launch): the window presses Launch.
+inline constexpr UINT WM_LAUNCHER_LAUNCH_ON_START = WM_APP + 41;

@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "logging/log_sink.h"
+#include "pipeline/display_record_win32.h"
 
 namespace {
 
@@ -41,8 +42,9 @@ std::vector<DEVMODEW> list_display_modes() {
     return modes;
 }
 
-bool switch_display_mode(const launcher_config& config, display_switch* state) {
+bool switch_display_mode(const launcher_config& config, const std::wstring& record_path, display_switch* state) {
     *state = display_switch{};
+    state->record_path = record_path;
     std::int32_t width = 0;
     std::int32_t height = 0;
     if (!parse_system_resolution(config.system_resolution, &width, &height)) return true;
@@ -73,6 +75,12 @@ bool switch_display_mode(const launcher_config& config, display_switch* state) {
         return false;
     }
 
+    // On disk before the switch: should the launcher die while the game runs,
+    // its next start puts this mode back.
+    std::wstring failed_step;
+    if (!write_display_record(record_path, current, &failed_step)) {
+        log_last_error(L"WARNING: could not record the display mode to restore after a crash: " + failed_step);
+    }
     log_line(cut256(L"Changing system resolution: " + std::to_wstring(current.dmPelsWidth) + L"x" +
                     std::to_wstring(current.dmPelsHeight) + L" -> " + std::to_wstring(width) + L"x" +
                     std::to_wstring(height)));
@@ -80,6 +88,7 @@ bool switch_display_mode(const launcher_config& config, display_switch* state) {
     const LONG result = active_api->change(&chosen, CDS_FULLSCREEN);
     if (result != DISP_CHANGE_SUCCESSFUL) {
         log_line(cut256(L"ERROR: ChangeDisplaySettingsW failed (" + std::to_wstring(result) + L")."));
+        remove_display_record(record_path);
         return false;
     }
     state->display_switched = true;
@@ -97,5 +106,29 @@ void restore_display_mode(const DEVMODEW& saved_display_mode) {
 }
 
 void restore_if_switched(const display_switch& state) {
-    if (state.display_switched) restore_display_mode(state.saved_display_mode);
+    if (!state.display_switched) return;
+    restore_display_mode(state.saved_display_mode);
+    // Also after a refused restore: the next start would only be refused again.
+    remove_display_record(state.record_path);
+}
+
+bool restore_display_left_switched(const std::wstring& record_path) {
+    display_record record;
+    switch (read_display_record(record_path, &record)) {
+        case display_record_found::none: return false;
+        case display_record_found::unreadable:
+            log_last_error(L"WARNING: could not read the display record " + record_path);
+            return false;
+        case display_record_found::damaged:
+            log_line(L"WARNING: the display record " + record_path +
+                     L" is not valid; deleted it and switched nothing.");
+            remove_display_record(record_path);
+            return false;
+        case display_record_found::whole: break;
+    }
+    log_line(cut256(L"WARNING: the launcher ended while the game had the display switched; putting back " +
+                    std::to_wstring(record.width) + L"x" + std::to_wstring(record.height) + L"."));
+    restore_display_mode(display_mode_from_record(record));
+    remove_display_record(record_path);
+    return true;
 }

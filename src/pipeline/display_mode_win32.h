@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "common/scope_guard.h"
@@ -27,14 +28,23 @@ std::vector<DEVMODEW> list_display_modes();
 struct display_switch {
     bool display_switched = false;
     DEVMODEW saved_display_mode{};
+    std::wstring record_path;  // the display record, on disk while the desktop runs switched
 };
 
 // True to go on (switched, already active, or nothing asked); false after
-// logging why, with nothing switched.
-bool switch_display_mode(const launcher_config& config, display_switch* state);
+// logging why, with nothing switched. Before the switch the mode it replaces
+// goes to the display record at record_path.
+bool switch_display_mode(const launcher_config& config, const std::wstring& record_path, display_switch* state);
 void restore_display_mode(const DEVMODEW& saved_display_mode);
-// Restores only when the run switched.
+// Restores only when the run switched, then deletes the display record.
 void restore_if_switched(const display_switch& state);
+
+// At start-up, before anything can switch the display: a display record at
+// record_path means the launcher died while the game had the desktop
+// switched. Its mode is put back, with a warning that says so, and the
+// record deleted; a file that is not a record is deleted with a warning and
+// nothing is switched. True when a mode was put back.
+bool restore_display_left_switched(const std::wstring& record_path);
 
 // The one restore of a run, armed right after the switch: it runs when the
 // run ends, or earlier where the run asks (once the game has ended).

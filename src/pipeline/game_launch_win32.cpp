@@ -102,7 +102,7 @@ std::wstring no_exit_line(std::wstring_view what, std::wstring_view call) {
 
 // Starts the game and follows it to its end; false when it could not be
 // started or its end could not be awaited. Ends the game output file.
-bool run_game(const std::wstring& game_exe_path, const std::wstring& assets_path) {
+bool run_game(const std::wstring& game_exe_path, const std::wstring& assets_path, DWORD* exit_code) {
     std::wstring command = build_command_line(game_exe_path, L"");
     piped_child child;
     const wchar_t* failed_call = nullptr;
@@ -129,8 +129,7 @@ bool run_game(const std::wstring& game_exe_path, const std::wstring& assets_path
         log_last_error(L"WaitForSingleObject on child process failed");
         close_game_output(no_exit_line(L"The game's end could not be awaited", L"WaitForSingleObject"));
     }
-    DWORD exit_code = 0;
-    if (awaited) GetExitCodeProcess(process, &exit_code);
+    if (awaited) GetExitCodeProcess(process, exit_code);
     child.thread.close();
     child.process.close();
     // The exit line follows the game's last output: the reader has had its
@@ -139,7 +138,7 @@ bool run_game(const std::wstring& game_exe_path, const std::wstring& assets_path
     // the pipe) cannot put anything after the file's last line.
     finish_log_reader(&child.reader);
     if (!awaited) return false;
-    const std::wstring exit_line = game_exit_line(exit_code);
+    const std::wstring exit_line = game_exit_line(*exit_code);
     close_game_output(exit_line);
     log_line(exit_line);
     return true;
@@ -174,10 +173,13 @@ bool launch_game(const launch_request& request, display_restore* restore_display
     // Nothing holds the log file open while the game runs, which may be for
     // hours; entries meanwhile reach only the view.
     close_log_file();
-    const bool ok = run_game(game_exe_path, paths.assets_path);
+    DWORD exit_code = 0;
+    const bool ok = run_game(game_exe_path, paths.assets_path, &exit_code);
     restore_display->run_now();
     env_overrides_undo(&overrides);
     open_log_file(paths.log_path);
     if (!ok) log_line(L"ERROR: failed to launch game.");
+    // A launch from a shortcut hands the game's exit code on as its own.
+    if (ok) report_game_ended(request.reporter, exit_code);
     return ok;
 }

@@ -24,4 +24,8 @@ void report_progress(const launch_reporter& reporter, progress_pacer* pacer, con
 
 void report_game_starting(const launch_reporter& reporter) { post(reporter, WM_LAUNCHER_GAME_STARTING, 0); }
 
+void report_game_ended(const launch_reporter& reporter, DWORD exit_code) {
+    post(reporter, WM_LAUNCHER_GAME_ENDED, static_cast<WPARAM>(exit_code));
+}
+
 void report_done(const launch_reporter& reporter) { post(reporter, WM_LAUNCHER_DONE, 0); }

@@ -16,4 +16,5 @@ void report_phase(const launch_reporter& reporter, launch_phase phase);
 void report_progress(const launch_reporter& reporter, progress_pacer* pacer, const launch_progress& progress,
                      bool final = false);
 void report_game_starting(const launch_reporter& reporter);
+void report_game_ended(const launch_reporter& reporter, DWORD exit_code);
 void report_done(const launch_reporter& reporter);

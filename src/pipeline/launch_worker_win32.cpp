@@ -44,7 +44,7 @@ bool run_stages(const launch_request& request) {
     std::wstring assets_cfg_path;
     if (stop_requested(stop) || !prepare_game_cfg(paths, &assets_cfg_path)) return false;
     display_switch display;
-    if (stop_requested(stop) || !switch_display_mode(config, &display)) return false;
+    if (stop_requested(stop) || !switch_display_mode(config, paths.display_record_path, &display)) return false;
     display_restore restore_display = restore_on_exit(display);
     const video_mode_choice video = choose_video_mode(config);
     // Heard once more after the patch: the game is the next step.

@@ -1,12 +1,23 @@
 // The launcher's entry point: start-up in its fixed order, then teardown.
 #include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
 
 #include "common/host_system_win32.h"
+#include "common/scope_guard.h"
 #include "config/startup_win32.h"
 #include "logging/log_readers_win32.h"
 #include "logging/log_sink.h"
+#include "pipeline/display_mode_win32.h"
 #include "ui/accessibility_win32.h"
+#include "ui/launch_options.h"
+#include "ui/main_window_state_win32.h"
 #include "ui/main_window_win32.h"
+#include "ui/product_caption.h"
+#include "ui/resolution_picker_win32.h"
+#include "ui/shortcut_launch_win32.h"
 #include "ui/single_instance_win32.h"
 #include "ui/startup_error_win32.h"
 
@@ -26,6 +37,29 @@ void log_wine_line() {
     log_line(L"Running under Wine " + wine.version + host + L".");
 }
 
+// The arguments after the program's own name, as the C runtime would split them.
+launch_options read_launch_options() {
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!argv) return launch_options{};
+    const auto free_argv = make_scope_guard([argv] { LocalFree(argv); });
+    std::vector<std::wstring> arguments;
+    for (int i = 1; i < count; ++i) arguments.emplace_back(argv[i]);
+    return parse_launch_options(arguments);
+}
+
+// A launcher that died while the game had the desktop switched left the
+// mode to put back. Once the log and its view exist, and before anything
+// else can switch a mode.
+void restore_display_left_switched_at_start(HWND window, const launcher_state& launcher) {
+    if (!restore_display_left_switched(launcher.paths.display_record_path)) return;
+    // The list offers no size above the current mode, and was filled while
+    // the desktop still ran switched.
+    if (const main_window_state* state = main_window_state_of(window)) {
+        fill_resolution_combo(state->resolution_combo, launcher.config);
+    }
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
@@ -34,6 +68,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     // DLL of a system library's name.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     SetDllDirectoryW(L"");
+    const launch_options options = read_launch_options();
+    // Needs neither the folder nor its lock: it starts nothing.
+    if (options.help) {
+        MessageBoxW(nullptr, launch_options_help, launcher_caption, MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
     launcher_paths found;
     if (!find_launcher_dir(&found)) {
         show_startup_error(missing_ini_message);
@@ -71,8 +111,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     UpdateWindow(window);
     log_line(L"Launcher started.");
     log_wine_line();
+    restore_display_left_switched_at_start(window, launcher);
+    if (!options.unknown.empty()) log_line(ignored_arguments_line(options.unknown));
+    if (options.launch) press_launch_when_up(window);
 
-    run_message_loop(window);
+    const int exit_code = run_message_loop(window);
     // A program the game started (a crash reporter, an updater) may still
     // hold the game's output, and the game's reader then waits in a read for
     // as long as that program runs. The reads are ended here, and the readers
@@ -87,5 +130,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     set_log_window(nullptr);
     end_accessibility();
     log_sink_shutdown();
-    return 0;
+    return exit_code;
 }

@@ -64,6 +64,19 @@ struct layout_key {
     bool operator==(const layout_key&) const = default;
 };
 
+// The launch the command line asked for (--launch): the window presses
+// Launch once, and follows the launch that press started to its end.
+enum class shortcut_phase {
+    none,       // no such launch, or it has ended
+    pressing,   // Launch is being pressed for it: its questions are asked
+    following,  // its job runs
+};
+struct shortcut_launch {
+    shortcut_phase phase = shortcut_phase::none;
+    bool game_ended = false;  // its game ran to its end, with this exit code
+    DWORD game_exit_code = 0;
+};
+
 struct main_window_state {
     launcher_state* launcher = nullptr;  // the start-up result; outlives the window
     HINSTANCE instance = nullptr;
@@ -89,6 +102,8 @@ struct main_window_state {
     // about their repair once that job has ended.
     std::vector<std::wstring> damaged_game_data;
     job_lifecycle job;                // what the window is doing with a launch or another job
+    shortcut_launch shortcut;
+    int exit_code = 0;                // the process's, handed on with WM_QUIT
     bool owned_by_window = false;   // set once creation succeeded: WM_NCDESTROY frees it
 };
 

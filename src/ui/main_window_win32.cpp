@@ -23,6 +23,7 @@
 #include "ui/row_defaults_win32.h"
 #include "ui/row_help_win32.h"
 #include "ui/settings_panel_win32.h"
+#include "ui/shortcut_launch_win32.h"
 #include "ui/status_text.h"
 #include "ui/window_commands_win32.h"
 
@@ -88,10 +89,10 @@ LRESULT on_create(main_window_state& state) {
     return 0;
 }
 
-LRESULT on_destroy(HWND window) {
+LRESULT on_destroy(const main_window_state& state) {
     // The annotation service would keep them past the window.
-    clear_accessible_annotations(window);
-    PostQuitMessage(0);
+    clear_accessible_annotations(state.window);
+    PostQuitMessage(state.exit_code);
     return 0;
 }
 
@@ -205,7 +206,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     }
     switch (message) {
         case WM_CREATE: return on_create(*state);
-        case WM_DESTROY: return on_destroy(window);
+        case WM_DESTROY: return on_destroy(*state);
         case WM_NCDESTROY: return on_nc_destroy(window, message, wparam, lparam);
         case WM_SIZE: layout_if_resized(*state); return 0;
         case WM_MOVE: place_focus_help(*state); return 0;
@@ -224,6 +225,8 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_LAUNCHER_AFTER_START: add_env_tooltips(*state); return 0;
         case WM_LAUNCHER_STATUS: return on_launch_status(*state, wparam);
         case WM_LAUNCHER_PROGRESS: return on_launch_progress(*state, lparam);
+        case WM_LAUNCHER_GAME_ENDED: note_game_ended(*state, static_cast<DWORD>(wparam)); return 0;
+        case WM_LAUNCHER_LAUNCH_ON_START: launch_on_start(*state); return 0;
         default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
@@ -282,7 +285,8 @@ void dispatch_launcher_message(HWND main_window, MSG* message) {
     DispatchMessageW(message);
 }
 
-void run_message_loop(HWND main_window) {
-    MSG message;
+int run_message_loop(HWND main_window) {
+    MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) dispatch_launcher_message(main_window, &message);
+    return message.message == WM_QUIT ? static_cast<int>(message.wParam) : 0;
 }

@@ -23,5 +23,6 @@ HWND create_main_window(HINSTANCE instance, launcher_state* launcher);
 // dialog navigation.
 void dispatch_launcher_message(HWND main_window, MSG* message);
 // Runs until WM_QUIT (or a failing GetMessageW). Tab and Shift+Tab move
-// between the window's controls.
-void run_message_loop(HWND main_window);
+// between the window's controls. The process's exit code that WM_QUIT
+// carries (0 after a failing GetMessageW).
+int run_message_loop(HWND main_window);

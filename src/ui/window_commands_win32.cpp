@@ -13,6 +13,7 @@
 #include "ui/disk_space_win32.h"
 #include "ui/game_data_repair_win32.h"
 #include "ui/settings_readback_win32.h"
+#include "ui/shortcut_launch_win32.h"
 #include "ui/source_dialog_win32.h"
 #include "ui/product_caption.h"
 #include "ui/status_text.h"
@@ -171,6 +172,7 @@ void show_job_started(main_window_state& state, unique_handle thread, std::share
     }
     const bool can_stop = stop != nullptr;
     enter_job_preparing(&state.job, state.window, std::move(thread), std::move(stop), busy_reason);
+    follow_shortcut_launch(state);
     // Queued messages of the job are handled after this, so its first status is never overwritten.
     enable_buttons(state, FALSE);
     show_launch_button(state, L"Cancel", can_stop ? TRUE : FALSE);
@@ -187,7 +189,8 @@ void cancel_job(main_window_state& state) {
 void finish_job(main_window_state& state) {
     if (!job_running(state.job)) return;
     enter_idle(&state.job, state.window);
-    if (state.job.close_pending) {
+    const bool shortcut_closes = shortcut_launch_closes(state);
+    if (state.job.close_pending || shortcut_closes) {
         state.job.close_pending = false;
         state.minimised_for_game = false;
         DestroyWindow(state.window);

@@ -34,6 +34,7 @@ TEST(LauncherPaths, DefaultLayout) {
     EXPECT_EQ(p.log_path, L"C:\\Games\\Launcher\\log.txt");
     EXPECT_EQ(p.game_output_path, L"C:\\Games\\Launcher\\game-output.txt");
     EXPECT_EQ(p.game_output_old_path, L"C:\\Games\\Launcher\\game-output.old.txt");
+    EXPECT_EQ(p.display_record_path, L"C:\\Games\\Launcher\\display-restore.txt");
     EXPECT_EQ(p.template_cfg_path, L"C:\\Games\\Launcher\\qor.cfg");
     EXPECT_EQ(p.gamepad_ini_path, L"C:\\Games\\Launcher\\qor.gptk2.ini");
     EXPECT_EQ(p.assets_path, L"C:\\Games\\Launcher\\gamefiles\\app");
@@ -66,6 +67,7 @@ TEST(LauncherPaths, SettingsThatMoveFolders) {
     c.log_file = L"\\\\server\\share\\log.txt";
     EXPECT_EQ(derive(c).log_path, L"\\\\server\\share\\log.txt");
     EXPECT_EQ(derive(c).game_output_path, L"\\\\server\\share\\game-output.txt");  // beside the log
+    EXPECT_EQ(derive(c).display_record_path, L"\\\\server\\share\\display-restore.txt");
     c.log_file = L"logs/launcher.log";
     EXPECT_EQ(derive(c).game_output_old_path, L"C:\\Games\\Launcher\\logs/game-output.old.txt");
     c.dialog_dir = L"";

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "pipeline/display_record.h"
 #include "support/log_capture_win32.h"
+#include "support/temp_dir_win32.h"
 
 namespace {
 
@@ -13,6 +15,8 @@ struct fake_display {
     std::vector<DEVMODEW> modes;
     LONG change_result = DISP_CHANGE_SUCCESSFUL;
     std::vector<std::pair<DEVMODEW, DWORD>> changes;
+    std::wstring record_path;                 // the display record the switch writes
+    std::vector<std::string> record_at_change;  // what it held when each change came
 };
 fake_display* fake = nullptr;
 
@@ -38,6 +42,7 @@ BOOL fake_mode(DWORD i, DEVMODEW* m) {
 }
 LONG fake_change(DEVMODEW* m, DWORD flags) {
     fake->changes.push_back({*m, flags});
+    fake->record_at_change.push_back(read_bytes(fake->record_path));
     if (fake->change_result == DISP_CHANGE_SUCCESSFUL) fake->current = *m;
     return fake->change_result;
 }
@@ -49,6 +54,7 @@ protected:
         display.current = mode(1920, 1080, 32, 60);
         display.modes = {mode(1920, 1080, 32, 60), mode(1280, 720, 32, 59), mode(1280, 720, 32, 60),
                          mode(1024, 768, 16, 60)};
+        display.record_path = record_path;
         fake = &display;
         set_display_api(&fake_api);
     }
@@ -56,8 +62,10 @@ protected:
     bool run(const wchar_t* resolution) {
         launcher_config config;
         config.system_resolution = resolution;
-        return switch_display_mode(config, &state);
+        return switch_display_mode(config, record_path, &state);
     }
+    temp_dir folder;
+    const std::wstring record_path = folder / L"display-restore.txt";
     fake_display display;
     display_switch state;
     log_capture log;
@@ -85,6 +93,70 @@ TEST_F(DisplayMode, SwitchPicksTheSameRefreshRateAndRestoresTheOldMode) {
     EXPECT_EQ(display.changes[1].first.dmPelsWidth, 1920u);
     EXPECT_EQ(display.changes[1].second, 0u);
     EXPECT_EQ(log.text(), "Changing system resolution: 1920x1080 -> 1280x720\r\nRestoring system resolution: 1920x1080\r\n");
+}
+
+TEST_F(DisplayMode, TheReplacedModeIsOnDiskWhileTheDesktopRunsSwitched) {
+    display.current.dmDisplayFlags = 2;
+    ASSERT_TRUE(run(L"1280x720"));
+    ASSERT_EQ(display.record_at_change.size(), 1u);
+    display_record record;
+    ASSERT_TRUE(parse_display_record(display.record_at_change[0], &record)) << display.record_at_change[0];
+    EXPECT_EQ(record, (display_record{L"", 1920, 1080, 32, 60, 2}));
+    restore_if_switched(state);
+    EXPECT_FALSE(file_exists(record_path));
+
+    // A refused restore leaves nothing for the next start either; a refused
+    // switch has nothing to put back.
+    ASSERT_TRUE(run(L"1280x720"));
+    display.change_result = DISP_CHANGE_FAILED;
+    restore_if_switched(state);
+    EXPECT_FALSE(file_exists(record_path));
+    display.change_result = DISP_CHANGE_BADMODE;
+    EXPECT_FALSE(run(L"1920x1080"));
+    EXPECT_FALSE(file_exists(record_path));
+}
+
+TEST_F(DisplayMode, ARecordThatCannotBeWrittenIsAWarningAndTheSwitchGoesOn) {
+    ASSERT_TRUE(CreateDirectoryW(record_path.c_str(), nullptr));  // a folder where the record goes
+    ASSERT_TRUE(run(L"1280x720"));
+    EXPECT_TRUE(state.display_switched);
+    EXPECT_EQ(log.text().rfind("WARNING: could not record the display mode to restore after a crash: ", 0), 0u)
+        << log.text();
+}
+
+TEST_F(DisplayMode, AtStartUpARecordLeftBehindIsPutBackAndDeleted) {
+    display.current = mode(1280, 720, 32, 60);  // as the dead launcher left it
+    ASSERT_TRUE(write_bytes(record_path, format_display_record({L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 0})));
+    EXPECT_TRUE(restore_display_left_switched(record_path));
+    ASSERT_EQ(display.changes.size(), 1u);
+    const auto& [back, flags] = display.changes[0];
+    EXPECT_EQ(flags, 0u);
+    EXPECT_EQ(display_mode_of(back).width, 1920u);
+    EXPECT_EQ(display_mode_of(back).height, 1080u);
+    EXPECT_EQ(display_mode_of(back).bits, 32u);
+    EXPECT_EQ(display_mode_of(back).frequency, 60u);
+    const DWORD wanted = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL | DM_DISPLAYFREQUENCY;
+    EXPECT_EQ(back.dmFields & wanted, wanted);
+    EXPECT_FALSE(file_exists(record_path));
+    EXPECT_EQ(log.text(),
+              "WARNING: the launcher ended while the game had the display switched; putting back 1920x1080.\r\n"
+              "Restoring system resolution: 1920x1080\r\n");
+
+    // Nothing left: the next start does nothing.
+    EXPECT_FALSE(restore_display_left_switched(record_path));
+    EXPECT_EQ(display.changes.size(), 1u);
+}
+
+TEST_F(DisplayMode, AtStartUpADamagedRecordIsDeletedAndNothingSwitched) {
+    for (const char* text : {"qor display restore 1\nwidth=1920\n", "", "width=1920\nheight=1080\n"}) {
+        ASSERT_TRUE(write_bytes(record_path, text));
+        const std::size_t before = log.text().size();
+        EXPECT_FALSE(restore_display_left_switched(record_path)) << text;
+        EXPECT_FALSE(file_exists(record_path)) << text;
+        EXPECT_EQ(log.text().substr(before), "WARNING: the display record " + std::string(record_path.begin(),
+                  record_path.end()) + " is not valid; deleted it and switched nothing.\r\n");
+    }
+    EXPECT_TRUE(display.changes.empty());
 }
 
 TEST_F(DisplayMode, CurrentSizeIsAlreadyActiveAndNeverRestored) {

@@ -104,7 +104,7 @@ TEST_F(LauncherProcess, LaunchFromOutsideRunsTheGameAndReturnsToReady) {
 
 TEST_F(LauncherProcess, StartsReadyAndClosesWithExitCode0WithoutSaving) {
     child_process launcher;
-    ASSERT_TRUE(start_process(exe, L"--ignored arguments", folder.path(), &launcher));
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
     HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
     ASSERT_TRUE(window);
     EXPECT_EQ(window_text(GetDlgItem(window, IDC_STATUS)), L"Ready");
@@ -116,6 +116,52 @@ TEST_F(LauncherProcess, StartsReadyAndClosesWithExitCode0WithoutSaving) {
     // The tests run under Wine, which the launcher names once.
     ASSERT_FALSE(wine_line().empty());
     EXPECT_EQ(log(), "Launcher started.\r\n" + wine_line());
+}
+
+// As Steam starts a non-Steam game whose launch options hold --launch, after
+// a crash that left a damaged display record behind.
+TEST_F(LauncherProcess, LaunchFromAShortcutEndsWithTheGamesExitCode) {
+    ASSERT_TRUE(write_bytes(folder / L"launch-qor-decomp.ini",
+                            "[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_EXIT_CODE=7\r\n"));
+    ASSERT_TRUE(write_bytes(folder / L"display-restore.txt", "qor display restore 1\nwidth=1920\n"));
+    child_process launcher;
+    ASSERT_TRUE(start_process(exe, L"--launch \"%command%\" -silent", folder.path(), &launcher));
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(launcher, 60000, &code)) << "the launcher stayed open:\n" << log();
+    EXPECT_EQ(code, 7u);
+
+    const std::string text = log();
+    expect_in_order(text, {"Launcher started.\r\n", "WARNING: the display record ", " is not valid; deleted it and "
+                           "switched nothing.\r\n",
+                           "Ignored command-line arguments the launcher does not know: \"%command%\" \"-silent\"\r\n",
+                           "Launch asked for on the command line (--launch).\r\n", "Launch button clicked.\r\n",
+                           "Game process finished; launcher ready.\r\n"});
+    EXPECT_EQ(text.find("Ignored command-line"), text.rfind("Ignored command-line")) << "logged more than once";
+    EXPECT_FALSE(file_exists(folder / L"display-restore.txt"));
+}
+
+TEST_F(LauncherProcess, AShortcutLaunchThatFailsBeforeTheGameLeavesTheWindowOpenAndEndsWith1) {
+    ASSERT_TRUE(DeleteFileW((folder / L"qord.exe").c_str()));
+    child_process launcher;
+    ASSERT_TRUE(start_process(exe, L"/LAUNCH", folder.path(), &launcher));
+    HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(window);
+    HWND launch_button = GetDlgItem(window, IDC_LAUNCH);
+    // Launch comes back when the launch has ended.
+    const ULONGLONG deadline = GetTickCount64() + 30000;
+    while ((log().find("ERROR: no game binary found") == std::string::npos || !IsWindowEnabled(launch_button)) &&
+           GetTickCount64() < deadline) {
+        Sleep(50);
+    }
+    ASSERT_NE(log().find("ERROR: no game binary found (qord.<arch>.exe or qord.exe).\r\n"), std::string::npos) << log();
+    ASSERT_TRUE(IsWindowEnabled(launch_button));
+    // The reason can be read: the window stays until the player closes it.
+    EXPECT_EQ(WaitForSingleObject(launcher.process.get(), 1500), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_TRUE(IsWindowVisible(window));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(launcher, 30000, &code));
+    EXPECT_EQ(code, 1u);
 }
 
 TEST_F(LauncherProcess, AProgramTheGameLeftHoldingItsOutputDoesNotKeepTheClosedLauncherAlive) {
@@ -174,6 +220,10 @@ TEST_F(LauncherProcess, OneLauncherPerFolder) {
     ASSERT_TRUE(window);
     ShowWindowAsync(window, SW_MINIMIZE);
     ASSERT_TRUE(poll_until([window] { return IsIconic(window) != FALSE; }, 5000));
+    // Left by a launcher that died with the display switched: the second
+    // start ends before it could act on it.
+    ASSERT_TRUE(write_bytes(folder / L"display-restore.txt",
+                            "qor display restore 1\ndevice=\nwidth=1920\nheight=1080\nbits=32\nfrequency=60\nflags=0\n"));
     const std::string log_before = log();
     const std::string settings_before = read_bytes(folder / L"launch-qor-decomp.ini");
     const std::vector<std::wstring> names_before = listed_names(folder.path());

@@ -1,0 +1,25 @@
+#pragma once
+// What the command line may ask of the launcher. An argument asks for an
+// action and never sets a value: every setting comes from the settings file.
+// Shortcuts pass more than the launcher knows (Steam appends its own
+// arguments, and may pass "%command%" as it stands), so anything else is
+// ignored, and named once in the log.
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct launch_options {
+    bool launch = false;  // --launch, /launch: press Launch once the window is up
+    bool help = false;    // --help, /help, -h, /?: list the options, start nothing
+    std::vector<std::wstring> unknown;  // in the order given
+};
+
+// arguments: the command line's arguments, the program's own name left out.
+// Options are matched without regard to A to Z case.
+launch_options parse_launch_options(const std::vector<std::wstring>& arguments);
+
+// The one log line that names the ignored arguments, each quoted; cut to fit a log line.
+std::wstring ignored_arguments_line(const std::vector<std::wstring>& unknown);
+
+// The text of the --help message box.
+extern const wchar_t launch_options_help[];

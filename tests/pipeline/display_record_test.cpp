@@ -1,0 +1,65 @@
+#include "pipeline/display_record.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string whole =
+    "qor display restore 1\ndevice=\\\\.\\DISPLAY1\nwidth=1920\nheight=1080\nbits=32\nfrequency=60\nflags=2\n";
+
+}  // namespace
+
+TEST(DisplayRecord, AWrittenRecordReadsBackTheSame) {
+    const display_record record{L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 2};
+    EXPECT_EQ(format_display_record(record), whole);
+    for (const display_record& r : {record, display_record{L"", 1, 1, 0, 0, 0},
+                                     display_record{L"Écran 2", 0xFFFFFFFFu, 7680, 0xFFFFFFFFu, 1, 0xFFFFFFFFu}}) {
+        display_record back;
+        ASSERT_TRUE(parse_display_record(format_display_record(r), &back));
+        EXPECT_EQ(back, r);
+    }
+}
+
+TEST(DisplayRecord, AcceptsCrLfAndAnyKeyOrder) {
+    display_record back;
+    ASSERT_TRUE(parse_display_record("qor display restore 1\r\nflags=0\r\nfrequency=0\r\nbits=16\r\nheight=600\r\n"
+                                     "width=800\r\ndevice=\r\n",
+                                     &back));
+    EXPECT_EQ(back, (display_record{L"", 800, 600, 16, 0, 0}));
+}
+
+TEST(DisplayRecord, AnythingButAWholeRecordIsRefusedAndLeavesTheOutputAlone) {
+    auto replaced = [](std::string from, std::string to) {
+        std::string text = whole;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::string bad[] = {
+        "",
+        whole.substr(0, whole.size() - 1),                          // cut: no final line end
+        whole.substr(0, whole.find("flags")),                       // cut at a line end: flags missing
+        replaced("qor display restore 1", "qor display restore 2"),
+        replaced("width=1920", "width=0"),
+        replaced("height=1080", "height=0"),
+        replaced("width=1920", "width=-1920"),
+        replaced("width=1920", "width=+1920"),
+        replaced("width=1920", "width= 1920"),
+        replaced("width=1920", "width=1920x"),
+        replaced("width=1920", "width="),
+        replaced("bits=32", "bits=4294967296"),
+        replaced("frequency=60", "frequency=00000000060"),          // 11 digits
+        replaced("flags=2", "flags=2\nflags=2"),                    // twice
+        replaced("flags=2", "colour=2"),                            // unknown key
+        replaced("flags=2", "flags 2"),                             // no '='
+        replaced("flags=2", "flags=2\n"),                           // an empty line
+        replaced("\\\\.\\DISPLAY1", std::string(32, 'D')),          // longer than a mode holds
+        replaced("\\\\.\\DISPLAY1", "DISPLAY\t1"),                  // control character
+        replaced("\\\\.\\DISPLAY1", "\xC3\x28"),                    // not UTF-8
+        "\xEF\xBB\xBF" + whole,                                     // a byte-order mark in front
+    };
+    for (const std::string& text : bad) {
+        display_record out{L"kept", 1, 2, 3, 4, 5};
+        EXPECT_FALSE(parse_display_record(text, &out)) << text;
+        EXPECT_EQ(out, (display_record{L"kept", 1, 2, 3, 4, 5})) << text;
+    }
+}
