@@ -19,6 +19,7 @@ inline constexpr int IDC_LOG = 1005;
 inline constexpr int IDC_SETTINGS_PANEL = 1006;
 inline constexpr int IDC_RESOLUTION = 1007;
 inline constexpr int IDC_VERIFY = 1008;
+inline constexpr int IDC_LOG_LABEL = 1010;
 
 // One row of the settings panel, for the variable at the same index of the
 // launcher's env list.
@@ -51,6 +52,7 @@ struct main_window_state {
     HWND save_button = nullptr;
     HWND verify_button = nullptr;  // "Verify game data"
     HWND log_view = nullptr;
+    HWND log_label = nullptr;  // "Log": names the view for screen readers, not shown
     HWND settings_panel = nullptr;
     HWND resolution_label = nullptr;
     HWND resolution_combo = nullptr;
@@ -58,6 +60,8 @@ struct main_window_state {
     panel_scroll scroll;
     layout_key last_layout;
     HWND last_focus = nullptr;      // had the keyboard when the window was last deactivated
+    bool focus_parked = false;      // Launch was disabled with the focus: the log view holds it till the job ends
+    ULONGLONG progress_announced_at = 0;  // GetTickCount64 of the last progress read out to screen readers
     bool minimised_for_game = false;  // hide_when_ready stepped the window aside
     // Files the last verification found different, until the player is asked
     // about their repair once that job has ended.

@@ -73,10 +73,10 @@ TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
     // the rows were read when Launch was pressed.
     EXPECT_EQ(status(), L"Working...");
     EXPECT_FALSE(IsWindowEnabled(control(IDC_SAVE)));
-    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Cancel");
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"C&ancel");
     EXPECT_TRUE(IsWindowEnabled(control(IDC_LAUNCH)));
     ASSERT_TRUE(pump_until([this] { return game_running(); }, 60000));
-    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Launch");
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"&Launch");
     EXPECT_FALSE(IsWindowEnabled(control(IDC_LAUNCH))) << "the game runs: nothing left to cancel";
     wait_until_idle();
 
@@ -165,7 +165,7 @@ TEST_F(Launch, ACancelTooLateSaysSoAndTheStatusFollowsTheGame) {
     press(IDC_LAUNCH);
     // The window hears nothing meanwhile: the game starts while Launch is still Cancel.
     ASSERT_TRUE(wait_until([] { return children_running(L"qord.exe") > 0; }, 60000)) << "the game never started";
-    ASSERT_EQ(text_of(control(IDC_LAUNCH)), L"Cancel");
+    ASSERT_EQ(text_of(control(IDC_LAUNCH)), L"C&ancel");
     press(IDC_LAUNCH);
     EXPECT_EQ(status(), L"Stopping the launch...");
     ASSERT_TRUE(pump_until([this] { return game_running(); }, 10000));
@@ -315,12 +315,12 @@ void answer_box(modal_watch* watch, int id) {
 TEST_F(StoppableLaunch, CancelEndsTheRunningToolAndReturnsToReady) {
     open_stalling();
     press(IDC_LAUNCH);
-    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Cancel");
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"C&ancel");
     ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
     press(IDC_LAUNCH);
     EXPECT_FALSE(IsWindowEnabled(control(IDC_LAUNCH))) << "one stop is enough";
     wait_until_idle();
-    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Launch");
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"&Launch");
     EXPECT_TRUE(IsWindowEnabled(control(IDC_SAVE)));
     expect_stopped_cleanly("Cancel button clicked.");
 }
@@ -406,7 +406,7 @@ TEST_F(Launch, VerifyNamesWhatDiffersAndAsksBeforeARepair) {
         PostMessageW(box, WM_COMMAND, IDNO, 0);
     });
     press(IDC_VERIFY);
-    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Cancel");
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"C&ancel");
     EXPECT_FALSE(IsWindowEnabled(control(IDC_VERIFY)));
     wait_until_idle();
     EXPECT_TRUE(watch.finish());
