@@ -8,9 +8,13 @@ LRESULT dialog_code(HWND control) { return SendMessageW(control, WM_GETDLGCODE, 
 
 bool is_push_button(HWND control) { return (dialog_code(control) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
 
-// The button Enter presses while focus has the focus; null for none.
+// The button Enter presses while focus has the focus; null for none. A
+// push button inside the settings panel tells its own parent, not this
+// window, so Enter there presses nothing rather than Launch.
 HWND default_for(const main_window_state& state, HWND focus) {
-    if (focus && GetParent(focus) == state.window && is_push_button(focus)) return focus;
+    if (focus && IsChild(state.window, focus) && is_push_button(focus)) {
+        return GetParent(focus) == state.window ? focus : nullptr;
+    }
     return state.job.phase == job_phase::idle ? state.launch_button : nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <richedit.h>
 #include <windowsx.h>
 
+#include <cwchar>
 #include <memory>
 
 #include "common/system_library_win32.h"
@@ -219,7 +220,7 @@ void set_status(const main_window_state& state, const wchar_t* text) {
     if (!state.status_label) return;
     wchar_t shown[256] = {};
     GetWindowTextW(state.status_label, shown, 256);
-    if (lstrcmpW(shown, text) == 0) return;
+    if (std::wcscmp(shown, text) == 0) return;
     SetWindowTextW(state.status_label, text);
     // The line is a polite live region: screen readers read the new text.
     announce_live_region(state.status_label);
