@@ -118,3 +118,16 @@ std::int32_t scroll_offset_to_reveal(std::int32_t offset, std::int32_t page_heig
     if (bottom > offset + page_height) return std::min(top, bottom - page_height);
     return offset;
 }
+
+window_size min_size_within(window_size minimum, window_size work_area) {
+    return {std::min(minimum.width, work_area.width), std::min(minimum.height, work_area.height)};
+}
+
+placement fit_within(placement window, placement work_area) {
+    placement fitted = window;
+    fitted.width = std::min(window.width, work_area.width);
+    fitted.height = std::min(window.height, work_area.height);
+    fitted.x = std::clamp(window.x, work_area.x, work_area.x + work_area.width - fitted.width);
+    fitted.y = std::clamp(window.y, work_area.y, work_area.y + work_area.height - fitted.height);
+    return fitted;
+}

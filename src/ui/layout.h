@@ -82,3 +82,18 @@ std::int32_t clamp_scroll_offset(std::int32_t offset, std::int32_t content_heigh
 // coordinates) in a page of page_height; a band taller than the page shows its top.
 std::int32_t scroll_offset_to_reveal(std::int32_t offset, std::int32_t page_height, std::int32_t top,
                                      std::int32_t bottom);
+
+// The window within the work area of its monitor (the screen less the
+// taskbar), in screen pixels: a small screen at a high DPI, such as
+// 1280 by 800 at 150 %, is smaller than the window's minimum.
+struct window_size {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const window_size&) const = default;
+};
+// The smallest size the user may drag the window to: the layout's minimum,
+// cut to the work area, so that the whole window can always be seen.
+window_size min_size_within(window_size minimum, window_size work_area);
+// The window's rectangle cut to the work area's size and moved into it; a
+// rectangle that fits stays where it is.
+placement fit_within(placement window, placement work_area);

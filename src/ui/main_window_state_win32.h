@@ -21,6 +21,7 @@ inline constexpr int IDC_SETTINGS_PANEL = 1006;
 inline constexpr int IDC_RESOLUTION = 1007;
 inline constexpr int IDC_VERIFY = 1008;
 inline constexpr int IDC_REPORT = 1009;
+inline constexpr int IDC_LOG_LABEL = 1010;
 
 // The settings panel's rows are numbered from the top: the resolution row is
 // 0, the variables follow from 1. A row's input is 2000 + its number (the
@@ -87,6 +88,7 @@ struct main_window_state {
     HWND verify_button = nullptr;  // "Verify game data"
     HWND report_button = nullptr;  // "Save report"
     HWND log_view = nullptr;
+    HWND log_label = nullptr;  // "Log": names the view for screen readers, not shown
     HWND settings_panel = nullptr;
     HWND resolution_label = nullptr;
     HWND resolution_combo = nullptr;
@@ -97,6 +99,8 @@ struct main_window_state {
     panel_scroll scroll;
     layout_key last_layout;
     HWND last_focus = nullptr;      // had the keyboard when the window was last deactivated
+    bool focus_parked = false;      // Launch was disabled with the focus: the log view holds it till the job ends
+    ULONGLONG progress_announced_at = 0;  // GetTickCount64 of the last progress read out to screen readers
     bool minimised_for_game = false;  // hide_when_ready stepped the window aside
     // Files the last verification found different, until the player is asked
     // about their repair once that job has ended.

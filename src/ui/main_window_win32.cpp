@@ -4,6 +4,7 @@
 #include <richedit.h>
 #include <windowsx.h>
 
+#include <cwchar>
 #include <memory>
 
 #include "common/system_library_win32.h"
@@ -11,6 +12,7 @@
 #include "logging/window_messages.h"
 #include "pipeline/launch_phase.h"
 #include "ui/accessibility_win32.h"
+#include "ui/default_button_win32.h"
 #include "ui/dpi_change_win32.h"
 #include "ui/dpi_win32.h"
 #include "ui/env_panel_win32.h"
@@ -26,6 +28,7 @@
 #include "ui/shortcut_launch_win32.h"
 #include "ui/status_text.h"
 #include "ui/window_commands_win32.h"
+#include "ui/work_area_win32.h"
 
 namespace {
 
@@ -37,9 +40,11 @@ HWND create_child(const main_window_state& state, HWND parent, DWORD ex_style, c
 
 // Tab follows the window's reading order: the settings, then Save report,
 // Save, Verify game data and Launch, then the log. Creation order alone would put the buttons first.
+// The log's label goes right before the view: screen readers name a control
+// by the label that precedes it.
 void set_tab_order(const main_window_state& state) {
     HWND order[] = {state.settings_panel, state.report_button, state.save_button, state.verify_button,
-                    state.launch_button, state.log_view};
+                    state.launch_button,  state.log_label,     state.log_view};
     HWND previous = HWND_TOP;
     for (HWND control : order) {
         if (!control) continue;
@@ -63,11 +68,18 @@ LRESULT on_create(main_window_state& state) {
                                   WS_TABSTOP | WS_VSCROLL | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE, IDC_LOG);
     if (state.log_view) SendMessageW(state.log_view, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
     let_tab_leave_log_view(state.log_view);
+    // Not shown: the layout has no room above the view, and a hidden label
+    // still names it.
+    state.log_label = CreateWindowExW(0, L"STATIC", L"Log", WS_CHILD | SS_NOPREFIX, 0, 0, 0, 0, window,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LOG_LABEL)), state.instance,
+                                      nullptr);
     state.status_label = create_child(state, window, 0, L"STATIC", L"Ready", 0, IDC_STATUS);
-    state.launch_button = create_child(state, window, 0, L"BUTTON", L"Launch", WS_TABSTOP, IDC_LAUNCH);
-    state.save_button = create_child(state, window, 0, L"BUTTON", L"Save", WS_TABSTOP, IDC_SAVE);
-    state.verify_button = create_child(state, window, 0, L"BUTTON", L"Verify game data", WS_TABSTOP, IDC_VERIFY);
-    state.report_button = create_child(state, window, 0, L"BUTTON", L"Save report", WS_TABSTOP, IDC_REPORT);
+    // Launch is the default button: Enter in a settings field launches.
+    state.launch_button =
+        create_child(state, window, 0, L"BUTTON", L"&Launch", WS_TABSTOP | BS_DEFPUSHBUTTON, IDC_LAUNCH);
+    state.save_button = create_child(state, window, 0, L"BUTTON", L"&Save", WS_TABSTOP, IDC_SAVE);
+    state.verify_button = create_child(state, window, 0, L"BUTTON", L"&Verify game data", WS_TABSTOP, IDC_VERIFY);
+    state.report_button = create_child(state, window, 0, L"BUTTON", L"Save &report", WS_TABSTOP, IDC_REPORT);
     // The panel holds controls of its own, which Tab visits (WS_EX_CONTROLPARENT).
     state.settings_panel = create_child(state, window, WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, L"STATIC", L"",
                                         WS_VSCROLL, IDC_SETTINGS_PANEL);
@@ -83,6 +95,7 @@ LRESULT on_create(main_window_state& state) {
     make_settings_panel_scrollable(state);
     create_env_controls(state);
     set_tab_order(state);
+    follow_focus_with_default_button(state);
     state.last_focus = state.launch_button;
     layout_main_window(state);
     PostMessageW(window, WM_LAUNCHER_AFTER_START, 0, 0);
@@ -104,10 +117,13 @@ LRESULT on_nc_destroy(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
+// The minimum is cut to the work area: on a small screen at a high DPI the
+// whole window, its bottom row with Save and Launch included, stays on it.
 LRESULT on_get_min_max_info(HWND window, MINMAXINFO* info) {
     const layout_metrics metrics = get_layout_metrics(window);
-    info->ptMinTrackSize.x = metrics.min_width;
-    info->ptMinTrackSize.y = metrics.min_height;
+    const window_size minimum = min_size_in_work_area(window, {metrics.min_width, metrics.min_height});
+    info->ptMinTrackSize.x = minimum.width;
+    info->ptMinTrackSize.y = minimum.height;
     return 0;
 }
 
@@ -169,10 +185,29 @@ LRESULT on_launch_status(const main_window_state& state, WPARAM phase) {
     return 0;
 }
 
+// Progress comes many times a second; a screen reader that read each one
+// would never finish a sentence. The line itself shows every one.
+inline constexpr ULONGLONG progress_announcement_ms = 3000;
+
 // The record is the window's to free, whatever becomes of it.
-LRESULT on_launch_progress(const main_window_state& state, LPARAM lparam) {
+LRESULT on_launch_progress(main_window_state& state, LPARAM lparam) {
     const std::unique_ptr<launch_progress> progress(reinterpret_cast<launch_progress*>(lparam));
-    if (progress && job_owns_status(state)) set_status(state, progress_text_of(*progress).c_str());
+    if (!progress || !job_owns_status(state) || !state.status_label) return 0;
+    SetWindowTextW(state.status_label, progress_text_of(*progress).c_str());
+    const ULONGLONG now = GetTickCount64();
+    if (now - state.progress_announced_at < progress_announcement_ms) return 0;
+    state.progress_announced_at = now;
+    announce_live_region(state.status_label);
+    return 0;
+}
+
+// Work that can wait until the window is on the screen: the tooltips, and
+// what screen readers read beyond the controls' own texts (these start COM
+// and the annotation service).
+LRESULT on_after_start(const main_window_state& state) {
+    add_env_tooltips(state);
+    make_polite_live_region(state.status_label);
+    set_accessible_name(state.log_view, L"Log");
     return 0;
 }
 
@@ -190,7 +225,13 @@ main_window_state* main_window_state_of(HWND window) {
 }
 
 void set_status(const main_window_state& state, const wchar_t* text) {
-    if (state.status_label) SetWindowTextW(state.status_label, text);
+    if (!state.status_label) return;
+    wchar_t shown[256] = {};
+    GetWindowTextW(state.status_label, shown, 256);
+    if (std::wcscmp(shown, text) == 0) return;
+    SetWindowTextW(state.status_label, text);
+    // The line is a polite live region: screen readers read the new text.
+    announce_live_region(state.status_label);
 }
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -222,7 +263,8 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_LAUNCHER_VERIFIED: return on_verified(*state, lparam);
         case WM_LAUNCHER_LOG: return on_log(*state);
         case WM_LAUNCHER_GAME_STARTING: follow_game(*state); return 0;
-        case WM_LAUNCHER_AFTER_START: add_env_tooltips(*state); return 0;
+        case WM_LAUNCHER_AFTER_START: return on_after_start(*state);
+        case DM_GETDEFID: return default_button_id(*state);
         case WM_LAUNCHER_STATUS: return on_launch_status(*state, wparam);
         case WM_LAUNCHER_PROGRESS: return on_launch_progress(*state, lparam);
         case WM_LAUNCHER_GAME_ENDED: note_game_ended(*state, static_cast<DWORD>(wparam)); return 0;
@@ -258,6 +300,9 @@ HWND create_main_window(HINSTANCE instance, launcher_state* launcher) {
         return nullptr;
     }
     state.release()->owned_by_window = true;
+    // Created at its size for the DPI; on a small screen that may be more
+    // than the work area, or reach past it.
+    fit_window_in_work_area(window);
     return window;
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/file_io_win32.h"
 #include "common/text.h"
+#include "ui/accessibility_win32.h"
 #include "ui/dpi_change_win32.h"
 #include "ui/fonts_win32.h"
 #include "ui/layout_win32.h"
@@ -64,11 +65,14 @@ LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     const HFONT font = text_font_for(window);
     // The places are given for 96 DPI.
     const auto s = [window](int length) { return scale_for_dpi(window, length); };
+    // First in z-order, before the buttons: screen readers take it as the text of the window.
     create_control(window, L"STATIC", explanation_text, 0, s(16), s(16), s(430), s(110), 0, font);
-    HWND installed = create_control(window, L"BUTTON", L"Installed files", WS_TABSTOP, s(16), s(150), s(140), s(30),
+    HWND installed = create_control(window, L"BUTTON", L"&Installed files", WS_TABSTOP, s(16), s(150), s(140), s(30),
                                     IDC_SOURCE_INSTALLED, font);
-    create_control(window, L"BUTTON", L"GOG setup", WS_TABSTOP, s(168), s(150), s(140), s(30), IDC_SOURCE_GOG, font);
-    create_control(window, L"BUTTON", L"Cancel", WS_TABSTOP, s(320), s(150), s(80), s(30), IDC_SOURCE_CANCEL, font);
+    create_control(window, L"BUTTON", L"&GOG setup", WS_TABSTOP, s(168), s(150), s(140), s(30), IDC_SOURCE_GOG, font);
+    create_control(window, L"BUTTON", L"C&ancel", WS_TABSTOP, s(320), s(150), s(80), s(30), IDC_SOURCE_CANCEL, font);
+    // Read out with the window's name when it opens.
+    set_accessible_description(window, explanation_text);
     if (installed) SetFocus(installed);
     return 0;
 }
@@ -83,12 +87,20 @@ LRESULT on_command(HWND window, WPARAM wparam) {
         end_choice(window, IDC_SOURCE_GOG);
         break;
     case IDC_SOURCE_CANCEL:
+    case IDCANCEL:  // the Escape key, through the dialog navigation of the modal loop
         end_choice(window, SOURCE_CHOICE_NONE);
         break;
-    default:  // IDCANCEL from the Escape key among them: the user must pick a button
+    default:
         break;
     }
     return 0;
+}
+
+// Enter presses the button that has the focus, as in a dialog.
+LRESULT on_get_def_id(HWND window) {
+    HWND focus = GetFocus();
+    if (!focus || GetParent(focus) != window) return 0;
+    return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
 }
 
 LRESULT on_close(HWND window) {
@@ -209,6 +221,11 @@ LRESULT CALLBACK source_choice_proc(HWND window, UINT message, WPARAM wparam, LP
         return on_command(window, wparam);
     case WM_CLOSE:
         return on_close(window);
+    case DM_GETDEFID:
+        return on_get_def_id(window);
+    case WM_DESTROY:
+        clear_accessible_annotations(window);
+        return 0;
     case WM_DPICHANGED:
         return on_fixed_layout_dpi_changed(window, wparam, lparam);
     default:

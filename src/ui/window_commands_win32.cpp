@@ -10,8 +10,10 @@
 #include "pipeline/launch_worker_win32.h"
 #include "pipeline/verify_worker_win32.h"
 #include "ui/bug_report_win32.h"
+#include "ui/default_button_win32.h"
 #include "ui/disk_space_win32.h"
 #include "ui/game_data_repair_win32.h"
+#include "ui/keyboard_focus_win32.h"
 #include "ui/settings_readback_win32.h"
 #include "ui/shortcut_launch_win32.h"
 #include "ui/source_dialog_win32.h"
@@ -33,18 +35,31 @@ inline constexpr DWORD session_end_wait_ms = 4000;
 inline constexpr wchar_t verify_busy_reason[] = L"Verifying the game data...";
 inline constexpr wchar_t repair_busy_reason[] = L"Repairing the game data...";
 
-void enable_buttons(const main_window_state& state, BOOL enable) {
-    if (state.launch_button) EnableWindow(state.launch_button, enable);
-    if (state.save_button) EnableWindow(state.save_button, enable);
-    if (state.verify_button) EnableWindow(state.verify_button, enable);
-    if (state.report_button) EnableWindow(state.report_button, enable);
+// Captions with their Alt keys: Alt+L launches, Alt+A cancels.
+inline constexpr wchar_t launch_caption[] = L"&Launch";
+inline constexpr wchar_t cancel_caption[] = L"C&ancel";
+
+// Save, Verify and Save report, which wait while a job runs.
+void enable_other_buttons(main_window_state& state, bool enable) {
+    for (HWND button : {state.save_button, state.verify_button, state.report_button}) {
+        if (!button) continue;
+        if (enable) {
+            EnableWindow(button, TRUE);
+        } else {
+            disable_keeping_focus(state, button);
+        }
+    }
 }
 
 // The Launch button's two faces: Cancel while a job can still be stopped.
-void show_launch_button(const main_window_state& state, const wchar_t* text, BOOL enable) {
+void show_launch_button(main_window_state& state, const wchar_t* text, BOOL enable) {
     if (!state.launch_button) return;
     SetWindowTextW(state.launch_button, text);
-    EnableWindow(state.launch_button, enable);
+    if (enable) {
+        EnableWindow(state.launch_button, TRUE);
+    } else {
+        disable_keeping_focus(state, state.launch_button);
+    }
 }
 
 // Ends the questions of a Launch that starts no job. A close request that
@@ -86,7 +101,7 @@ void launch_after_questions(main_window_state& state, game_data_source source, b
 // Sets the stop; the status says so unless a close request holds the line.
 void ask_job_to_stop(main_window_state& state) {
     stop_job(&state.job);
-    show_launch_button(state, L"Cancel", FALSE);
+    show_launch_button(state, cancel_caption, FALSE);
 }
 
 }  // namespace
@@ -174,8 +189,12 @@ void show_job_started(main_window_state& state, unique_handle thread, std::share
     enter_job_preparing(&state.job, state.window, std::move(thread), std::move(stop), busy_reason);
     follow_shortcut_launch(state);
     // Queued messages of the job are handled after this, so its first status is never overwritten.
-    enable_buttons(state, FALSE);
-    show_launch_button(state, L"Cancel", can_stop ? TRUE : FALSE);
+    // The focus goes to Cancel, wherever the job was started from (Enter in
+    // a settings field, or Verify, which is disabled next).
+    show_launch_button(state, cancel_caption, can_stop ? TRUE : FALSE);
+    if (can_stop) focus_control(state, state.launch_button);
+    enable_other_buttons(state, false);
+    show_default_button(state, GetFocus());
     set_status(state, L"Working...");
 }
 
@@ -196,8 +215,10 @@ void finish_job(main_window_state& state) {
         DestroyWindow(state.window);
         return;
     }
-    show_launch_button(state, L"Launch", TRUE);
-    enable_buttons(state, TRUE);
+    show_launch_button(state, launch_caption, TRUE);
+    enable_other_buttons(state, true);
+    return_focus_to_launch(state);
+    show_default_button(state, GetFocus());
     set_status(state, L"Ready");
     if (!state.damaged_game_data.empty()) {
         offer_repair(state, std::exchange(state.damaged_game_data, {}));
@@ -220,7 +241,7 @@ void follow_game(main_window_state& state) {
         log_line(L"The game had already started.");
         if (!state.job.close_pending) set_status(state, status_text_of(launch_phase::launching_game));
     }
-    show_launch_button(state, L"Launch", FALSE);
+    show_launch_button(state, launch_caption, FALSE);
     if (!state.launcher->config.hide_when_ready || state.minimised_for_game) return;
     // Minimised rather than hidden: the launcher stays in the taskbar, where
     // the player can reach it (and close it) while the game runs.

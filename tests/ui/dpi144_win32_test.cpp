@@ -12,10 +12,23 @@
 #include "source_window_seen_win32.h"
 #include "support/process_win32.h"
 #include "ui/source_dialog_win32.h"
+#include "ui/work_area_win32.h"
 
 namespace {
 
 constexpr char not_at_144[] = "this binary must run in a prefix at 144 DPI (QOR_WINE_DPI=144)";
+
+// The work area that the virtual display cannot give.
+RECT g_work_area{};
+bool given_work_area(HWND, RECT* area) {
+    *area = g_work_area;
+    return true;
+}
+
+bool contains(const RECT& outer, const RECT& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
 
 }  // namespace
 
@@ -91,4 +104,36 @@ TEST_F(LauncherWindow, At144DpiTheSourceWindowIsOneAndAHalfTimesItsSize) {
     EXPECT_EQ(seen.outer.right - seen.outer.left, 705);
     EXPECT_EQ(seen.outer.bottom - seen.outer.top, 345);
     expect_source_places_at_144(seen);
+}
+
+// A Steam Deck's 1280 by 800 screen at 150 %, with its 72-pixel taskbar
+// below or above: the 1140 by 780 minimum does not fit. The window opens
+// inside the work area, cannot be made taller than it, and its bottom row
+// (status, Save, Verify, Launch) is whole on the screen.
+TEST_F(LauncherWindow, At144DpiOnA1280By800ScreenTheWindowFitsTheWorkArea) {
+    set_work_area_query(given_work_area);
+    for (const RECT& work : {RECT{0, 0, 1280, 728}, RECT{0, 72, 1280, 800}}) {
+        SCOPED_TRACE(testing::Message() << "work area from y " << work.top << " to " << work.bottom);
+        g_work_area = work;
+        open_window(two_rows_ini);
+        ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
+        RECT outer{};
+        GetWindowRect(window, &outer);
+        EXPECT_TRUE(contains(work, outer)) << outer.left << "," << outer.top << " " << outer.right << ","
+                                           << outer.bottom;
+        MINMAXINFO info{};
+        SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(info.ptMinTrackSize.x, 1140);
+        EXPECT_EQ(info.ptMinTrackSize.y, 728);
+        RECT client{};
+        GetClientRect(window, &client);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        for (int id : {IDC_STATUS, IDC_SAVE, IDC_VERIFY, IDC_LAUNCH}) {
+            RECT r{};
+            GetWindowRect(control(id), &r);
+            EXPECT_TRUE(contains(client, r) && contains(work, r)) << "control " << id << " at " << r.top;
+        }
+        close_window();
+    }
+    set_work_area_query(nullptr);
 }

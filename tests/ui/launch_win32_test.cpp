@@ -14,6 +14,7 @@
 #include "pipeline/game_data_check_win32.h"
 #include "support/process_win32.h"
 #include "ui/disk_space_win32.h"
+#include "ui/main_window_win32.h"
 #include "ui/source_dialog_pickers_win32.h"
 #include "ui/source_dialog_win32.h"
 
@@ -58,6 +59,16 @@ protected:
         drain_log();
         return view_text().find(line) != std::wstring::npos;
     }
+    // A key pressed where the focus is, as the message loop gets it from the
+    // keyboard (with Alt: a system key). Only the key's messages are handled,
+    // so the window is seen as the key left it, before the job's own messages.
+    void press_key(WORD key, bool alt = false) {
+        PostMessageW(GetFocus(), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, alt ? (1 | 1 << 29) : 1);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+            dispatch_launcher_message(window, &message);
+        }
+    }
 
     HHOOK hook = nullptr;
 };
@@ -74,10 +85,10 @@ TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
     EXPECT_EQ(status(), L"Working...");
     EXPECT_FALSE(IsWindowEnabled(control(IDC_SAVE)));
     EXPECT_FALSE(IsWindowEnabled(control(IDC_REPORT)));
-    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Cancel");
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"C&ancel");
     EXPECT_TRUE(IsWindowEnabled(control(IDC_LAUNCH)));
     ASSERT_TRUE(pump_until([this] { return game_running(); }, 60000));
-    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Launch");
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"&Launch");
     EXPECT_FALSE(IsWindowEnabled(control(IDC_LAUNCH))) << "the game runs: nothing left to cancel";
     wait_until_idle();
 
@@ -98,6 +109,31 @@ TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
     press(IDC_LAUNCH);
     EXPECT_EQ(status(), L"Working...");
     wait_until_idle();
+}
+
+// Launched from the keyboard, the focus stays with Launch: on it while it
+// reads Cancel, in the log view while the game runs and Launch is disabled
+// (Tab goes on from there), and back on Launch at the end. Verify, which a
+// job disables, hands its focus to Cancel first.
+TEST_F(Launch, TheKeyboardFocusStaysWithLaunchThroughAJob) {
+    open("", "QOR_STANDIN_WINDOW_MS=1500\r\n", true);
+    SetForegroundWindow(window);
+    SetFocus(row(std::size_t{0}).input);
+    press_key(VK_RETURN);  // in a settings field: Launch is the default button
+    ASSERT_TRUE(job_runs()) << "Enter in a settings field did not launch";
+    EXPECT_EQ(GetFocus(), control(IDC_LAUNCH));
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"C&ancel");
+    ASSERT_TRUE(pump_until([this] { return game_running(); }, 60000));
+    EXPECT_EQ(GetFocus(), control(IDC_LOG));
+    wait_until_idle();
+    EXPECT_EQ(GetFocus(), control(IDC_LAUNCH));
+
+    SetFocus(control(IDC_VERIFY));
+    press_key(VK_RETURN);
+    EXPECT_TRUE(GetFocus() == control(IDC_LAUNCH)) << "focus on " << testing::PrintToString(class_name_of(GetFocus()));
+    wait_until_idle();
+    EXPECT_EQ(GetFocus(), control(IDC_LAUNCH));
+    EXPECT_TRUE(logged(L"Verify game data button clicked.\r"));
 }
 
 TEST_F(Launch, HideWhenReadyMinimisesWhileTheGameRunsAndComesBack) {
@@ -167,7 +203,7 @@ TEST_F(Launch, ACancelTooLateSaysSoAndTheStatusFollowsTheGame) {
     press(IDC_LAUNCH);
     // The window hears nothing meanwhile: the game starts while Launch is still Cancel.
     ASSERT_TRUE(wait_until([] { return children_running(L"qord.exe") > 0; }, 60000)) << "the game never started";
-    ASSERT_EQ(text_of(control(IDC_LAUNCH)), L"Cancel");
+    ASSERT_EQ(text_of(control(IDC_LAUNCH)), L"C&ancel");
     press(IDC_LAUNCH);
     EXPECT_EQ(status(), L"Stopping the launch...");
     ASSERT_TRUE(pump_until([this] { return game_running(); }, 10000));
@@ -280,8 +316,8 @@ namespace {
 // it can be stopped in the middle.
 class StoppableLaunch : public Launch {
 protected:
-    void open_stalling() {
-        open_window("[launcher]\r\nconvert_dialog=true\r\n");
+    void open_stalling(bool shown = false) {
+        open_window("[launcher]\r\nconvert_dialog=true\r\n", shown);
         g_watched = window;
         make_dirs(launcher.paths.dialog_path);
         make_dirs(folder / L"utils");
@@ -317,13 +353,34 @@ void answer_box(modal_watch* watch, int id) {
 TEST_F(StoppableLaunch, CancelEndsTheRunningToolAndReturnsToReady) {
     open_stalling();
     press(IDC_LAUNCH);
-    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Cancel");
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"C&ancel");
     ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
     press(IDC_LAUNCH);
     EXPECT_FALSE(IsWindowEnabled(control(IDC_LAUNCH))) << "one stop is enough";
     wait_until_idle();
-    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Launch");
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"&Launch");
     EXPECT_TRUE(IsWindowEnabled(control(IDC_SAVE)));
+    expect_stopped_cleanly("Cancel button clicked.");
+}
+
+// While the launch prepares, Enter in a settings field leaves it alone
+// (Launch reads Cancel then and is no default); Alt+A cancels it, and the
+// focus that the disabled Cancel hands to the log view is back on Launch at the end.
+TEST_F(StoppableLaunch, EnterInAFieldLeavesTheLaunchAndAltACancelsIt) {
+    open_stalling(true);
+    SetForegroundWindow(window);
+    press(IDC_LAUNCH);
+    ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
+    EXPECT_EQ(GetFocus(), control(IDC_LAUNCH));
+    SetFocus(GetDlgItem(control(IDC_SETTINGS_PANEL), IDC_RESOLUTION));
+    press_key(VK_RETURN);
+    EXPECT_TRUE(job_runs());
+    EXPECT_EQ(log_file().find("Cancel button clicked."), std::string::npos);
+    press_key('A', true);
+    EXPECT_EQ(status(), L"Stopping the launch...") << log_file();
+    EXPECT_EQ(GetFocus(), control(IDC_LOG));
+    wait_until_idle();
+    EXPECT_EQ(GetFocus(), control(IDC_LAUNCH));
     expect_stopped_cleanly("Cancel button clicked.");
 }
 
@@ -408,7 +465,7 @@ TEST_F(Launch, VerifyNamesWhatDiffersAndAsksBeforeARepair) {
         PostMessageW(box, WM_COMMAND, IDNO, 0);
     });
     press(IDC_VERIFY);
-    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"Cancel");
+    EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"C&ancel");
     EXPECT_FALSE(IsWindowEnabled(control(IDC_VERIFY)));
     wait_until_idle();
     EXPECT_TRUE(watch.finish());

@@ -121,3 +121,40 @@ TEST(Layout, ScrollOffsetClampAndReveal) {
     EXPECT_EQ(scroll_offset_to_reveal(100, 400, 600, 628), 228);  // below: its bottom at the page's bottom
     EXPECT_EQ(scroll_offset_to_reveal(0, 20, 50, 80), 50);        // taller than the page: its top
 }
+
+// A Steam Deck's screen (1280 by 800) at 150 %: the taskbar leaves 1280 by
+// 728, less than the 1140 by 780 minimum at 144 DPI.
+TEST(Layout, TheMinimumAndTheOpeningRectangleStayWithinTheWorkArea) {
+    EXPECT_EQ(min_size_within({1140, 780}, {1280, 728}), (window_size{1140, 728}));
+    EXPECT_EQ(min_size_within({760, 520}, {1920, 1040}), (window_size{760, 520}));
+    EXPECT_EQ(min_size_within({1520, 1040}, {1280, 728}), (window_size{1280, 728}));
+
+    struct {
+        const char* what;
+        placement window, work, fitted;
+    } cases[] = {
+        {"fits: stays", {100, 50, 960, 720}, {0, 0, 1920, 1040}, {100, 50, 960, 720}},
+        {"too tall: cut, moved up", {26, 26, 1140, 780}, {0, 0, 1280, 728}, {26, 0, 1140, 728}},
+        {"past the right edge: moved left", {400, 0, 1140, 700}, {0, 0, 1280, 728}, {140, 0, 1140, 700}},
+        {"taskbar on top: below it", {0, 0, 1140, 700}, {0, 72, 1280, 728}, {0, 72, 1140, 700}},
+        {"larger both ways, second monitor", {1500, -20, 2000, 900}, {1280, 0, 1280, 728}, {1280, 0, 1280, 728}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fit_within(c.window, c.work), c.fitted) << c.what;
+}
+
+// Below the minimum the settings and the log give up their height; the
+// bottom row (status, Save, Verify, Launch) keeps its size at the bottom.
+TEST(Layout, AWindowBelowTheMinimumKeepsItsBottomRowInside) {
+    for (auto [width, height] : {std::pair{1264, 655}, {1140, 300}}) {
+        const main_placements p = place_main_controls(width, height, 144);
+        SCOPED_TRACE(testing::Message() << width << " by " << height);
+        for (const placement& b : {p.status_label, p.save_button, p.verify_button, p.launch_button}) {
+            EXPECT_GE(b.x, 0);
+            EXPECT_LE(b.x + b.width, width);
+            EXPECT_EQ(b.y + b.height, height - 18 - 5);  // the margin and the lower part of the bar's spare 9
+            EXPECT_EQ(b.height, 42);
+        }
+        EXPECT_EQ(p.settings_panel.height, height - 2 * 18 - 66);
+        EXPECT_LT(p.settings_panel.y + p.settings_panel.height, p.launch_button.y);
+    }
+}

@@ -77,10 +77,10 @@ TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
         // The rich edit control keeps WS_VSCROLL to itself: it shows the bar when the text needs it.
         {control(IDC_LOG), window, L"RICHEDIT50W", L"", ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE, WS_EX_CLIENTEDGE},
         {control(IDC_STATUS), window, L"Static", L"Ready", 0, 0},
-        {control(IDC_LAUNCH), window, L"Button", L"Launch", BS_PUSHBUTTON, 0},
-        {control(IDC_SAVE), window, L"Button", L"Save", BS_PUSHBUTTON, 0},
-        {control(IDC_VERIFY), window, L"Button", L"Verify game data", BS_PUSHBUTTON | WS_TABSTOP, 0},
-        {control(IDC_REPORT), window, L"Button", L"Save report", BS_PUSHBUTTON | WS_TABSTOP, 0},
+        {control(IDC_LAUNCH), window, L"Button", L"&Launch", BS_DEFPUSHBUTTON, 0},
+        {control(IDC_SAVE), window, L"Button", L"&Save", BS_PUSHBUTTON, 0},
+        {control(IDC_VERIFY), window, L"Button", L"&Verify game data", BS_PUSHBUTTON | WS_TABSTOP, 0},
+        {control(IDC_REPORT), window, L"Button", L"Save &report", BS_PUSHBUTTON | WS_TABSTOP, 0},
         {panel, window, L"Static", L"", WS_VSCROLL, WS_EX_CLIENTEDGE},
         // The combo box draws its own edge and drops WS_EX_CLIENTEDGE at creation.
         {combo, panel, L"ComboBox", L"", WS_TABSTOP | CBS_DROPDOWNLIST, 0},
@@ -104,7 +104,7 @@ TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
     EXPECT_TRUE(log_font.face == L"Consolas" || log_font.face == L"Courier New") << testing::PrintToString(log_font.face);
     EXPECT_EQ(log_font.pixels, std::abs(message_font.lfHeight));
     EXPECT_TRUE(view_draws_monospace(control(IDC_LOG)));
-    EXPECT_EQ(GetWindowLongPtrW(control(IDC_LAUNCH), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+    EXPECT_EQ(GetWindowLongPtrW(control(IDC_LAUNCH), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     const std::vector<HWND> statics = child_windows(panel, L"Static");
     ASSERT_FALSE(statics.empty());
     EXPECT_EQ(text_of(statics.front()), L"Resolution");

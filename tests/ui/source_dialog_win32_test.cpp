@@ -121,8 +121,8 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
         std::vector<int> ids;
         std::vector<RECT> places;
         bool system_font = true;
-        std::vector<int> focus;  // at start, after Tab, after Tab, after Escape
-        bool open_after_escape = false;
+        std::vector<int> focus;  // at start, after Tab, after Tab
+        bool closed_by_escape = false;
     } s;
     const bool result = ask([&](HWND window) {
         s.caption = window_text(window);
@@ -150,11 +150,10 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
             wait_until([&] { return focus_id() != before; }, 10000);
             s.focus.push_back(focus_id());
         }
+        // Escape is Cancel.
         PostMessageW(focus_of(ui_thread), WM_KEYDOWN, VK_ESCAPE, 0);
-        PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-        Sleep(300);
-        s.open_after_escape = IsWindow(window) && IsWindowVisible(window);
-        click(window, IDC_SOURCE_CANCEL);
+        s.closed_by_escape = wait_until([window] { return !IsWindow(window); }, 10000);
+        if (!s.closed_by_escape) click(window, IDC_SOURCE_CANCEL);
     });
 
     EXPECT_FALSE(result);
@@ -172,7 +171,7 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
                            L"extracts files into this launcher folder and uses about 700 MB of disk space.\n- "
                            L"Installed files: copies files from an existing Qor installation including save files "
                            L"into this launcher folder and also uses about 700 MB of disk space.",
-                           L"Installed files", L"GOG setup", L"Cancel"}));
+                           L"&Installed files", L"&GOG setup", L"C&ancel"}));
     EXPECT_EQ(s.ids, (std::vector<int>{0, IDC_SOURCE_INSTALLED, IDC_SOURCE_GOG, IDC_SOURCE_CANCEL}));
     const RECT places[] = {{16, 16, 446, 126}, {16, 150, 156, 180}, {168, 150, 308, 180}, {320, 150, 400, 180}};
     for (std::size_t i = 0; i < s.places.size() && i < 4; ++i) {
@@ -180,7 +179,7 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
     }
     EXPECT_TRUE(s.system_font);
     EXPECT_EQ(s.focus, (std::vector<int>{IDC_SOURCE_INSTALLED, IDC_SOURCE_GOG, IDC_SOURCE_CANCEL}));
-    EXPECT_TRUE(s.open_after_escape);
+    EXPECT_TRUE(s.closed_by_escape);
     EXPECT_EQ(g_picker_calls, 0);
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(find_own_window(source_choice_class), nullptr);
