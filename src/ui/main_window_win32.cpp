@@ -204,7 +204,7 @@ LRESULT on_launch_progress(main_window_state& state, LPARAM lparam) {
 // Work that can wait until the window is on the screen: the tooltips, and
 // what screen readers read beyond the controls' own texts (these start COM
 // and the annotation service).
-LRESULT on_after_start(const main_window_state& state) {
+LRESULT on_after_start(main_window_state& state) {
     add_env_tooltips(state);
     make_polite_live_region(state.status_label);
     set_accessible_name(state.log_view, L"Log");
