@@ -127,8 +127,10 @@ TEST_F(Keyboard, EnterAndAltLettersPressTheButtons) {
     ASSERT_TRUE(logged("Launch cancelled.\r\n", 2)) << log.text();
     EXPECT_TRUE(watch.finish()) << "Alt+L did not launch";
 
-    // Tab onto Save: the default frame moves with it, and Enter saves.
+    // Tab onto Save (past Save report): the default frame moves with it, and Enter saves.
     SetFocus(level());
+    type({VK_TAB});
+    ASSERT_TRUE(pump_until([this] { return GetFocus() == control(IDC_REPORT); }, 5000));
     type({VK_TAB});
     ASSERT_TRUE(pump_until([this] { return GetFocus() == control(IDC_SAVE); }, 5000));
     EXPECT_TRUE(is_default_button(control(IDC_SAVE)));

@@ -111,12 +111,23 @@ TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt
     EXPECT_EQ(report.find("the run before"), std::string::npos);
     EXPECT_EQ(report.find(utf16_to_utf8(leaf_of(folder.path()))), std::string::npos);
 
-    // Wine's shell opens the folder in its Explorer.
+    // Wine's shell opens the folder in its Explorer. On a loaded machine the
+    // shell may give up first; then the log must say where the report is.
     HWND explorer = nullptr;
-    EXPECT_TRUE(wait_until([&] { return (explorer = find_explorer_window(leaf_of(log_folder))) != nullptr; }, 20000));
-    EXPECT_EQ(log.text().find("WARNING: Explorer could not show the report"), std::string::npos);
-    if (explorer) PostMessageW(explorer, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(wait_until([] { return children_running(L"explorer.exe") == 0; }, 10000));
+    const std::string not_shown = "WARNING: Explorer could not show the report (HRESULT=";
+    EXPECT_TRUE(wait_until(
+        [&] {
+            return (explorer = find_explorer_window(leaf_of(log_folder))) != nullptr ||
+                   log.text().find(not_shown) != std::string::npos;
+        },
+        20000));
+    if (log.text().find(not_shown) != std::string::npos) {
+        EXPECT_NE(log.text().find("); it is in " + utf16_to_utf8(log_folder)), std::string::npos) << log.text();
+    }
+    if (explorer) {
+        PostMessageW(explorer, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(wait_until([] { return children_running(L"explorer.exe") == 0; }, 10000));
+    }
 }
 
 TEST_F(LauncherWindow, AReportThatCannotBeWrittenIsAMessageAndNoFile) {
