@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "common/scope_guard.h"
+#include "common/system_library_win32.h"
 #include "common/text.h"
 
 namespace {
@@ -34,7 +35,10 @@ bool show_setup_program_picker(HWND owner, std::wstring* path) {
     // The launcher's current folder stays its own: a picked folder would
     // otherwise stay in use, and could not be deleted, while it runs.
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameW(&dialog)) return false;
+    // Looked up when the picker opens: linking the common dialogs would load
+    // them, and what they pull in, at every start.
+    const auto open_file_name = system_function<decltype(&GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+    if (!open_file_name || !open_file_name(&dialog)) return false;
     *path = cut_text(file, path_capacity);
     return true;
 }

@@ -21,20 +21,22 @@ const std::string report_ini =
 // Under Wine 8 the shell call does not fail: it returns S_FALSE after about
 // 1.4 s and starts Wine's Explorer (explorer.exe with the folder), which
 // shows it in a window of this class titled with the folder's name.
+struct explorer_search {
+    const std::wstring* title;
+    HWND found;
+};
+
+BOOL CALLBACK match_explorer(HWND window, LPARAM parameter) {
+    auto* s = reinterpret_cast<explorer_search*>(parameter);
+    if (!IsWindowVisible(window) || class_name_of(window) != L"ExplorerWClass") return TRUE;
+    if (window_text(window) != *s->title) return TRUE;
+    s->found = window;
+    return FALSE;
+}
+
 HWND find_explorer_window(const std::wstring& title) {
-    struct search {
-        const std::wstring* title;
-        HWND found;
-    } s{&title, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto* s = reinterpret_cast<search*>(parameter);
-            if (!IsWindowVisible(window) || class_name_of(window) != L"ExplorerWClass") return TRUE;
-            if (window_text(window) != *s->title) return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&s));
+    explorer_search s{&title, nullptr};
+    EnumWindows(match_explorer, reinterpret_cast<LPARAM>(&s));
     return s.found;
 }
 
