@@ -270,13 +270,14 @@ tool_result run_tool(const std::wstring& program, const std::wstring& arguments,
 
 tool_result run_tool_until(const std::wstring& program, const std::wstring& arguments,
                            const std::wstring& working_folder, HANDLE stop,
-                           const std::function<void()>& while_running, std::wstring* output) {
+                           const std::function<void()>& while_running, std::wstring* output,
+                           std::size_t command_capacity) {
     tool_result result;
     if (stop_requested(stop)) {
         result.stopped = true;
         return result;
     }
-    std::wstring command = build_command_line(program, arguments);
+    std::wstring command = build_command_line(program, arguments, command_capacity);
 
     std::shared_ptr<output_capture> capture;
     if (output) capture = std::make_shared<output_capture>();
