@@ -8,10 +8,10 @@
 //   launcher      convert_dialog_audio
 // Prints each time, the best of each and the ratio launcher / one process
 // (the goal is at most 0.8), and whether every output of the other two ways
-// is byte for byte what the one-file command makes. Beyond 40 files one by
-// one is left out (it takes minutes); the one-file command then makes every
-// tenth file once, for the comparison.
-//   QOR_FFMPEG_EXE=<ffmpeg.exe> dialog_bench [ROUNDS] [FILES]   (default 3, 40)
+// is byte for byte what the one-file command makes. Beyond 40 files, or
+// with ONE_BY_ONE 0, one by one is left out (it takes minutes); the one-file
+// command then makes every tenth file once, for the comparison.
+//   QOR_FFMPEG_EXE=<ffmpeg.exe> dialog_bench [ROUNDS] [FILES] [ONE_BY_ONE]   (default 3, 40, 1)
 #include <windows.h>
 
 #include <algorithm>
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
                 b.files, runs, sizes.size(), *std::min_element(sizes.begin(), sizes.end()),
                 *std::max_element(sizes.begin(), sizes.end()));
 
-    const bool with_one_by_one = b.files <= one_by_one_files;
+    const bool with_one_by_one = b.files <= one_by_one_files && (argc <= 3 || std::atoi(argv[3]) != 0);
     // What the one-file command makes: every file when one by one takes part, else every tenth.
     std::vector<std::string> reference(b.names.size());
     if (!with_one_by_one) {
@@ -234,6 +234,13 @@ int main(int argc, char** argv) {
                     best(ways[2]));
         std::printf("launcher / one process %.2f (goal: at most 0.80)", best(ways[2]) / best(ways[1]));
         if (with_one_by_one) std::printf("; one by one / launcher %.2f", best(ways[0]) / best(ways[2]));
+        // On a shared machine the median says more than the best round.
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        };
+        std::printf("\nmedian: one process %.0f ms, launcher %.0f ms, launcher / one process %.2f",
+                    median(ways[1].times), median(ways[2].times), median(ways[2].times) / median(ways[1].times));
         std::printf("\noutputs byte for byte those of the one-file command%s: one process %s, launcher %s\n",
                     with_one_by_one ? "" : " (every tenth file)", ways[1].identical ? "yes" : "NO",
                     ways[2].identical ? "yes" : "NO");
