@@ -30,7 +30,8 @@ struct pipe_reader {
     std::shared_ptr<output_capture> capture;  // null: the log
 };
 
-void deliver(output_capture* capture, std::wstring_view text) {
+// utf8: the bytes text was decoded from as UTF-8; empty when they were not UTF-8.
+void deliver(output_capture* capture, std::wstring_view text, std::string_view utf8) {
     if (capture) {
         const lock_hold hold(&capture->guard);
         if (!capture->taken) {
@@ -38,7 +39,11 @@ void deliver(output_capture* capture, std::wstring_view text) {
             return;
         }
     }
-    log_append(text);
+    if (utf8.empty()) {
+        log_append(text);
+    } else {
+        log_append_decoded(text, utf8);
+    }
 }
 
 std::wstring take_captured(output_capture* capture) {
@@ -62,10 +67,14 @@ void log_decoded(output_decoder* d, const char* bytes, DWORD count) {
     const int size = static_cast<int>(count);
     const int capacity = static_cast<int>(std::size(d->text) - 1);
     int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, size, d->text, capacity);
-    if (units <= 0) units = MultiByteToWideChar(CP_ACP, 0, bytes, size, d->text, capacity);
+    std::string_view utf8(bytes, count);
+    if (units <= 0) {
+        utf8 = {};
+        units = MultiByteToWideChar(CP_ACP, 0, bytes, size, d->text, capacity);
+    }
     if (units <= 0) return;  // neither decodes: the piece is dropped
     d->text[units] = L'\0';
-    deliver(d->capture, std::wstring_view(d->text, static_cast<std::size_t>(units)));
+    deliver(d->capture, std::wstring_view(d->text, static_cast<std::size_t>(units)), utf8);
 }
 
 // Decodes the kept bytes and the got bytes just read behind them. A piece
@@ -270,13 +279,14 @@ tool_result run_tool(const std::wstring& program, const std::wstring& arguments,
 
 tool_result run_tool_until(const std::wstring& program, const std::wstring& arguments,
                            const std::wstring& working_folder, HANDLE stop,
-                           const std::function<void()>& while_running, std::wstring* output) {
+                           const std::function<void()>& while_running, std::wstring* output,
+                           std::size_t command_capacity) {
     tool_result result;
     if (stop_requested(stop)) {
         result.stopped = true;
         return result;
     }
-    std::wstring command = build_command_line(program, arguments);
+    std::wstring command = build_command_line(program, arguments, command_capacity);
 
     std::shared_ptr<output_capture> capture;
     if (output) capture = std::make_shared<output_capture>();

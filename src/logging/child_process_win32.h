@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/unique_handle.h"
+#include "logging/command_line.h"
 
 struct tool_result {
     bool started = false;               // the child process was created
@@ -88,10 +89,11 @@ tool_result run_tool(const std::wstring& program, const std::wstring& arguments,
 // given, receives the tool's output instead of the log, for a caller that
 // runs tools side by side and logs each one's text beside its own lines;
 // what a process the tool started writes after the reader's grace goes to
-// the log.
+// the log. The command line is cut to command_capacity - 1 units.
 tool_result run_tool_until(const std::wstring& program, const std::wstring& arguments,
                            const std::wstring& working_folder, HANDLE stop,
-                           const std::function<void()>& while_running = {}, std::wstring* output = nullptr);
+                           const std::function<void()>& while_running = {}, std::wstring* output = nullptr,
+                           std::size_t command_capacity = command_line_capacity);
 inline constexpr DWORD tool_tick_ms = 500;
 
 // The job every tool runs in: made once, never closed, and set to end its

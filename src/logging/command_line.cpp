@@ -30,13 +30,13 @@ void append_argument(std::wstring* command, std::wstring_view argument) {
     *command += quote_argument(argument);
 }
 
-std::wstring build_command_line(std::wstring_view program, std::wstring_view arguments) {
+std::wstring build_command_line(std::wstring_view program, std::wstring_view arguments, std::size_t capacity) {
     std::wstring line = L"\"";
-    line += program.substr(0, command_line_capacity);
+    line += program.substr(0, capacity);
     line += L'"';
     if (!arguments.empty()) {
         line += L' ';
-        line += arguments.substr(0, command_line_capacity);
+        line += arguments.substr(0, capacity);
     }
-    return cut_text(line, command_line_capacity);
+    return cut_text(line, capacity);
 }

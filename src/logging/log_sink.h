@@ -29,6 +29,9 @@ void set_log_window(HWND window);
 void set_log_pending_limit(std::uint32_t ring_buffer_bytes);
 
 void log_append(std::wstring_view text);
+// log_append for text that was decoded from utf8 as it stands (a child's
+// output): the file takes those bytes, without encoding the text again.
+void log_append_decoded(std::wstring_view text, std::string_view utf8);
 void log_line(std::wstring_view text);
 void log_kv(std::wstring_view key, std::wstring_view value);
 // Reads GetLastError first: "<text> (GetLastError=<code>) <system text>".

@@ -51,6 +51,11 @@ void close_file_locked() {
     g_sink.file_open = false;
 }
 
+void write_utf8_to_file(std::string_view utf8) {
+    const lock_hold hold(&g_sink.file_guard);
+    if (g_sink.file_handle != INVALID_HANDLE_VALUE) write_all(g_sink.file_handle, utf8);
+}
+
 void write_to_file(std::wstring_view text) {
     if (!g_sink.file_open || text.size() > INT_MAX / 3) return;
     const int units = static_cast<int>(text.size());
@@ -58,12 +63,7 @@ void write_to_file(std::wstring_view text) {
     char* utf8 = bytes > 0 ? new (std::nothrow) char[static_cast<std::size_t>(bytes)] : nullptr;
     if (!utf8) return;
     WideCharToMultiByte(CP_UTF8, 0, text.data(), units, utf8, bytes, nullptr, nullptr);
-    {
-        const lock_hold hold(&g_sink.file_guard);
-        if (g_sink.file_handle != INVALID_HANDLE_VALUE) {
-            write_all(g_sink.file_handle, std::string_view(utf8, static_cast<std::size_t>(bytes)));
-        }
-    }
+    write_utf8_to_file(std::string_view(utf8, static_cast<std::size_t>(bytes)));
     delete[] utf8;
 }
 
@@ -133,17 +133,37 @@ void set_log_pending_limit(std::uint32_t ring_buffer_bytes) {
     g_sink.pending_bound = pending_bound_for(ring_buffer_bytes);
 }
 
-void log_append(std::wstring_view text) {
+namespace {
+
+// utf8, when given, is text as UTF-8, which the file takes as it is.
+void append_entry(std::wstring_view text, const std::string_view* utf8) {
     // Callers often log and then report GetLastError: logging must not change it.
     const DWORD saved_error = GetLastError();
-    text = entry_text(text);
     if (!text.empty()) {
-        write_to_file(text);
+        if (utf8) {
+            if (g_sink.file_open) write_utf8_to_file(*utf8);
+        } else {
+            write_to_file(text);
+        }
         take_game_output(text);  // the game's own output goes to its file too
         const HWND window = g_sink.main_window;
         if (window && queue_for_view(text)) notify(window);
     }
     SetLastError(saved_error);
+}
+
+}  // namespace
+
+void log_append(std::wstring_view text) { append_entry(entry_text(text), nullptr); }
+
+void log_append_decoded(std::wstring_view text, std::string_view utf8) {
+    const std::wstring_view entry = entry_text(text);
+    // A NUL ends the entry: the rare text that holds one is encoded afresh rather than its bytes cut.
+    if (entry.size() != text.size()) {
+        append_entry(entry, nullptr);
+        return;
+    }
+    append_entry(entry, &utf8);
 }
 
 void log_line(std::wstring_view text) { log_append(format_log_line(text)); }

@@ -25,30 +25,24 @@ std::wstring output_part(std::size_t input, std::wstring_view source) {
 
 std::size_t ceil_div(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
 
-}  // namespace
-
-std::size_t conversion_runs_at_once(std::uint32_t logical_processors) {
-    return std::clamp<std::size_t>(logical_processors, 1, max_runs_at_once);
+std::size_t decimal_digits(std::size_t n) {
+    std::size_t digits = 1;
+    for (; n >= 10; n /= 10) ++digits;
+    return digits;
 }
 
-std::vector<dialog_batch> plan_dialog_batches(const std::vector<std::wstring>& sources, std::size_t program_length,
-                                              std::size_t runs_at_once) {
+// Consecutive batches of at most per_batch files, each closed early when
+// the next file would take its command line past the budget. lengths[k]:
+// what file k adds to a line, but for the digits of its input number.
+std::vector<dialog_batch> split_in_order(const std::vector<std::size_t>& lengths, std::size_t fixed,
+                                         std::size_t per_batch) {
     std::vector<dialog_batch> plan;
-    const std::size_t total = sources.size();
-    if (total == 0) return plan;
-    const std::size_t runs = std::max<std::size_t>(runs_at_once, 1);
-    const std::size_t rounds = ceil_div(total, runs * max_files_per_batch);
-    const std::size_t per_batch = ceil_div(total, rounds * runs);
-    // "program" and the blank before the arguments
-    const std::size_t fixed = program_length + 3 + quiet_options.size();
-
     std::size_t next = 0;
-    while (next < total) {
+    while (next < lengths.size()) {
         dialog_batch batch{next, 0};
         std::size_t length = fixed;
-        while (batch.count < per_batch && next < total) {
-            const std::size_t more =
-                input_part(sources[next]).size() + output_part(batch.count, sources[next]).size();
+        while (batch.count < per_batch && next < lengths.size()) {
+            const std::size_t more = lengths[next] + decimal_digits(batch.count);
             if (batch.count > 0 && length + more > batch_command_budget) break;
             length += more;
             ++batch.count;
@@ -57,6 +51,32 @@ std::vector<dialog_batch> plan_dialog_batches(const std::vector<std::wstring>& s
         plan.push_back(batch);
     }
     return plan;
+}
+
+}  // namespace
+
+std::size_t conversion_runs_at_once(std::uint32_t logical_processors) {
+    return std::clamp<std::size_t>(logical_processors, 1, max_runs_at_once);
+}
+
+std::vector<dialog_batch> plan_dialog_batches(const std::vector<std::wstring>& sources, std::size_t program_length,
+                                              std::size_t runs_at_once) {
+    const std::size_t total = sources.size();
+    if (total == 0) return {};
+    const std::size_t runs = std::max<std::size_t>(runs_at_once, 1);
+    // "program" and the blank before the arguments
+    const std::size_t fixed = program_length + 3 + quiet_options.size();
+    std::vector<std::size_t> lengths;
+    lengths.reserve(total);
+    for (const std::wstring& source : sources) {
+        lengths.push_back(input_part(source).size() + output_part(0, source).size() - 1);
+    }
+    // One more round at a time until the even share fits every run's line;
+    // at one file a batch it always does.
+    for (std::size_t batches = runs * ceil_div(total, runs * max_files_per_batch);; batches += runs) {
+        std::vector<dialog_batch> plan = split_in_order(lengths, fixed, ceil_div(total, batches));
+        if (plan.size() <= batches) return plan;
+    }
 }
 
 std::wstring dialog_temp_path(std::wstring_view source) {

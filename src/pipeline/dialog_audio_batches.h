@@ -14,13 +14,14 @@
 inline constexpr std::size_t max_runs_at_once = 32;
 std::size_t conversion_runs_at_once(std::uint32_t logical_processors);
 
-// ffmpeg opens every input and output of a run when it starts: a run
-// converts at most this many files, so it holds at most twice as many open.
-inline constexpr std::size_t max_files_per_batch = 16;
-// The whole command line of a run, program included, stays within this many
-// units: half of the 8191 that the tool runner keeps, far from the system's
-// 32767. A file with two paths of 1039 units still fits alone.
-inline constexpr std::size_t batch_command_budget = 4096;
+// ffmpeg opens every input and output of a run when it starts, and reads
+// each input on a thread of its own: a run converts at most this many files,
+// so it holds at most twice as many open, far below the C runtime's 2048.
+inline constexpr std::size_t max_files_per_batch = 256;
+// The whole command line of a run, program included, stays within what
+// CreateProcessW takes (32767 units with the terminator). A file with two
+// paths of 1039 units still fits many times over.
+inline constexpr std::size_t batch_command_budget = 32766;
 
 // sources[first] to sources[first + count - 1], converted by one run.
 struct dialog_batch {
@@ -29,10 +30,11 @@ struct dialog_batch {
 };
 
 // Splits sources (full paths, in the order the folder lists them) into
-// consecutive batches of at least one file: as few rounds of runs_at_once
-// runs as max_files_per_batch allows, the files shared evenly among the
-// runs of those rounds, and a batch closed early when its command line
-// (with a program path of program_length units) would pass the budget.
+// consecutive batches of at least one file, shared evenly: one batch per run
+// at once, so each run pays one ffmpeg start, and further whole rounds of
+// runs_at_once batches only while a batch would hold more than
+// max_files_per_batch files or its command line (with a program path of
+// program_length units) would pass the budget.
 std::vector<dialog_batch> plan_dialog_batches(const std::vector<std::wstring>& sources, std::size_t program_length,
                                               std::size_t runs_at_once);
 

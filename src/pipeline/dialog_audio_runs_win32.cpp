@@ -31,7 +31,8 @@ struct dialog_batch_run {
 // and so does ffmpeg's text, for the log once the results are taken.
 void run_dialog_batch(dialog_batch_run* run) {
     run->output.clear();
-    run->tool = run_tool_until(*run->ffmpeg_path, run->arguments, *run->folder, run->stop, {}, &run->output);
+    run->tool = run_tool_until(*run->ffmpeg_path, run->arguments, *run->folder, run->stop, {}, &run->output,
+                               system_command_line_capacity);
     const bool exited_well = run->tool.started && run->tool.exit_code == 0;
     run->converted.clear();
     for (const std::wstring& temp : run->temps) run->converted.push_back(exited_well && is_file(temp));

@@ -1,13 +1,17 @@
 // The dialog conversion against one ffmpeg process that converts every file:
-// 40 dialog WAVs of 2 s (stereo, 16 bit, 44.1 kHz), converted in one run
+// FILES dialog WAVs of 2 s (stereo, 16 bit, 44.1 kHz), converted in one run
 // three ways, each on fresh copies, in a rotating order over the rounds:
 //   one by one    one ffmpeg process per file, in a row (the launcher before batches)
-//   one process   one ffmpeg process converting all 40 (one -i and one output per file)
+//   one process   one ffmpeg process converting all of them (one -i and one output
+//                 per file, named relative to the folder so that 400 still fit
+//                 one command line)
 //   launcher      convert_dialog_audio
 // Prints each time, the best of each and the ratio launcher / one process
-// (the goal is at most 1.5), and whether every output of the other two ways
-// is byte for byte what one by one made.
-//   QOR_FFMPEG_EXE=<ffmpeg.exe> dialog_bench [ROUNDS]   (default 3)
+// (the goal is at most 0.8), and whether every output of the other two ways
+// is byte for byte what the one-file command makes. Beyond 40 files, or
+// with ONE_BY_ONE 0, one by one is left out (it takes minutes); the one-file
+// command then makes every tenth file once, for the comparison.
+//   QOR_FFMPEG_EXE=<ffmpeg.exe> dialog_bench [ROUNDS] [FILES] [ONE_BY_ONE]   (default 3, 40, 1)
 #include <windows.h>
 
 #include <algorithm>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "logging/child_process_win32.h"
+#include "logging/command_line.h"
 #include "logging/log_sink.h"
 #include "pipeline/dialog_audio_batches.h"
 #include "pipeline/dialog_audio_win32.h"
@@ -26,7 +31,7 @@
 
 namespace {
 
-constexpr int file_count = 40;
+constexpr int one_by_one_files = 40;  // at most, for one by one to take part
 constexpr std::uint32_t rate = 44100;
 constexpr std::uint32_t frames = 2 * rate;
 
@@ -68,6 +73,7 @@ std::string dialog_wav(int index) {
 }
 
 struct bench {
+    int files = 40;
     std::wstring ffmpeg;
     std::wstring base;                // ends in a backslash
     std::vector<std::wstring> names;  // in the order the folder lists them
@@ -94,10 +100,15 @@ bool one_by_one(const bench& b, const std::wstring& folder) {
     return true;
 }
 
+// The names alone, in the folder ffmpeg runs in.
+std::wstring one_process_arguments(const bench& b) {
+    return dialog_batch_arguments(b.names, dialog_batch{0, b.names.size()});
+}
+
 bool one_process(const bench& b, const std::wstring& folder) {
-    const std::vector<std::wstring> sources = sources_in(b, folder);
-    const std::wstring arguments = dialog_batch_arguments(sources, dialog_batch{0, sources.size()});
-    return run_tool(b.ffmpeg, arguments, folder).exit_code == 0 && replace_all(sources);
+    const tool_result run = run_tool_until(b.ffmpeg, one_process_arguments(b), folder, nullptr, {}, nullptr,
+                                           system_command_line_capacity);
+    return run.exit_code == 0 && replace_all(sources_in(b, folder));
 }
 
 bool launcher(const bench& b, const std::wstring& folder) {
@@ -132,6 +143,7 @@ double time_way(const bench& b, const way& w, const std::wstring& folder) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     bench b;
+    b.files = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
     b.ffmpeg = env_path("QOR_FFMPEG_EXE");
     if (b.ffmpeg.empty()) {
         std::printf("set QOR_FFMPEG_EXE to a Windows ffmpeg.exe\n");
@@ -145,26 +157,51 @@ int main(int argc, char** argv) {
         std::printf("could not create %ls\n", b.base.c_str());
         return 1;
     }
-    for (int i = 0; i < file_count; ++i) {
+    for (int i = 0; i < b.files; ++i) {
         wchar_t name[32];
-        std::swprintf(name, 32, L"line%02d.wav", i);
+        std::swprintf(name, 32, b.files <= 100 ? L"line%02d.wav" : L"%03d.wav", i);
         if (!write_bytes(b.base + L"source\\" + name, dialog_wav(i))) return 1;
         b.names.push_back(name);
+    }
+    const std::size_t one_line = build_command_line(b.ffmpeg, one_process_arguments(b), SIZE_MAX).size();
+    if (one_line >= system_command_line_capacity) {
+        std::printf("one process cannot take %d files: its command line has %zu units\n", b.files, one_line);
+        return 1;
     }
     SYSTEM_INFO system{};
     GetSystemInfo(&system);
     const std::size_t runs = conversion_runs_at_once(system.dwNumberOfProcessors);
-    std::printf("%d dialog WAVs of 2 s (stereo, 16 bit, 44.1 kHz); %zu runs at once, %zu batches\n", file_count, runs,
-                plan_dialog_batches(sources_in(b, b.base + L"source"), b.ffmpeg.size(), runs).size());
+    std::vector<std::size_t> sizes;
+    for (const dialog_batch& batch : plan_dialog_batches(sources_in(b, b.base + L"round0-2"), b.ffmpeg.size(), runs)) {
+        sizes.push_back(batch.count);
+    }
+    std::printf("%d dialog WAVs of 2 s (stereo, 16 bit, 44.1 kHz); %zu runs at once, %zu batches of %zu to %zu files\n",
+                b.files, runs, sizes.size(), *std::min_element(sizes.begin(), sizes.end()),
+                *std::max_element(sizes.begin(), sizes.end()));
+
+    const bool with_one_by_one = b.files <= one_by_one_files && (argc <= 3 || std::atoi(argv[3]) != 0);
+    // What the one-file command makes: every file when one by one takes part, else every tenth.
+    std::vector<std::string> reference(b.names.size());
+    if (!with_one_by_one) {
+        const std::wstring folder = b.base + L"reference";
+        CreateDirectoryW(folder.c_str(), nullptr);
+        for (std::size_t f = 0; f < b.names.size(); f += 10) {
+            const std::wstring source = folder + L"\\" + b.names[f];
+            CopyFileW((b.base + L"source\\" + b.names[f]).c_str(), source.c_str(), FALSE);
+            if (run_tool(b.ffmpeg, dialog_file_arguments(source), folder).exit_code == 0 && replace_all({source})) {
+                reference[f] = read_bytes(source);
+            }
+        }
+    }
 
     way ways[] = {{"one by one", one_by_one, {}}, {"one process", one_process, {}}, {"launcher", launcher, {}}};
-    std::vector<std::string> reference;  // what one by one made
     std::printf("%6s %14s %14s %14s\n", "round", "one by one ms", "one process ms", "launcher ms");
     bool ok = true;
     for (int round = 0; ok && round < rounds; ++round) {
         double times[3] = {};
         for (int k = 0; k < 3; ++k) {
             const int i = (round + k) % 3;  // each way goes first in turn
+            if (i == 0 && !with_one_by_one) continue;
             const std::wstring folder = b.base + L"round" + std::to_wstring(round) + L"-" + std::to_wstring(i);
             times[i] = time_way(b, ways[i], folder);
             if (times[i] < 0) {
@@ -174,30 +211,39 @@ int main(int argc, char** argv) {
             }
             ways[i].times.push_back(times[i]);
             if (i == 0 && round == 0) {
-                for (const std::wstring& name : b.names) reference.push_back(read_bytes(folder + L"\\" + name));
+                for (std::size_t f = 0; f < b.names.size(); ++f) reference[f] = read_bytes(folder + L"\\" + b.names[f]);
             }
         }
-        if (ok) std::printf("%6d %14.0f %14.0f %14.0f\n", round + 1, times[0], times[1], times[2]);
+        if (ok && with_one_by_one) std::printf("%6d %14.0f %14.0f %14.0f\n", round + 1, times[0], times[1], times[2]);
+        if (ok && !with_one_by_one) std::printf("%6d %14s %14.0f %14.0f\n", round + 1, "-", times[1], times[2]);
     }
     if (ok) {
-        // Every round's outputs against the first round's one by one.
+        // Every round's outputs against the one-file command's.
         for (int round = 0; round < rounds; ++round) {
             for (way& w : ways) {
                 const std::wstring folder =
                     b.base + L"round" + std::to_wstring(round) + L"-" + std::to_wstring(&w - ways);
+                if (w.times.empty()) continue;
                 for (std::size_t f = 0; f < b.names.size(); ++f) {
-                    if (read_bytes(folder + L"\\" + b.names[f]) != reference[f]) w.identical = false;
+                    if (!reference[f].empty() && read_bytes(folder + L"\\" + b.names[f]) != reference[f]) w.identical = false;
                 }
             }
         }
-        const double best[3] = {*std::min_element(ways[0].times.begin(), ways[0].times.end()),
-                                *std::min_element(ways[1].times.begin(), ways[1].times.end()),
-                                *std::min_element(ways[2].times.begin(), ways[2].times.end())};
-        std::printf("best: one by one %.0f ms, one process %.0f ms, launcher %.0f ms\n", best[0], best[1], best[2]);
-        std::printf("launcher / one process %.2f (goal: at most 1.50); one by one / launcher %.2f\n",
-                    best[2] / best[1], best[0] / best[2]);
-        std::printf("outputs byte for byte those of one by one: one process %s, launcher %s\n",
-                    ways[1].identical ? "yes" : "NO", ways[2].identical ? "yes" : "NO");
+        const auto best = [](const way& w) { return w.times.empty() ? 0.0 : *std::min_element(w.times.begin(), w.times.end()); };
+        std::printf("best: one by one %.0f ms, one process %.0f ms, launcher %.0f ms\n", best(ways[0]), best(ways[1]),
+                    best(ways[2]));
+        std::printf("launcher / one process %.2f (goal: at most 0.80)", best(ways[2]) / best(ways[1]));
+        if (with_one_by_one) std::printf("; one by one / launcher %.2f", best(ways[0]) / best(ways[2]));
+        // On a shared machine the median says more than the best round.
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        };
+        std::printf("\nmedian: one process %.0f ms, launcher %.0f ms, launcher / one process %.2f",
+                    median(ways[1].times), median(ways[2].times), median(ways[2].times) / median(ways[1].times));
+        std::printf("\noutputs byte for byte those of the one-file command%s: one process %s, launcher %s\n",
+                    with_one_by_one ? "" : " (every tenth file)", ways[1].identical ? "yes" : "NO",
+                    ways[2].identical ? "yes" : "NO");
     }
     remove_tree(b.base);
     return ok ? 0 : 1;

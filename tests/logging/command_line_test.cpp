@@ -33,4 +33,7 @@ TEST(CommandLine, ProgramIsQuotedAndTheLineCut) {
     const std::wstring line = build_command_line(L"C:\\t.exe", std::wstring(9000, L'a'));
     EXPECT_EQ(line.size(), 8191u);
     EXPECT_EQ(line.substr(0, 12), L"\"C:\\t.exe\" a");
+    // A caller that keeps its own lines short enough for the system may go past 8191.
+    EXPECT_EQ(build_command_line(L"C:\\t.exe", std::wstring(9000, L'a'), system_command_line_capacity).size(), 9011u);
+    EXPECT_EQ(build_command_line(L"C:\\t.exe", std::wstring(40000, L'a'), system_command_line_capacity).size(), 32766u);
 }

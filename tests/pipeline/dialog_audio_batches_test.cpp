@@ -22,6 +22,15 @@ std::vector<std::size_t> sizes_of(const std::vector<dialog_batch>& plan) {
     return sizes;
 }
 
+// Whether every batch's whole command line, program included, stays within the budget.
+bool every_line_fits(const std::vector<std::wstring>& sources, std::size_t program_length,
+                     const std::vector<dialog_batch>& plan) {
+    for (const dialog_batch& b : plan) {
+        if (program_length + 3 + dialog_batch_arguments(sources, b).size() > batch_command_budget) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TEST(DialogAudioBatches, RunsAtOnceFollowTheProcessors) {
@@ -31,29 +40,40 @@ TEST(DialogAudioBatches, RunsAtOnceFollowTheProcessors) {
     EXPECT_EQ(conversion_runs_at_once(1000), max_runs_at_once);
 }
 
-TEST(DialogAudioBatches, FilesAreSharedEvenlyInFewRounds) {
+TEST(DialogAudioBatches, OneEvenBatchPerRunUnlessTheLineOrTheOpenFilesForbid) {
     struct row {
         std::size_t files;
         std::size_t runs;
+        std::size_t name_length;
+        std::size_t program_length;
         std::vector<std::size_t> sizes;
     };
     const row rows[] = {
-        {0, 2, {}},
-        {1, 8, {1}},
-        {3, 8, {1, 1, 1}},
-        {5, 2, {3, 2}},
-        {40, 2, {10, 10, 10, 10}},       // two rounds of two runs
-        {40, 1, {14, 14, 12}},
-        {32, 2, {16, 16}},
-        {33, 2, {9, 9, 9, 6}},
-        {1000, 8, std::vector<std::size_t>(62, 16)},  // 992 ...
-        {7, 0, {7}},                      // no processor count: one run
+        {0, 2, 8, 20, {}},
+        {1, 8, 8, 20, {1}},
+        {3, 8, 8, 20, {1, 1, 1}},
+        {5, 2, 8, 20, {3, 2}},
+        {40, 2, 8, 20, {20, 20}},
+        {40, 1, 8, 20, {40}},
+        {33, 2, 8, 20, {17, 16}},
+        {7, 0, 8, 20, {7}},  // no processor count: one run
+        {1000, 8, 8, 20, std::vector<std::size_t>(8, 125)},
+        // Two runs of 300 would each hold more files open than a run may: two rounds.
+        {600, 2, 8, 20, {150, 150, 150, 150}},
+        // Paths as long as a player's: two runs of 200 would not fit the system's
+        // line, so two rounds of two.
+        {400, 2, 40, 60, {100, 100, 100, 100}},
+        // Paths of about 1000 units: about 15 files fit a line.
+        {40, 1, 980, 200, {14, 14, 12}},
+        {40, 2, 980, 200, {10, 10, 10, 10}},
+        // The longest paths and program path.
+        {40, 1, 1016, 1039, {14, 14, 12}},
     };
     for (const row& r : rows) {
-        std::vector<std::size_t> expected = r.sizes;
-        if (r.files == 1000) expected.push_back(8);  // ... and the rest
-        const std::vector<dialog_batch> plan = plan_dialog_batches(sources_of(r.files), 20, r.runs);
-        EXPECT_EQ(sizes_of(plan), expected) << r.files << " files, " << r.runs << " runs";
+        const std::vector<std::wstring> sources = sources_of(r.files, r.name_length);
+        const std::vector<dialog_batch> plan = plan_dialog_batches(sources, r.program_length, r.runs);
+        EXPECT_EQ(sizes_of(plan), r.sizes) << r.files << " files, " << r.runs << " runs, names of " << r.name_length;
+        EXPECT_TRUE(every_line_fits(sources, r.program_length, plan)) << r.files << " files, names of " << r.name_length;
         // Consecutive, in folder order, every file once.
         std::size_t next = 0;
         for (const dialog_batch& b : plan) {
@@ -62,26 +82,6 @@ TEST(DialogAudioBatches, FilesAreSharedEvenlyInFewRounds) {
         }
         EXPECT_EQ(next, r.files);
     }
-}
-
-TEST(DialogAudioBatches, LongPathsCloseABatchWithinTheBudget) {
-    // Paths of about 300 units: each file takes about 650 units of the line.
-    const std::vector<std::wstring> sources = sources_of(12, 280);
-    const std::wstring program(200, L'p');
-    const std::vector<dialog_batch> plan = plan_dialog_batches(sources, program.size(), 1);
-    EXPECT_GT(plan.size(), 2u);
-    for (const dialog_batch& b : plan) {
-        const std::size_t line = program.size() + 3 + dialog_batch_arguments(sources, b).size();
-        EXPECT_LE(line, batch_command_budget);
-        // The next file would not have fitted.
-        if (b.first + b.count < sources.size()) {
-            const dialog_batch longer{b.first, b.count + 1};
-            EXPECT_GT(program.size() + 3 + dialog_batch_arguments(sources, longer).size(), batch_command_budget);
-        }
-    }
-    // Files with the longest paths and the longest program path: one a run.
-    const std::wstring longest = L"C:\\" + std::wstring(1032, L'a') + L".wav";
-    EXPECT_EQ(sizes_of(plan_dialog_batches({longest, longest}, 1039, 1)), (std::vector<std::size_t>{1, 1}));
 }
 
 TEST(DialogAudioBatches, ArgumentsMapEachInputToItsOwnTemporaryFile) {
