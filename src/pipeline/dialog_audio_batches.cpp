@@ -9,6 +9,14 @@ namespace {
 
 constexpr std::wstring_view quiet_options = L"-y -hide_banner -nostdin -v error -nostats";
 constexpr std::wstring_view output_options = L"-ac 1 -ar 22050 -c:a pcm_s16le -f wav";
+// A batch runs beside as many others as there are processors, so ffmpeg's
+// own filter threads (a set for every input) would only compete with them;
+// under Wine starting those threads costs more than the resampling they do
+// (40 files in one process: 1.28 s with them, 0.92 s without). The output
+// is the same, byte for byte. An ffmpeg too old to know the option fails the
+// batch, and its files are then converted one at a time with the plain
+// arguments.
+constexpr std::wstring_view batch_options = L" -filter_threads 1";
 
 std::wstring input_part(std::wstring_view source) {
     std::wstring part = L" -i";
@@ -65,7 +73,7 @@ std::vector<dialog_batch> plan_dialog_batches(const std::vector<std::wstring>& s
     if (total == 0) return {};
     const std::size_t runs = std::max<std::size_t>(runs_at_once, 1);
     // "program" and the blank before the arguments
-    const std::size_t fixed = program_length + 3 + quiet_options.size();
+    const std::size_t fixed = program_length + 3 + quiet_options.size() + batch_options.size();
     std::vector<std::size_t> lengths;
     lengths.reserve(total);
     for (const std::wstring& source : sources) {
@@ -95,6 +103,7 @@ std::wstring dialog_file_arguments(std::wstring_view source) {
 
 std::wstring dialog_batch_arguments(const std::vector<std::wstring>& sources, dialog_batch batch) {
     std::wstring arguments(quiet_options);
+    arguments += batch_options;
     for (std::size_t i = 0; i < batch.count; ++i) arguments += input_part(sources[batch.first + i]);
     for (std::size_t i = 0; i < batch.count; ++i) arguments += output_part(i, sources[batch.first + i]);
     return arguments;

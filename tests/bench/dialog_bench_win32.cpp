@@ -100,9 +100,16 @@ bool one_by_one(const bench& b, const std::wstring& folder) {
     return true;
 }
 
-// The names alone, in the folder ffmpeg runs in.
+// The names alone, in the folder ffmpeg runs in: the simple way, one
+// process with ffmpeg's defaults, so without the filter-thread option the
+// launcher gives its batches.
 std::wstring one_process_arguments(const bench& b) {
-    return dialog_batch_arguments(b.names, dialog_batch{0, b.names.size()});
+    std::wstring arguments = dialog_batch_arguments(b.names, dialog_batch{0, b.names.size()});
+    constexpr std::wstring_view launcher_only = L" -filter_threads 1";
+    if (const std::size_t at = arguments.find(launcher_only); at != std::wstring::npos) {
+        arguments.erase(at, launcher_only.size());
+    }
+    return arguments;
 }
 
 bool one_process(const bench& b, const std::wstring& folder) {

@@ -87,7 +87,7 @@ TEST(DialogAudioBatches, OneEvenBatchPerRunUnlessTheLineOrTheOpenFilesForbid) {
 TEST(DialogAudioBatches, ArgumentsMapEachInputToItsOwnTemporaryFile) {
     const std::vector<std::wstring> sources = {L"C:\\D\\a.wav", L"C:\\D\\b c.wav", L"C:\\D\\d.wav"};
     EXPECT_EQ(dialog_batch_arguments(sources, dialog_batch{1, 2}),
-              L"-y -hide_banner -nostdin -v error -nostats -i \"C:\\D\\b c.wav\" -i \"C:\\D\\d.wav\""
+              L"-y -hide_banner -nostdin -v error -nostats -filter_threads 1 -i \"C:\\D\\b c.wav\" -i \"C:\\D\\d.wav\""
               L" -map 0:a -ac 1 -ar 22050 -c:a pcm_s16le -f wav \"C:\\D\\b c.wav.tmp\""
               L" -map 1:a -ac 1 -ar 22050 -c:a pcm_s16le -f wav \"C:\\D\\d.wav.tmp\"");
     EXPECT_EQ(dialog_file_arguments(sources[0]),

@@ -21,7 +21,7 @@
 namespace {
 
 bool takes_value(const wchar_t* option) {
-    for (const wchar_t* o : {L"-i", L"-v", L"-map", L"-ac", L"-ar", L"-c:a", L"-f"}) {
+    for (const wchar_t* o : {L"-i", L"-v", L"-map", L"-ac", L"-ar", L"-c:a", L"-f", L"-filter_threads"}) {
         if (std::wcscmp(option, o) == 0) return true;
     }
     return false;
