@@ -41,14 +41,18 @@ void check_cut(const std::string& text, std::size_t head, std::size_t tail) {
     const std::size_t open = cut.find('\xFF');
     const std::size_t close = cut.find("\xFF\r\n", open + 1);
     if (open == std::string::npos || close == std::string::npos) std::abort();
-    std::string kept_head = cut.substr(0, open);
-    if (kept_head.ends_with("\r\n") && !text.starts_with(kept_head)) kept_head.resize(kept_head.size() - 2);
+    // The head's size follows from the count left out, not from the text:
+    // the line end put before the marker may match the text's next bytes.
     const std::string kept_tail = cut.substr(close + 3);
+    const std::uint64_t left_out = std::stoull(cut.substr(open + 1, close - open - 1));
+    if (left_out + kept_tail.size() > text.size()) std::abort();
+    const std::size_t head_size = text.size() - left_out - kept_tail.size();
+    if (head_size > open) std::abort();
+    const std::string kept_head = cut.substr(0, head_size);
+    const bool needs_line_end = !kept_head.empty() && kept_head.back() != '\n';
+    if (cut.substr(head_size, open - head_size) != (needs_line_end ? "\r\n" : "")) std::abort();
     if (kept_head.size() > head || kept_tail.size() > tail) std::abort();
     if (!text.starts_with(kept_head) || !text.ends_with(kept_tail)) std::abort();
-    if (kept_head.size() + kept_tail.size() + std::stoull(cut.substr(open + 1, close - open - 1)) != text.size()) {
-        std::abort();
-    }
     if (valid_utf8(text) && (!valid_utf8(kept_head) || !valid_utf8(kept_tail))) std::abort();
 }
 
