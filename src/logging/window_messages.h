@@ -14,6 +14,9 @@ inline constexpr UINT WM_LAUNCHER_GAME_STARTING = WM_APP + 20;
 // Posted by the window to itself at creation: work that can wait until the
 // window is on the screen.
 inline constexpr UINT WM_LAUNCHER_AFTER_START = WM_APP + 21;
+// Posted by the window to itself at creation, ahead of WM_LAUNCHER_AFTER_START:
+// the settings panel's rows, made once the window is on the screen.
+inline constexpr UINT WM_LAUNCHER_FILL_PANEL = WM_APP + 25;
 // A new phase of the launch; wParam is a launch_phase.
 inline constexpr UINT WM_LAUNCHER_STATUS = WM_APP + 22;
 // How far a long phase has come; lParam is a launch_progress allocated with

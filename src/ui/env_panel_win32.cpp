@@ -9,6 +9,7 @@
 #include "ui/env_values.h"
 #include "ui/fonts_win32.h"
 #include "ui/layout_win32.h"
+#include "ui/resolution_picker_win32.h"
 #include "ui/row_defaults_win32.h"
 
 namespace {
@@ -53,8 +54,8 @@ HWND create_reset_button(const main_window_state& state, int id) {
     return create_control(state, 0, L"BUTTON", L"Reset", WS_TABSTOP | WS_DISABLED, id);
 }
 
-}  // namespace
-
+// The resolution row's reset and every variable row, in list order; shows
+// which rows differ from their defaults.
 void create_env_controls(main_window_state& state) {
     if (!state.settings_panel) return;
     // Right after the resolution list, in the panel's Tab order too.
@@ -78,6 +79,19 @@ void create_env_controls(main_window_state& state) {
         state.rows.push_back(row);
     }
     show_changed_rows(state);
+}
+
+}  // namespace
+
+void fill_settings_panel(main_window_state& state) {
+    if (!state.settings_panel) return;
+    // Created in Tab order: the caption, the list, then its reset and the rows.
+    state.resolution_label = create_control(state, 0, L"STATIC", L"Resolution", 0, 0);
+    state.resolution_combo =
+        create_control(state, WS_EX_CLIENTEDGE, L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST, IDC_RESOLUTION);
+    fill_resolution_combo(state.resolution_combo, state.launcher->config);
+    create_env_controls(state);
+    layout_settings_rows(state);
 }
 
 void read_env_control(HWND input, env_spec* var) {

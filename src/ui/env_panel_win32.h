@@ -4,7 +4,7 @@
 #include "ui/main_window_state_win32.h"
 #include "ui/settings_readback_win32.h"
 
-// Creates the resolution row's reset and every variable row's controls in
-// list order, in the settings panel, keeps their handles in state.rows and
-// shows which rows differ from their defaults.
-void create_env_controls(main_window_state& state);
+// Fills the settings panel once: the resolution row (its caption, the list,
+// filled for the current display, and its reset), then every variable row,
+// each placed where the window's layout puts it.
+void fill_settings_panel(main_window_state& state);

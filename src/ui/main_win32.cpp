@@ -13,10 +13,8 @@
 #include "pipeline/display_mode_win32.h"
 #include "ui/accessibility_win32.h"
 #include "ui/launch_options.h"
-#include "ui/main_window_state_win32.h"
 #include "ui/main_window_win32.h"
 #include "ui/product_caption.h"
-#include "ui/resolution_picker_win32.h"
 #include "ui/shortcut_launch_win32.h"
 #include "ui/single_instance_win32.h"
 #include "ui/startup_error_win32.h"
@@ -46,18 +44,6 @@ launch_options read_launch_options() {
     std::vector<std::wstring> arguments;
     for (int i = 1; i < count; ++i) arguments.emplace_back(argv[i]);
     return parse_launch_options(arguments);
-}
-
-// A launcher that died while the game had the desktop switched left the
-// mode to put back. Once the log and its view exist, and before anything
-// else can switch a mode.
-void restore_display_left_switched_at_start(HWND window, const launcher_state& launcher) {
-    if (!restore_display_left_switched(launcher.paths.display_record_path)) return;
-    // The list offers no size above the current mode, and was filled while
-    // the desktop still ran switched.
-    if (const main_window_state* state = main_window_state_of(window)) {
-        fill_resolution_combo(state->resolution_combo, launcher.config);
-    }
 }
 
 }  // namespace
@@ -111,7 +97,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     UpdateWindow(window);
     log_line(L"Launcher started.");
     log_wine_line();
-    restore_display_left_switched_at_start(window, launcher);
+    // A launcher that died while the game had the desktop switched left the
+    // mode to put back: once the log and its view exist, and before anything
+    // else can switch a mode. The resolution list, which offers no size
+    // above the current mode, is filled after this, with the panel's rows.
+    restore_display_left_switched(launcher.paths.display_record_path);
     if (!options.unknown.empty()) log_line(ignored_arguments_line(options.unknown));
     if (options.launch) press_launch_when_up(window);
 

@@ -81,24 +81,33 @@ LRESULT on_create(main_window_state& state) {
     state.verify_button = create_child(state, window, 0, L"BUTTON", L"&Verify game data", WS_TABSTOP, IDC_VERIFY);
     state.report_button = create_child(state, window, 0, L"BUTTON", L"Save &report", WS_TABSTOP, IDC_REPORT);
     // The panel holds controls of its own, which Tab visits (WS_EX_CONTROLPARENT).
+    // Its rows come once the window is on the screen (WM_LAUNCHER_FILL_PANEL).
     state.settings_panel = create_child(state, window, WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, L"STATIC", L"",
                                         WS_VSCROLL, IDC_SETTINGS_PANEL);
-    state.resolution_label = create_child(state, state.settings_panel, 0, L"STATIC", L"Resolution", 0, 0);
-    state.resolution_combo = create_child(state, state.settings_panel, WS_EX_CLIENTEDGE, L"COMBOBOX", L"",
-                                          WS_TABSTOP | CBS_DROPDOWNLIST, IDC_RESOLUTION);
 
     apply_fonts(window, static_cast<UINT>(window_dpi(window)), state.log_view);
 
-    const launcher_config& config = state.launcher->config;
-    fill_resolution_combo(state.resolution_combo, config);
-    set_log_pending_limit(static_cast<std::uint32_t>(config.ring_buffer_bytes));
+    set_log_pending_limit(static_cast<std::uint32_t>(state.launcher->config.ring_buffer_bytes));
     make_settings_panel_scrollable(state);
-    create_env_controls(state);
     set_tab_order(state);
     follow_focus_with_default_button(state);
     state.last_focus = state.launch_button;
     layout_main_window(state);
+    // Both are posted before anything else can reach the window, so the rows
+    // exist before any input, any launch the command line asks for, or the
+    // work that follows the start.
+    PostMessageW(window, WM_LAUNCHER_FILL_PANEL, 0, 0);
     PostMessageW(window, WM_LAUNCHER_AFTER_START, 0, 0);
+    return 0;
+}
+
+// Each row is a few child windows, and under Wine each costs about as much to
+// make and first paint as the whole bare window: made before the window is
+// shown, they held it back by half again. The panel's scroll range comes from
+// the variables, not from the rows, so the first layout already holds them.
+LRESULT on_fill_panel(main_window_state& state) {
+    if (!state.settings_panel || state.resolution_label) return 0;
+    fill_settings_panel(state);
     return 0;
 }
 
@@ -263,6 +272,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_LAUNCHER_VERIFIED: return on_verified(*state, lparam);
         case WM_LAUNCHER_LOG: return on_log(*state);
         case WM_LAUNCHER_GAME_STARTING: follow_game(*state); return 0;
+        case WM_LAUNCHER_FILL_PANEL: return on_fill_panel(*state);
         case WM_LAUNCHER_AFTER_START: return on_after_start(*state);
         case DM_GETDEFID: return default_button_id(*state);
         case WM_LAUNCHER_STATUS: return on_launch_status(*state, wparam);
