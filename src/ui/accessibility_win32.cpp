@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "common/com_calls_win32.h"
+
 namespace {
 
 // UI Automation's LiveSetting property, as MSAA annotations name it.
@@ -28,13 +30,12 @@ annotation_service g_annotations;
 IAccPropServices* service() {
     if (g_annotations.tried) return g_annotations.service;
     g_annotations.tried = true;
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const HRESULT com = com_initialize(COINIT_APARTMENTTHREADED);
     g_annotations.com_started = SUCCEEDED(com);
     // The class is registered with System32's oleacc.dll as its server, so
     // nothing beside the launcher is loaded for it.
     void* created = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                   &created))) {
+    if (SUCCEEDED(com_create_instance(CLSID_AccPropServices, IID_IAccPropServices, &created))) {
         g_annotations.service = static_cast<IAccPropServices*>(created);
     }
     return g_annotations.service;
@@ -99,6 +100,6 @@ void clear_accessible_annotations(HWND window) {
 
 void end_accessibility() {
     if (g_annotations.service) g_annotations.service->Release();
-    if (g_annotations.com_started) CoUninitialize();
+    if (g_annotations.com_started) com_uninitialize();
     g_annotations = annotation_service{};
 }

@@ -5,10 +5,12 @@
 #include <cwchar>
 
 #include "common/ansi_code_page_win32.h"
+#include "common/com_calls_win32.h"
 #include "common/file_io_win32.h"
 #include "common/host_system_win32.h"
 #include "common/path_rules.h"
 #include "common/scope_guard.h"
+#include "common/system_library_win32.h"
 #include "common/text.h"
 #include "launcher_version.h"
 #include "logging/log_sink.h"
@@ -101,16 +103,22 @@ report_inputs gather_inputs(const launcher_state& launcher, const SYSTEMTIME& no
 }
 
 // Explorer opens the folder with the report selected. COM is started for
-// the call only: nothing else on this thread needs it.
+// the call only: nothing else on this thread needs it. The shell is looked
+// up here, not imported, so that a start does not load it.
 HRESULT show_in_explorer(const std::wstring& path) {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const auto create_item = system_function<decltype(&ILCreateFromPathW)>(L"shell32.dll", "ILCreateFromPathW");
+    const auto free_item_list = system_function<decltype(&ILFree)>(L"shell32.dll", "ILFree");
+    const auto open_and_select =
+        system_function<decltype(&SHOpenFolderAndSelectItems)>(L"shell32.dll", "SHOpenFolderAndSelectItems");
+    if (!create_item || !free_item_list || !open_and_select) return E_NOTIMPL;
+    const HRESULT com = com_initialize(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     auto end_com = make_scope_guard([com] {
-        if (SUCCEEDED(com)) CoUninitialize();
+        if (SUCCEEDED(com)) com_uninitialize();
     });
-    PIDLIST_ABSOLUTE item = ILCreateFromPathW(path.c_str());
+    PIDLIST_ABSOLUTE item = create_item(path.c_str());
     if (!item) return E_FAIL;
-    auto free_item = make_scope_guard([item] { ILFree(item); });
-    return SHOpenFolderAndSelectItems(item, 0, nullptr, 0);
+    auto free_item = make_scope_guard([item, free_item_list] { free_item_list(item); });
+    return open_and_select(item, 0, nullptr, 0);
 }
 
 std::wstring system_text(DWORD code) {

@@ -1,12 +1,10 @@
 // The launcher's entry point: start-up in its fixed order, then teardown.
 #include <windows.h>
-#include <shellapi.h>
-
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/host_system_win32.h"
-#include "common/scope_guard.h"
 #include "config/startup_win32.h"
 #include "logging/log_readers_win32.h"
 #include "logging/log_sink.h"
@@ -35,14 +33,13 @@ void log_wine_line() {
     log_line(L"Running under Wine " + wine.version + host + L".");
 }
 
-// The arguments after the program's own name, as the C runtime would split them.
+// The arguments after the program's own name, as the C runtime split them
+// (the shell's splitter would load shell32 at every start for this alone).
 launch_options read_launch_options() {
-    int count = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!argv) return launch_options{};
-    const auto free_argv = make_scope_guard([argv] { LocalFree(argv); });
     std::vector<std::wstring> arguments;
-    for (int i = 1; i < count; ++i) arguments.emplace_back(argv[i]);
+    if (__wargv) {
+        for (int i = 1; i < __argc; ++i) arguments.emplace_back(__wargv[i]);
+    }
     return parse_launch_options(arguments);
 }
 

@@ -4,6 +4,7 @@
 #include <ole2.h>
 #include <shlobj.h>
 
+#include "common/com_calls_win32.h"
 #include "common/scope_guard.h"
 #include "common/system_library_win32.h"
 #include "common/text.h"
@@ -46,19 +47,24 @@ bool show_setup_program_picker(HWND owner, std::wstring* path) {
 bool show_installed_folder_picker(HWND owner, std::wstring* path) {
     // The new-style picker needs OLE on this thread; the launcher does not
     // otherwise start it.
-    const HRESULT ole = OleInitialize(nullptr);
+    const HRESULT ole = ole_initialize();
     auto end_ole = make_scope_guard([ole] {
-        if (SUCCEEDED(ole)) OleUninitialize();
+        if (SUCCEEDED(ole)) ole_uninitialize();
     });
     BROWSEINFOW browse{};
     browse.hwndOwner = owner;
     browse.lpszTitle = L"Select the installed Qor folder or its gamefiles\\app folder";
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
-    PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&browse);
+    // Looked up when the picker opens, as the common dialogs are.
+    const auto browse_for_folder = system_function<decltype(&SHBrowseForFolderW)>(L"shell32.dll", "SHBrowseForFolderW");
+    const auto path_from_item =
+        system_function<decltype(&SHGetPathFromIDListW)>(L"shell32.dll", "SHGetPathFromIDListW");
+    if (!browse_for_folder || !path_from_item) return false;
+    PIDLIST_ABSOLUTE item = browse_for_folder(&browse);
     if (!item) return false;
-    auto free_item = make_scope_guard([item] { CoTaskMemFree(item); });
+    auto free_item = make_scope_guard([item] { com_task_mem_free(item); });
     wchar_t folder[path_capacity] = {};
-    if (!SHGetPathFromIDListW(item, folder)) return false;
+    if (!path_from_item(item, folder)) return false;
     *path = cut_text(folder, path_capacity);
     return true;
 }
