@@ -6,6 +6,7 @@
 
 #include "common/file_calls_win32.h"
 #include "common/lock_hold_win32.h"
+#include "common/system_message_win32.h"
 #include "logging/game_output_win32.h"
 #include "logging/log_format.h"
 #include "logging/pending_text.h"
@@ -172,12 +173,7 @@ void log_kv(std::wstring_view key, std::wstring_view value) { log_line(format_lo
 
 void log_last_error(std::wstring_view text) {
     const DWORD code = GetLastError();
-    wchar_t description[error_line_capacity] = {};
-    if (!FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, description,
-                        static_cast<DWORD>(error_line_capacity), nullptr)) {
-        description[0] = L'\0';
-    }
-    log_line(format_last_error(text, code, description));
+    log_line(format_last_error(text, code, system_message(code)));
     SetLastError(code);
 }
 

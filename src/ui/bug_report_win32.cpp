@@ -11,6 +11,7 @@
 #include "common/path_rules.h"
 #include "common/scope_guard.h"
 #include "common/system_library_win32.h"
+#include "common/system_message_win32.h"
 #include "common/text.h"
 #include "launcher_version.h"
 #include "logging/log_sink.h"
@@ -122,16 +123,8 @@ HRESULT show_in_explorer(const std::wstring& path) {
 }
 
 std::wstring system_text(DWORD code) {
-    wchar_t text[512] = {};
-    if (!FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, 512,
-                        nullptr)) {
-        return L"Windows error " + std::to_wstring(code) + L".";
-    }
-    std::wstring description(text);
-    while (!description.empty() && (description.back() == L'\n' || description.back() == L'\r')) {
-        description.pop_back();
-    }
-    return description;
+    const std::wstring said = system_message(code);
+    return said.empty() ? L"Windows error " + std::to_wstring(code) + L"." : said;
 }
 
 }  // namespace
