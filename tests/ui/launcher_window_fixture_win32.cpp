@@ -42,7 +42,7 @@ settings_row LauncherWindow::row(const wchar_t* name) const {
     return {};
 }
 
-void LauncherWindow::open_window(const std::string& ini, bool shown) {
+void LauncherWindow::open_window(const std::string& ini, bool shown, bool pumped) {
     ASSERT_TRUE(write_bytes(folder / L"launch-qor-decomp.ini", ini));
     ASSERT_EQ(load_launcher_state(folder.path(), &launcher), startup_failure::none);
     launcher.paths.log_path = log.path();
@@ -60,7 +60,7 @@ void LauncherWindow::open_window(const std::string& ini, bool shown) {
         ShowWindow(window, SW_SHOWNORMAL);
         UpdateWindow(window);
     }
-    pump();
+    if (pumped) pump();
 }
 
 void LauncherWindow::close_window() {

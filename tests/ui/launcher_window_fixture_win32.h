@@ -23,7 +23,9 @@ protected:
     // Writes the settings file, loads the configuration and creates the
     // window. Shown only where a test needs it: without a window manager,
     // Wine waits 2 s for every shown window that is hidden or destroyed.
-    void open_window(const std::string& ini, bool shown = false);
+    // Unless pumped is false, the messages the window posted itself at
+    // creation are dispatched too, as the launcher's loop does first.
+    void open_window(const std::string& ini, bool shown = false, bool pumped = true);
     void close_window();
     // Puts the stand-in game, a template qor.cfg and game data into the folder.
     void add_game();

@@ -224,6 +224,36 @@ TEST_F(SettingsPanel, RowsThatFitLeaveTheScrollBarDisabledAndThePlacementAlone) 
     EXPECT_EQ(rect_in_panel(input(0)).top, 46);
 }
 
+// The rows are made after the window is up, in its first message; the
+// first layout already gave the panel its scroll range, so nothing moves
+// when they come, and each lands where the layout puts it.
+TEST_F(SettingsPanel, RowsComeAfterTheWindowIsUpWhereTheFirstLayoutPutThem) {
+    open_window(many_rows(40), false, false);
+    EXPECT_EQ(GetWindow(panel(), GW_CHILD), nullptr);
+    const SCROLLINFO before = scroll_info();
+    EXPECT_EQ(before.nMax + 1, 10 + 36 + 40 * 36);
+    RECT panel_before{};
+    GetWindowRect(panel(), &panel_before);
+
+    pump();
+    ASSERT_EQ(ui().rows.size(), 40u);
+    const SCROLLINFO after = scroll_info();
+    EXPECT_EQ(after.nMax, before.nMax);
+    EXPECT_EQ(after.nPage, before.nPage);
+    EXPECT_EQ(after.nPos, 0);
+    RECT panel_after{};
+    GetWindowRect(panel(), &panel_after);
+    EXPECT_TRUE(EqualRect(&panel_before, &panel_after));
+    EXPECT_EQ(rect_in_panel(GetDlgItem(panel(), IDC_RESOLUTION)).top, 10);
+    EXPECT_EQ(rect_in_panel(input(0)).top, 46);
+    EXPECT_EQ(rect_in_panel(input(39)).top, 46 + 39 * 36);
+    // The list is filled for the display, and it is the panel's first stop for Tab.
+    EXPECT_EQ(items().front(), L"Native");
+    EXPECT_EQ(GetNextDlgTabItem(panel(), nullptr, FALSE), combo());
+    EXPECT_TRUE(same_font(font_of(combo()), system_message_font(96)));
+    EXPECT_TRUE(same_font(font_of(label(0)), system_message_font(96)));
+}
+
 TEST_F(SettingsPanel, ManyRowsScrollByBarAndWheel) {
     open_window(many_rows(40));
     HWND panel = this->panel();
