@@ -358,10 +358,12 @@ std::string keep_head_and_tail(std::string_view text, std::size_t head, std::siz
     return out;
 }
 
-std::wstring report_file_name(int year, int month, int day, int hour, int minute, int second) {
+std::wstring report_file_name(int year, int month, int day, int hour, int minute, int second, int copy) {
     wchar_t name[64];
-    std::swprintf(name, 64, L"qor-report-%04d%02d%02d-%02d%02d%02d.txt", year, month, day, hour, minute, second);
-    return name;
+    std::swprintf(name, 64, L"qor-report-%04d%02d%02d-%02d%02d%02d", year, month, day, hour, minute, second);
+    std::wstring file = name;
+    if (copy > 1) file += L"-" + std::to_wstring(copy);
+    return file + L".txt";
 }
 
 std::string assemble_report(const report_inputs& in, ansi_decoder ansi) {

@@ -58,8 +58,9 @@ struct report_inputs {
 // are not UTF-8.
 std::string assemble_report(const report_inputs& inputs, ansi_decoder ansi);
 
-// "qor-report-20261214-021033.txt"
-std::wstring report_file_name(int year, int month, int day, int hour, int minute, int second);
+// "qor-report-20261214-021033.txt"; a second report of the same second is
+// "qor-report-20261214-021033-2.txt", and so on (copy counts from 1).
+std::wstring report_file_name(int year, int month, int day, int hour, int minute, int second, int copy = 1);
 
 // The text with the profile folder's last level, and any path level that is
 // the user's name, replaced by <user>. Windows compares names without regard

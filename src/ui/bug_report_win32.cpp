@@ -6,6 +6,7 @@
 
 #include "common/ansi_code_page_win32.h"
 #include "common/com_calls_win32.h"
+#include "common/file_calls_win32.h"
 #include "common/file_io_win32.h"
 #include "common/host_system_win32.h"
 #include "common/path_rules.h"
@@ -129,12 +130,21 @@ std::wstring system_text(DWORD code) {
 
 }  // namespace
 
+// Past this many in one second the last name is written again.
+inline constexpr int max_report_copies = 99;
+
 bool save_bug_report(HWND owner, const launcher_state& launcher, std::wstring* report_path) {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     const std::string report = assemble_report(gather_inputs(launcher, now), decode_ansi_code_page);
-    path_join(report_path, folder_part(launcher.paths.log_path),
-              report_file_name(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond));
+    // A report saved earlier in the same second keeps its file: it may be
+    // the one the player meant to send.
+    const std::wstring folder = folder_part(launcher.paths.log_path);
+    for (int copy = 1;; ++copy) {
+        path_join(report_path, folder,
+                  report_file_name(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, copy));
+        if (copy == max_report_copies || file_attributes(*report_path) == INVALID_FILE_ATTRIBUTES) break;
+    }
 
     file_write_outcome outcome;
     if (!write_file_atomic(*report_path, report, &outcome)) {

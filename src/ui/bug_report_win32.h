@@ -8,7 +8,7 @@
 #include "config/launcher_state.h"
 
 // Writes qor-report-YYYYMMDD-HHMMSS.txt (local time) beside the log file,
-// logs where, and shows it selected in Explorer; where Explorer cannot show
+// or -2, -3 ... before ".txt" when reports of that second exist, logs where, and shows it selected in Explorer; where Explorer cannot show
 // it, the log says so. A report that cannot be written is a message box
 // and a log line, and leaves no file under the report's name. For the
 // window's thread, while no job runs. True when the report was written.

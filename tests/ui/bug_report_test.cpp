@@ -206,6 +206,9 @@ TEST(BugReport, LastRunStartsAtTheLastLineThatSaysSo) {
     EXPECT_FALSE(found);
 }
 
-TEST(BugReport, FileNameCarriesTheLocalTime) {
+TEST(BugReport, FileNameCarriesTheLocalTimeAndTheCopyOfThatSecond) {
     EXPECT_EQ(report_file_name(2026, 12, 4, 2, 5, 9), L"qor-report-20261204-020509.txt");
+    EXPECT_EQ(report_file_name(2026, 12, 4, 2, 5, 9, 1), L"qor-report-20261204-020509.txt");
+    EXPECT_EQ(report_file_name(2026, 12, 4, 2, 5, 9, 2), L"qor-report-20261204-020509-2.txt");
+    EXPECT_EQ(report_file_name(2026, 12, 31, 23, 59, 59, 99), L"qor-report-20261231-235959-99.txt");
 }

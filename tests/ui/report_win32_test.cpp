@@ -2,6 +2,7 @@
 // sections, Explorer showing it, and a report that cannot be written.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "logging/log_sink.h"
 #include "modal_watch_win32.h"
 #include "support/process_win32.h"
+#include "ui/bug_report.h"
 
 namespace {
 
@@ -69,6 +71,24 @@ struct scoped_variable {
     std::wstring old_;
 };
 
+// The report's names for this second and the next few, as copy of that second.
+std::vector<std::wstring> report_names_from_now(int seconds, int copy) {
+    FILETIME f{};
+    GetSystemTimeAsFileTime(&f);
+    const ULONGLONG now = (static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
+    std::vector<std::wstring> names;
+    for (int second = 0; second < seconds; ++second) {
+        const ULONGLONG at = now + static_cast<ULONGLONG>(second) * 10000000ull;
+        FILETIME utc{static_cast<DWORD>(at), static_cast<DWORD>(at >> 32)};
+        FILETIME local{};
+        SYSTEMTIME t{};
+        FileTimeToLocalFileTime(&utc, &local);
+        FileTimeToSystemTime(&local, &t);
+        names.push_back(report_file_name(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, copy));
+    }
+    return names;
+}
+
 }  // namespace
 
 TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt) {
@@ -80,6 +100,10 @@ TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt
     const scoped_variable user_name(L"USERNAME", leaf_of(folder.path()));
     log_line(L"the run before");
     log_line(L"Launcher started.");
+    // A report saved earlier in the same second keeps its file.
+    const std::wstring log_folder = folder_part(log.path());
+    const std::vector<std::wstring> earlier = report_names_from_now(5, 1);
+    for (const std::wstring& name : earlier) ASSERT_TRUE(write_bytes(log_folder + name, "an earlier report"));
     open_window(report_ini, true);
     SetForegroundWindow(window);
     HWND report_button = control(IDC_REPORT);
@@ -89,10 +113,14 @@ TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt
     PostMessageW(report_button, WM_KEYUP, VK_SPACE, 0xC0000001);
     pump();
 
-    const std::wstring log_folder = folder_part(log.path());
-    const std::vector<std::wstring> names = listed_names(log_folder, L"qor-report-*.txt");
+    std::vector<std::wstring> names = listed_names(log_folder, L"qor-report-*.txt");
+    for (const std::wstring& name : earlier) {
+        EXPECT_EQ(read_bytes(log_folder + name), "an earlier report");
+        std::erase(names, name);
+    }
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(names[0].size(), std::wstring(L"qor-report-20261214-021033.txt").size());
+    EXPECT_EQ(names[0].size(), std::wstring(L"qor-report-20261214-021033-2.txt").size());
+    EXPECT_EQ(names[0].substr(names[0].size() - 6), L"-2.txt");
     const std::string report = read_bytes(log_folder + names[0]);
     EXPECT_NE(log.text().find("Report saved: " + utf16_to_utf8(log_folder + names[0]) + "\r\n"), std::string::npos)
         << log.text();
@@ -134,26 +162,16 @@ TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt
 
 TEST_F(LauncherWindow, AReportThatCannotBeWrittenIsAMessageAndNoFile) {
     open_window(report_ini);
-    // Folders stand where the report of this and the next seconds would go.
+    // Folders stand where the report of this and the next seconds would go,
+    // under every name it may take.
     const std::wstring log_folder = folder_part(log.path());
     std::vector<std::wstring> taken;
-    const ULONGLONG now = [] {
-        FILETIME f{};
-        GetSystemTimeAsFileTime(&f);
-        return (static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
-    }();
-    for (ULONGLONG second = 0; second < 5; ++second) {
-        const ULONGLONG at = now + second * 10000000ull;
-        FILETIME utc{static_cast<DWORD>(at), static_cast<DWORD>(at >> 32)};
-        FILETIME local{};
-        SYSTEMTIME t{};
-        FileTimeToLocalFileTime(&utc, &local);
-        FileTimeToSystemTime(&local, &t);
-        wchar_t name[64];
-        swprintf(name, 64, L"qor-report-%04u%02u%02u-%02u%02u%02u.txt", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-                 t.wSecond);
-        ASSERT_TRUE(CreateDirectoryW((log_folder + name).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-        taken.push_back(log_folder + name);
+    for (int copy = 1; copy <= 99; ++copy) {
+        for (const std::wstring& name : report_names_from_now(5, copy)) {
+            ASSERT_TRUE(CreateDirectoryW((log_folder + name).c_str(), nullptr) ||
+                        GetLastError() == ERROR_ALREADY_EXISTS);
+            taken.push_back(log_folder + name);
+        }
     }
 
     std::wstring box_text;
