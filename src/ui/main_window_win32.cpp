@@ -106,8 +106,7 @@ LRESULT on_create(main_window_state& state) {
 // shown, they held it back by half again. The panel's scroll range comes from
 // the variables, not from the rows, so the first layout already holds them.
 LRESULT on_fill_panel(main_window_state& state) {
-    if (!state.settings_panel || state.resolution_label) return 0;
-    fill_settings_panel(state);
+    if (!state.resolution_label) fill_settings_panel(state);  // once
     return 0;
 }
 
