@@ -128,10 +128,10 @@ std::wstring system_text(DWORD code) {
     return said.empty() ? L"Windows error " + std::to_wstring(code) + L"." : said;
 }
 
-}  // namespace
-
 // Past this many in one second the last name is written again.
-inline constexpr int max_report_copies = 99;
+constexpr int max_report_copies = 99;
+
+}  // namespace
 
 bool save_bug_report(HWND owner, const launcher_state& launcher, std::wstring* report_path) {
     SYSTEMTIME now{};

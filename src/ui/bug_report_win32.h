@@ -7,9 +7,10 @@
 
 #include "config/launcher_state.h"
 
-// Writes qor-report-YYYYMMDD-HHMMSS.txt (local time) beside the log file,
-// or -2, -3 ... before ".txt" when reports of that second exist, logs where, and shows it selected in Explorer; where Explorer cannot show
-// it, the log says so. A report that cannot be written is a message box
+// Writes qor-report-YYYYMMDD-HHMMSS.txt (local time) beside the log file
+// (-2, -3 ... before ".txt" when reports of that second exist), logs where,
+// and shows it selected in Explorer; where Explorer cannot show it, the log
+// says so. A report that cannot be written is a message box
 // and a log line, and leaves no file under the report's name. For the
 // window's thread, while no job runs. True when the report was written.
 bool save_bug_report(HWND owner, const launcher_state& launcher, std::wstring* report_path);

@@ -57,7 +57,6 @@ HWND create_reset_button(const main_window_state& state, int id) {
 // The resolution row's reset and every variable row, in list order; shows
 // which rows differ from their defaults.
 void create_env_controls(main_window_state& state) {
-    if (!state.settings_panel) return;
     // Right after the resolution list, in the panel's Tab order too.
     state.resolution_reset = create_reset_button(state, IDC_RESOLUTION_RESET);
     state.rows.clear();

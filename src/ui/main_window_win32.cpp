@@ -101,10 +101,10 @@ LRESULT on_create(main_window_state& state) {
     return 0;
 }
 
-// Each row is a few child windows, and under Wine each costs about as much to
-// make and first paint as the whole bare window: made before the window is
-// shown, they held it back by half again. The panel's scroll range comes from
-// the variables, not from the rows, so the first layout already holds them.
+// Each row is a few child windows, and under Wine each costs a few ms to make
+// and first paint: made before the window was shown, the rows held its first
+// paint back by about a fifth. The panel's scroll range comes from the
+// variables, not from the rows, so the first layout already holds them.
 LRESULT on_fill_panel(main_window_state& state) {
     if (!state.resolution_label) fill_settings_panel(state);  // once
     return 0;

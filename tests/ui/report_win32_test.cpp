@@ -2,7 +2,6 @@
 // sections, Explorer showing it, and a report that cannot be written.
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,9 +99,10 @@ TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt
     const scoped_variable user_name(L"USERNAME", leaf_of(folder.path()));
     log_line(L"the run before");
     log_line(L"Launcher started.");
-    // A report saved earlier in the same second keeps its file.
+    // A report saved earlier in the same second keeps its file. Half a
+    // minute of seconds: a loaded machine may take a while to press.
     const std::wstring log_folder = folder_part(log.path());
-    const std::vector<std::wstring> earlier = report_names_from_now(5, 1);
+    const std::vector<std::wstring> earlier = report_names_from_now(30, 1);
     for (const std::wstring& name : earlier) ASSERT_TRUE(write_bytes(log_folder + name, "an earlier report"));
     open_window(report_ini, true);
     SetForegroundWindow(window);
