@@ -212,7 +212,9 @@ TEST_F(GameDataInterrupted, NothingIsCutAndTheNextProvisioningCompletes) {
                                               ? elsewhere / L"levels\\level7.bin"
                                               : f.scratch() + L"\\app\\levels\\zz_held.bin";
                 ensure_parent_dir(held);
-                if (kind != source_kind::installed) ASSERT_TRUE(write_bytes(held, "held"));
+                if (kind != source_kind::installed) {
+                    ASSERT_TRUE(write_bytes(held, "held"));
+                }
                 unique_hfile holder(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
                 ASSERT_TRUE(holder) << row;
                 EXPECT_FALSE(provision_game_data(f.paths, source, launch_reporter{})) << row;
