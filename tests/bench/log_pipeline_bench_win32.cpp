@@ -154,8 +154,9 @@ int main(int argc, char** argv) {
     std::printf("  into NUL     %8.0f ms\n", nul);
     std::printf("  raw pipe     %8.0f ms   launcher CPU %6.0f ms\n", raw, median(raw_cpu));
     std::printf("  log          %8.0f ms   launcher CPU %6.0f ms\n", logged, median(log_cpu));
-    std::printf("  log / NUL %.2f, log / raw pipe %.2f, %.0f MiB/s through the log\n", logged / nul, logged / raw,
-                static_cast<double>(size_mib) * 1000.0 / logged);
+    std::printf("  log / NUL %.2f, log / raw pipe %.2f (goal: at most 1.20), %.0f MiB/s through the log\n", logged / nul,
+                logged / raw, static_cast<double>(size_mib) * 1000.0 / logged);
+    std::printf("  launcher CPU, log / raw pipe %.2f (goal: at most 2.00)\n", median(log_cpu) / median(raw_cpu));
     std::printf("  the window took %.1f of the %llu MiB per log run (median); text that waited beyond the\n"
                 "  bound of 524288 units while the window lagged was dropped, the file has all of it\n",
                 mib(static_cast<std::size_t>(median(received))), size_mib);
