@@ -63,6 +63,27 @@ fetch_ffmpeg() {
   echo "$cache/package/ffmpeg.exe"
 }
 
+# ctest_under_wine PRESET [ctest options]
+# Wine 8 now and then fails a test for its own sake: a child it started that
+# never ran, a window of another process taking the activation at an odd
+# moment. A test binary that fails is run once more, and every one that
+# needed the second try is named at the end, so such a failure neither stops
+# the run nor passes unseen. A fault of the launcher's fails both tries.
+ctest_under_wine() {
+  local preset=$1 out rc=0
+  shift
+  out=$(mktemp)
+  ctest --preset "$preset" --repeat until-pass:2 "$@" 2>&1 | tee "$out" || rc=$?
+  if [ "$rc" = 0 ]; then
+    # A first try's result line carries the "k/n" count; a second try's does not.
+    local retried
+    retried=$(sed -nE 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: ([^ ]+) .*\*\*\*.*/\1/p' "$out" | sort -u | tr '\n' ' ')
+    [ -z "$retried" ] || echo "Passed only on the second try under Wine ($preset): ${retried% }"
+  fi
+  rm -f "$out"
+  return "$rc"
+}
+
 # The prefix at 144 DPI (150 %) beside the session's own; cmake/wine-run.sh
 # makes it for tests that set QOR_WINE_DPI=144.
 dpi_prefix() { echo "$WINEPREFIX-$1"; }

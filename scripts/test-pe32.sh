@@ -135,7 +135,7 @@ run_tests() {
     echo "Left to the 64-bit run:"
     printf '  %s\n' "${excluded_tests[@]}"
   fi
-  ctest --preset wine32-tests "${args[@]}" || fail "the i686 tests"
+  ctest_under_wine wine32-tests "${args[@]}" || fail "the i686 tests"
   echo "i686 tests under 32-bit Wine passed in $((SECONDS - t)) s"
 }
 

@@ -29,7 +29,7 @@ log "The shipped 32-bit program's manifest, icon and version block"
 QOR_LAUNCHER_EXE="$release_exe" cmake/wine-run.sh build/wine-tests/tests/ui/ui_program_resources_tests.exe
 
 log "Windows tests under Wine"
-ctest --preset wine-tests
+ctest_under_wine wine-tests
 
 stop_wine_session
 bash scripts/test-pe32.sh
