@@ -64,11 +64,12 @@ fetch_ffmpeg() {
 }
 
 # ctest_under_wine PRESET [ctest options]
-# Wine 8 now and then fails a test for its own sake: a child it started that
-# never ran, a window of another process taking the activation at an odd
-# moment. A test binary that fails is run once more, and every one that
-# needed the second try is named at the end, so such a failure neither stops
-# the run nor passes unseen. A fault of the launcher's fails both tries.
+# Wine 8 now and then fails a test for its own sake, as when a child it
+# started never ran: no output, no work done (2 in about 7,000 tool starts
+# on a fully loaded machine). A test binary that fails is run once more, and
+# every one that needed the second try is named at the end, so such a
+# failure neither stops the run nor passes unseen. A fault of the launcher's
+# that shows every time fails both tries.
 ctest_under_wine() {
   local preset=$1 out rc=0
   shift
