@@ -124,8 +124,9 @@ TEST_F(Launch, TheKeyboardFocusStaysWithLaunchThroughAJob) {
     EXPECT_EQ(GetFocus(), control(IDC_LAUNCH));
     EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"C&ancel");
     ASSERT_TRUE(pump_until([this] { return game_running(); }, 60000));
-    // The game's window takes the activation as it shows; the player who
-    // comes back to the launcher finds the focus in the log view.
+    // Under Wine the game's window takes the activation as it shows (the
+    // short wait below lets that happen first); the player who comes back
+    // to the launcher finds the focus in the log view.
     ASSERT_TRUE(pump_until([] {
         HWND game = FindWindowW(L"QorStandInGame", nullptr);
         return game && IsWindowVisible(game);
