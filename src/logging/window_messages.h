@@ -22,6 +22,10 @@ inline constexpr UINT WM_LAUNCHER_STATUS = WM_APP + 22;
 // How far a long phase has come; lParam is a launch_progress allocated with
 // new, which the window deletes.
 inline constexpr UINT WM_LAUNCHER_PROGRESS = WM_APP + 23;
+// Posted by the Verify job before WM_LAUNCHER_DONE when files differ from
+// the record; lParam is a std::vector<std::wstring> of their recorded paths
+// allocated with new, which the window deletes.
+inline constexpr UINT WM_LAUNCHER_VERIFIED = WM_APP + 24;
 // Posted by a launch once the game has ended; wParam is the game's exit code.
 inline constexpr UINT WM_LAUNCHER_GAME_ENDED = WM_APP + 40;
 // Posted once the window is up when the command line asked for a launch

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/launcher_paths.h"
-#include "pipeline/launch_report_win32.h"
+#include "logging/launch_report_win32.h"
 
 // Converts the named files of the dialog folder (names in the order the
 // folder lists them), each replacing its source with one rename, with as

@@ -11,7 +11,7 @@
 #include "logging/file_write_log_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/dialog_audio_runs_win32.h"
-#include "pipeline/game_data_check_win32.h"
+#include "gamedata/game_data_check_win32.h"
 
 namespace {
 

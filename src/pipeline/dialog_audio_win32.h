@@ -3,7 +3,7 @@
 // with ffmpeg, and remembers that with a marker file.
 #include "config/launcher_config.h"
 #include "config/launcher_paths.h"
-#include "pipeline/launch_report_win32.h"
+#include "logging/launch_report_win32.h"
 
 // True when done, skipped or switched off; false after logging why. A set
 // stop (a manual-reset event; null: never) ends the running ffmpeg at once;

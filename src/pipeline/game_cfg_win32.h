@@ -6,7 +6,7 @@
 #include "config/launcher_config.h"
 #include "config/launcher_paths.h"
 #include "pipeline/game_cfg_text.h"
-#include "pipeline/launch_report_win32.h"
+#include "logging/launch_report_win32.h"
 
 // Sets assets_cfg_path; false after logging why.
 bool prepare_game_cfg(const launcher_paths& paths, std::wstring* assets_cfg_path);

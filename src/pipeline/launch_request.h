@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "config/launcher_state.h"
-#include "pipeline/game_data_source.h"
+#include "gamedata/game_data_source.h"
 #include "pipeline/job_thread_win32.h"
-#include "pipeline/launch_report_win32.h"
+#include "logging/launch_report_win32.h"
 
 struct launch_request {
     launcher_config config;        // system_resolution as the list showed it

@@ -11,7 +11,7 @@
 #include "pipeline/display_mode_win32.h"
 #include "common/file_io_win32.h"
 #include "pipeline/game_cfg_win32.h"
-#include "pipeline/game_data_win32.h"
+#include "gamedata/game_data_win32.h"
 #include "pipeline/game_launch_win32.h"
 #include "pipeline/launch_request.h"
 

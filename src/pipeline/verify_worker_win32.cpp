@@ -3,7 +3,7 @@
 #include "common/file_io_win32.h"
 #include "common/stop_event_win32.h"
 #include "logging/log_sink.h"
-#include "pipeline/game_data_check_win32.h"
+#include "gamedata/game_data_check_win32.h"
 
 namespace {
 

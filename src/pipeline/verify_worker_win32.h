@@ -9,12 +9,7 @@
 
 #include "config/launcher_paths.h"
 #include "pipeline/job_thread_win32.h"
-#include "pipeline/launch_report_win32.h"
-
-// Posted before WM_LAUNCHER_DONE when files differ from the record; lParam
-// is a std::vector<std::wstring> of their recorded paths allocated with new,
-// which the window deletes.
-inline constexpr UINT WM_LAUNCHER_VERIFIED = WM_APP + 24;
+#include "logging/launch_report_win32.h"
 
 struct verify_request {
     launcher_paths paths;

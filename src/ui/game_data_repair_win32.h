@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/launcher_state.h"
-#include "pipeline/game_data_source.h"
+#include "gamedata/game_data_source.h"
 
 // True when the launch may go on: no data or no record (nothing to check),
 // every recorded file there with its size, or a repair planned in *source

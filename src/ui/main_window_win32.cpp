@@ -10,7 +10,7 @@
 #include "common/system_library_win32.h"
 #include "logging/log_sink.h"
 #include "logging/window_messages.h"
-#include "pipeline/launch_phase.h"
+#include "logging/launch_phase.h"
 #include "ui/accessibility_win32.h"
 #include "ui/default_button_win32.h"
 #include "ui/dpi_change_win32.h"

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "config/launcher_state.h"
-#include "ui/res/product_names.h"
+#include "common/product_names.h"
 
 inline constexpr wchar_t main_window_class[] = L"QorLauncherWnd";
 inline constexpr wchar_t main_window_title[] = L"" QOR_PRODUCT_NAME;

@@ -9,7 +9,7 @@
 #include "ui/fonts_win32.h"
 #include "ui/layout_win32.h"
 #include "ui/source_dialog_pickers_win32.h"
-#include "ui/product_caption.h"
+#include "common/product_caption.h"
 
 namespace {
 

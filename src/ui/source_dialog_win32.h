@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "config/launcher_state.h"
-#include "pipeline/game_data_source.h"
+#include "gamedata/game_data_source.h"
 
 // The choice the window hands back (its user data points at it).
 inline constexpr int SOURCE_CHOICE_NONE = 2;  // Cancel, the close box, or nothing yet

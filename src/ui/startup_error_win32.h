@@ -1,6 +1,6 @@
 #pragma once
 // The two failures that stop the launcher before any window exists.
-#include "ui/product_caption.h"
+#include "common/product_caption.h"
 
 inline constexpr wchar_t missing_ini_message[] = L"Missing or unreadable launch-qor-decomp.ini next to the launcher.";
 inline constexpr wchar_t bad_schema_message[] = L"Failed to parse [ui.env] schema in launch-qor-decomp.ini.";

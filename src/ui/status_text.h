@@ -3,7 +3,7 @@
 // a long phase has come.
 #include <string>
 
-#include "pipeline/launch_phase.h"
+#include "logging/launch_phase.h"
 
 const wchar_t* status_text_of(launch_phase phase);
 // "Converting dialog audio: 12 of 340...", "Extracting game data: 1,234

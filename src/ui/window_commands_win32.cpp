@@ -9,7 +9,7 @@
 #include "pipeline/launch_request.h"
 #include "pipeline/launch_worker_win32.h"
 #include "pipeline/verify_worker_win32.h"
-#include "ui/bug_report_win32.h"
+#include "ui/save_report_win32.h"
 #include "ui/default_button_win32.h"
 #include "ui/disk_space_win32.h"
 #include "ui/game_data_repair_win32.h"
@@ -17,7 +17,7 @@
 #include "ui/settings_readback_win32.h"
 #include "ui/shortcut_launch_win32.h"
 #include "ui/source_dialog_win32.h"
-#include "ui/product_caption.h"
+#include "common/product_caption.h"
 #include "ui/status_text.h"
 
 namespace {

@@ -19,11 +19,11 @@
 
 #include "bench/bench_tree_win32.h"
 #include "logging/log_sink.h"
-#include "pipeline/game_data_check_win32.h"
-#include "pipeline/tree_copy_win32.h"
-#include "pipeline/tree_merge_win32.h"
-#include "pipeline/tree_move_win32.h"
-#include "pipeline/tree_removal_win32.h"
+#include "gamedata/game_data_check_win32.h"
+#include "gamedata/tree_copy_win32.h"
+#include "gamedata/tree_merge_win32.h"
+#include "gamedata/tree_move_win32.h"
+#include "gamedata/tree_removal_win32.h"
 #include "support/wine_unix_win32.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "logging/log_sink.h"
-#include "pipeline/tree_copy_win32.h"
-#include "pipeline/tree_merge_win32.h"
-#include "pipeline/tree_removal_win32.h"
+#include "gamedata/tree_copy_win32.h"
+#include "gamedata/tree_merge_win32.h"
+#include "gamedata/tree_removal_win32.h"
 
 #include "bench/bench_tree_win32.h"
 #include "support/wine_unix_win32.h"

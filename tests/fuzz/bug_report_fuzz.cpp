@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/text_codec.h"
-#include "ui/bug_report.h"
+#include "report/bug_report.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The free-space guard with its message box for real; the free space itself
 // comes through the seam, since this machine's disk cannot be made to hold
 // exactly 734003199 free bytes.
+#include "gamedata/free_space_win32.h"
 #include "ui/disk_space_win32.h"
 
 #include <gtest/gtest.h>

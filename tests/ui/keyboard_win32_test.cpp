@@ -11,7 +11,7 @@
 #include "launcher_window_fixture_win32.h"
 #include "logging/window_messages.h"
 #include "modal_watch_win32.h"
-#include "pipeline/launch_phase.h"
+#include "logging/launch_phase.h"
 #include "support/process_win32.h"
 #include "ui/source_dialog_win32.h"
 

@@ -12,7 +12,7 @@
 #include "logging/log_sink.h"
 #include "modal_watch_win32.h"
 #include "support/process_win32.h"
-#include "ui/bug_report.h"
+#include "report/bug_report.h"
 
 namespace {
 

@@ -1,0 +1,163 @@
+#include "gamedata/game_data_check_win32.h"
+
+#include <unordered_map>
+
+#include "common/file_io_win32.h"
+#include "common/folder_walk_win32.h"
+#include "common/text.h"
+#include "logging/log_sink.h"
+#include "gamedata/file_hash_win32.h"
+#include "gamedata/tree_copy_win32.h"
+
+namespace {
+
+// How many differing files the verification names.
+constexpr std::size_t named_damaged_files = 5;
+
+std::wstring lower_key(std::wstring_view relative) { return str_dup_lower(relative); }
+
+std::uint64_t entry_bytes(const WIN32_FIND_DATAW& entry) {
+    return (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+}
+
+}  // namespace
+
+std::wstring record_path_of(const launcher_paths& paths) {
+    std::wstring path;
+    path_join(&path, paths.assets_path, record_file_name);
+    return path;
+}
+
+std::wstring recorded_file_path(const launcher_paths& paths, std::wstring_view relative) {
+    std::wstring native(relative);
+    for (wchar_t& c : native) {
+        if (c == L'/') c = L'\\';
+    }
+    std::wstring path;
+    path_join(&path, paths.assets_path, native);
+    return path;
+}
+
+bool recordable_path(const launcher_paths& paths, const std::wstring& path, std::wstring* relative) {
+    const std::size_t assets_length = below_folder(path, paths.assets_path);
+    if (assets_length == 0) return false;
+    const std::wstring_view name = std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1);
+    if (is_part_file_name(name)) return false;
+    for (const std::wstring* own : {&paths.convert_marker_path, &paths.intro_marker_path}) {
+        if (same_path(path, *own)) return false;
+    }
+    std::wstring rest = path.substr(assets_length + 1);
+    for (wchar_t& c : rest) {
+        if (c == L'\\') c = L'/';
+    }
+    if (str_equal_nocase(rest, record_file_name) || str_equal_nocase(rest, L"qor.cfg") || !record_path_safe(rest)) {
+        return false;
+    }
+    *relative = std::move(rest);
+    return true;
+}
+
+record_state load_game_data_record(const launcher_paths& paths, game_data_record* record) {
+    const std::wstring path = record_path_of(paths);
+    if (!is_file(path)) return record_state::absent;
+    std::string bytes;
+    if (read_file_bytes(path, &bytes) && parse_record(bytes, record)) return record_state::valid;
+    log_line(L"WARNING: the game data record " + path +
+             L" is damaged and is not used; the next complete provisioning writes it anew.");
+    return record_state::damaged;
+}
+
+bool save_game_data_record(const launcher_paths& paths, const game_data_record& record) {
+    std::wstring failed_step;
+    if (write_file_atomic(record_path_of(paths), format_record(record), &failed_step)) return true;
+    log_last_error(L"ERROR: could not write the game data record: " + failed_step);
+    return false;
+}
+
+std::vector<std::wstring> find_missing_or_cut(const launcher_paths& paths, const game_data_record& record) {
+    // Sizes from the listing itself: one walk, no file opened.
+    std::unordered_map<std::wstring, std::uint64_t> sizes;
+    sizes.reserve(record.files.size() * 2);
+    folder_walk<std::wstring> walk;  // each level's recorded prefix ("a/b/")
+    std::wstring inner;
+    if (walk_enter(&walk, cut_text(paths.assets_path, path_capacity))) {
+        for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+            const walk_level<std::wstring>& level = walk.levels.back();
+            const WIN32_FIND_DATAW& entry = level.listing.entry;
+            if (step == walk_step::file) {
+                sizes.emplace(lower_key(level.extra + entry.cFileName), entry_bytes(entry));
+            } else if (step == walk_step::folder && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                       path_join(&inner, level.path, entry.cFileName)) {
+                std::wstring prefix = level.extra + entry.cFileName + L"/";
+                walk_enter(&walk, inner, std::move(prefix));
+            }
+        }
+    }
+    std::vector<std::wstring> damaged;
+    for (const record_file& file : record.files) {
+        const auto found = sizes.find(lower_key(file.path));
+        if (found == sizes.end() || found->second != file.size) damaged.push_back(file.path);
+    }
+    return damaged;
+}
+
+std::wstring damaged_files_line(std::size_t count, std::wstring_view first) {
+    return L"WARNING: " + std::to_wstring(count) + (count == 1 ? L" game data file is" : L" game data files are") +
+           L" missing or damaged (first: " + std::wstring(first) + L").";
+}
+
+void rerecord_files_below(const launcher_paths& paths, const std::wstring& folder) {
+    game_data_record record;
+    if (load_game_data_record(paths, &record) != record_state::valid) return;
+    std::wstring prefix;
+    path_join(&prefix, folder, L"x");
+    prefix.pop_back();
+    std::vector<char> buffer;
+    bool changed = false;
+    for (record_file& file : record.files) {
+        const std::wstring path = recorded_file_path(paths, file.path);
+        if (path.size() <= prefix.size() || !same_path(path.substr(0, prefix.size()), prefix)) continue;
+        file_hash hash;
+        if (!hash_file(path, nullptr, &buffer, &hash)) continue;  // the check will name it
+        changed |= hash.bytes != file.size || hash.digest != file.digest;
+        file.size = hash.bytes;
+        file.digest = hash.digest;
+    }
+    if (changed) save_game_data_record(paths, record);
+}
+
+verify_result verify_game_data(const launcher_paths& paths, const game_data_record& record,
+                               const launch_reporter& reporter, HANDLE stop, std::vector<std::wstring>* damaged) {
+    log_line(L"Verifying game data against " + record_path_of(paths) + L"...");
+    std::uint64_t total = 0;
+    for (const record_file& file : record.files) total += file.size;
+    progress_pacer pacer;
+    std::uint64_t done = 0;
+    report_phase(reporter, launch_phase::verifying_game_data);
+    report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, 0, total});
+    const auto on_bytes = [&](std::uint64_t bytes) {
+        done += bytes;
+        report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, done, total});
+    };
+    std::vector<char> buffer;
+    damaged->clear();
+    for (const record_file& file : record.files) {
+        file_hash hash;
+        const bool read = hash_file(recorded_file_path(paths, file.path), stop, &buffer, &hash, on_bytes);
+        if (!read && GetLastError() == ERROR_CANCELLED) return verify_result::stopped;
+        if (!read || hash.bytes != file.size || hash.digest != file.digest) damaged->push_back(file.path);
+    }
+    report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, done, total}, true);
+    if (damaged->empty()) {
+        log_line(L"Game data verified: all " + std::to_wstring(record.files.size()) + L" files are intact.");
+        return verify_result::intact;
+    }
+    std::wstring names;
+    for (std::size_t i = 0; i < damaged->size() && i < named_damaged_files; ++i) {
+        names += (i ? L", " : L"") + (*damaged)[i];
+    }
+    if (damaged->size() > named_damaged_files) names += L", ...";
+    log_line(L"WARNING: " + std::to_wstring(damaged->size()) + L" of " + std::to_wstring(record.files.size()) +
+             L" game data files differ from the record: " + names + L".");
+    return verify_result::damaged;
+}

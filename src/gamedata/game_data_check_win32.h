@@ -1,0 +1,46 @@
+#pragma once
+// The game data against its record (game_data_record.h): reading and
+// writing the record beside the data, the quick check before every launch
+// (each recorded file there with its recorded size) and the full
+// verification (each file's SHA-256).
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "config/launcher_paths.h"
+#include "gamedata/game_data_record.h"
+#include "logging/launch_report_win32.h"
+
+std::wstring record_path_of(const launcher_paths& paths);
+// The file a recorded path names.
+std::wstring recorded_file_path(const launcher_paths& paths, std::wstring_view relative);
+// The recorded path of a file below the assets folder; false for a file
+// outside it and for what the record never lists: the record itself, part
+// files, the launcher's markers and qor.cfg, which the launcher rewrites.
+bool recordable_path(const launcher_paths& paths, const std::wstring& path, std::wstring* relative);
+
+enum class record_state { absent, damaged, valid };
+// A damaged record (cut, edited, not UTF-8, a path outside the assets
+// folder) logs one WARNING naming it and is used as if absent.
+record_state load_game_data_record(const launcher_paths& paths, game_data_record* record);
+// False after logging why.
+bool save_game_data_record(const launcher_paths& paths, const game_data_record& record);
+
+// The recorded files that are missing or have another size, from one walk
+// of the assets folder.
+std::vector<std::wstring> find_missing_or_cut(const launcher_paths& paths, const game_data_record& record);
+// "WARNING: 3 game data files are missing or damaged (first: x.bin)."
+std::wstring damaged_files_line(std::size_t count, std::wstring_view first);
+
+// After the dialog conversion has rewritten the files below folder: their
+// record entries take the converted files' sizes and digests, so the check
+// does not take them for damaged. Without a valid record nothing happens.
+void rerecord_files_below(const launcher_paths& paths, const std::wstring& folder);
+
+enum class verify_result { intact, damaged, stopped };
+// Hashes every recorded file once, with progress (verifying_game_data), and
+// fills *damaged with those that are missing, unreadable, or differ in size
+// or digest. Logs the outcome: intact, or how many differ and the first few.
+verify_result verify_game_data(const launcher_paths& paths, const game_data_record& record,
+                               const launch_reporter& reporter, HANDLE stop, std::vector<std::wstring>* damaged);

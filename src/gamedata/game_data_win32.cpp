@@ -1,0 +1,441 @@
+#include "gamedata/game_data_win32.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <vector>
+
+#include "common/file_calls_win32.h"
+#include "common/file_io_win32.h"
+#include "common/stop_event_win32.h"
+#include "common/folder_walk_win32.h"
+#include "common/text.h"
+#include "logging/child_process_win32.h"
+#include "logging/log_sink.h"
+#include "gamedata/file_hash_win32.h"
+#include "gamedata/game_data_check_win32.h"
+#include "gamedata/tree_move_win32.h"
+#include "gamedata/game_data_rules.h"
+#include "gamedata/tree_copy_win32.h"
+#include "gamedata/tree_merge_win32.h"
+#include "gamedata/tree_removal_win32.h"
+
+namespace {
+
+// A folder, and not a link to one: nothing is merged from outside the extraction.
+bool is_real_folder(const std::wstring& path) {
+    const DWORD a = file_attributes(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The first "setup_qor*.exe" file that the gamefiles folder lists, if any.
+bool find_setup_in_gamefiles(const launcher_paths& paths, std::wstring* setup_path) {
+    std::wstring pattern;
+    path_join(&pattern, paths.gamefiles_path, L"setup_qor*.exe");
+    folder_listing listing;
+    if (!open_listing(pattern, &listing)) return false;
+    while (next_listed(&listing)) {
+        if (!(listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            path_join(setup_path, paths.gamefiles_path, listing.entry.cFileName);
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a provisioning or repair puts in the record, as each file is dealt with.
+struct record_builder {
+    const launcher_paths& paths;
+    game_data_record record;
+    void add(const std::wstring& destination, std::uint64_t bytes, const sha256_bytes& digest) {
+        record_file file;
+        if (!recordable_path(paths, destination, &file.path)) return;
+        file.size = bytes;
+        file.digest = digest;
+        for (record_file& known : record.files) {
+            if (str_equal_nocase(known.path, file.path)) {
+                known = std::move(file);
+                return;
+            }
+        }
+        record.files.push_back(std::move(file));
+    }
+};
+
+// Part files that a killed run left: never data, and in the way of nothing.
+void remove_part_files(const std::wstring& folder) {
+    struct no_extra {};
+    folder_walk<no_extra> walk;
+    if (!walk_enter(&walk, cut_text(folder, path_capacity))) return;
+    std::wstring inner;
+    for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+        const walk_level<no_extra>& level = walk.levels.back();
+        const WIN32_FIND_DATAW& entry = level.listing.entry;
+        if (!path_join(&inner, level.path, entry.cFileName)) continue;
+        const std::wstring_view name = entry.cFileName;
+        if (step == walk_step::folder && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            walk_enter(&walk, inner);
+        } else if (step == walk_step::file && is_part_file_name(name)) {
+            set_file_attributes(inner, FILE_ATTRIBUTE_NORMAL);
+            delete_file(inner);
+        }
+    }
+}
+
+void remove_leftover_parts(const launcher_paths& paths) {
+    remove_part_files(paths.gamefiles_path);
+    std::wstring probe;
+    path_join(&probe, paths.assets_path, L"x");
+    // The assets folder lies elsewhere only when the settings put it there
+    // (a sibling such as gamefiles2 included).
+    if (below_folder(probe, paths.gamefiles_path) == 0) remove_part_files(paths.assets_path);
+}
+
+// A provisioning starts from nothing it cannot trust: the old record would
+// describe files about to change, and the dialog files copied again are
+// not converted yet.
+void forget_earlier_provisioning(const launcher_paths& paths) {
+    for (const std::wstring* stale : {&paths.convert_marker_path}) {
+        if (!stale->empty()) delete_file(*stale);
+    }
+    delete_file(record_path_of(paths));
+    remove_leftover_parts(paths);
+}
+
+void log_copy_failure(const tree_copy_failure& failure) {
+    if (failure.stopped) return;
+    if (failure.system_error) {
+        SetLastError(failure.error);
+        log_last_error(failure.step);
+    } else {
+        log_line(failure.step);
+    }
+}
+
+// gamedata.bin last: its part file is written and hashed, the record that
+// lists it is saved, and only then is it renamed into place.
+bool place_data_file_last(const held_back_file& data, tree_copy_policy policy, record_builder* builder,
+                          tree_copy_failure* failure) {
+    bool saved = true;
+    policy.before_rename = [&](const copied_file& file) {
+        builder->add(file.destination, file.bytes, file.digest);
+        saved = save_game_data_record(builder->paths, builder->record);
+        return saved;
+    };
+    policy.on_file_done = {};
+    return copy_file_into_place(data, policy, failure) && saved;
+}
+
+bool copy_installed_game(const launcher_paths& paths, const game_data_source& source, const launch_reporter& reporter,
+                         HANDLE stop) {
+    const std::wstring& installed_app = source.installed_app;
+    log_line(L"Copying files from installed game directory...");
+    std::wstring source_data;
+    path_join(&source_data, installed_app, L"gamedata.bin");
+    if (!is_file(source_data)) {
+        log_line(L"ERROR: failed to copy files from installed game directory.");
+        return false;
+    }
+    if (!paths.assets_path.empty()) make_dirs(paths.assets_path);
+    // One walk first (the free-space guard has usually made it already), so
+    // the player sees how far the copy has come of how much.
+    report_phase(reporter, launch_phase::copying_game_data);
+    const std::uint64_t total = source.total_bytes ? source.total_bytes : size_of_tree(installed_app).bytes;
+    progress_pacer pacer;
+    std::uint64_t done = 0;
+    report_progress(reporter, &pacer, launch_progress{launch_phase::copying_game_data, 0, total});
+    record_builder builder{paths, {record_source_kind::installed, installed_app, {}}};
+    tree_copy_policy policy{.existing = existing_entries::replace,
+                            .links = folder_links::walk,
+                            .refuse_linked_source = false,
+                            .left_out = {},
+                            .stop = stop,
+                            .hash = true,
+                            .held_back = paths.gamedata_path,
+                            .on_file_done = {},
+                            .before_rename = {}};
+    policy.on_file_done = [&](const copied_file& file) {
+        builder.add(file.destination, file.bytes, file.digest);
+        done += file.bytes;
+        report_progress(reporter, &pacer, launch_progress{launch_phase::copying_game_data, done, total});
+    };
+    tree_copy_failure failure;
+    std::optional<held_back_file> data;
+    if (!copy_folder_tree(installed_app, paths.assets_path, policy, &failure, &data) ||
+        (data && !place_data_file_last(*data, policy, &builder, &failure))) {
+        if (stop_requested(stop)) return false;
+        log_copy_failure(failure);
+        log_line(L"ERROR: failed to copy files from installed game directory.");
+        return false;
+    }
+    report_progress(reporter, &pacer, launch_progress{launch_phase::copying_game_data, done + (data ? data->bytes : 0), total}, true);
+    if (!is_file(paths.gamedata_path)) {
+        log_line(L"ERROR: copied files but gamedata.bin is still missing.");
+        return false;
+    }
+    log_line(L"Installed files copied successfully.");
+    return true;
+}
+
+// The moved files' digests, read once each right after the renames (the
+// extraction has just written them, so they come from the cache).
+bool hash_moved_files(const std::vector<std::wstring>& moved, HANDLE stop, record_builder* builder) {
+    std::vector<char> buffer;
+    std::wstring relative;
+    for (const std::wstring& path : moved) {
+        if (!recordable_path(builder->paths, path, &relative)) continue;
+        file_hash hash;
+        if (!hash_file(path, stop, &buffer, &hash)) {
+            if (GetLastError() != ERROR_CANCELLED) log_last_error(L"Could not read " + path);
+            return false;
+        }
+        builder->add(path, hash.bytes, hash.digest);
+    }
+    return true;
+}
+
+// Moves gamedata.bin from the scratch folder into place once the record
+// that lists it is saved.
+bool commit_data_file(const held_back_file& data, bool replace, HANDLE stop, record_builder* builder) {
+    std::vector<char> buffer;
+    file_hash hash;
+    if (!hash_file(data.source, stop, &buffer, &hash)) {
+        if (GetLastError() != ERROR_CANCELLED) log_last_error(L"Could not read " + data.source);
+        return false;
+    }
+    builder->add(data.destination, hash.bytes, hash.digest);
+    if (!save_game_data_record(builder->paths, builder->record)) return false;
+    if (move_file(data.source, data.destination, MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0))) {
+        return true;
+    }
+    if (GetLastError() != ERROR_NOT_SAME_DEVICE) {
+        log_last_error(L"Could not move " + data.source + L" to " + data.destination);
+        return false;
+    }
+    tree_copy_policy copy;
+    copy.existing = replace ? existing_entries::replace : existing_entries::keep;
+    copy.stop = stop;
+    tree_copy_failure failure;
+    if (copy_file_into_place(data, copy, &failure)) return true;
+    log_copy_failure(failure);
+    return false;
+}
+
+// Puts the unpacked files into place without replacing any file that is
+// already there (a player's own edits stay), each by a rename; a repair
+// takes only the files it lists and replaces them. gamedata.bin goes last,
+// after the record.
+bool merge_extraction(const launcher_paths& paths, const std::wstring& extraction_folder,
+                      const std::vector<std::wstring>* repair, HANDLE stop, record_builder* builder) {
+    std::wstring top_data;
+    std::wstring app_folder;
+    path_join(&top_data, extraction_folder, L"gamedata.bin");
+    path_join(&app_folder, extraction_folder, extraction_app_name);
+    const merge_plan plan = choose_merge(is_file(top_data), is_real_folder(app_folder));
+    if (plan.into_assets) create_folder(paths.assets_path);
+    const std::wstring& destination = plan.into_assets ? paths.assets_path : paths.gamefiles_path;
+
+    std::vector<std::wstring> moved;
+    tree_move_options options;
+    options.left_out = plan.leave_out_app ? extraction_app_name : std::wstring_view();
+    options.held_back = paths.gamedata_path;
+    options.only = repair;
+    options.stop = stop;
+    options.on_file_done = [&](const copied_file& file) { moved.push_back(file.destination); };
+    std::optional<held_back_file> data;
+    tree_copy_failure failure;
+    const bool data_needed = !repair || !is_file(paths.gamedata_path);
+    const bool merged = move_tree_into(extraction_folder, destination, options, &failure, &data);
+    if (!merged || (data_needed && !data)) {
+        if (stop_requested(stop)) return false;
+        if (!merged) log_copy_failure(failure);
+        log_line(L"ERROR: extracted game files could not be merged or gamedata.bin is still missing.");
+        return false;
+    }
+    options.left_out = {};
+    if (plan.merge_app_contents && !move_tree_into(app_folder, destination, options, &failure, &data)) {
+        if (stop_requested(stop)) return false;
+        log_copy_failure(failure);
+        log_line(L"ERROR: extracted app files could not be merged.");
+        return false;
+    }
+    if (!hash_moved_files(moved, stop, builder)) return false;
+    if (data) return commit_data_file(*data, repair != nullptr, stop, builder);
+    return save_game_data_record(paths, builder->record);
+}
+
+std::wstring assets_cfg_of(const launcher_paths& paths) {
+    std::wstring cfg;
+    path_join(&cfg, paths.assets_path, L"qor.cfg");
+    return cfg;
+}
+
+// The configuration that came with the setup would stand in for the
+// launcher's template; without it the template is copied in its place. A
+// qor.cfg that was there before the merge is the player's (the merge never
+// replaces a file) and stays.
+void delete_setup_cfg(const launcher_paths& paths, bool players_own) {
+    const std::wstring cfg = assets_cfg_of(paths);
+    if (players_own || !is_file(cfg)) return;
+    if (delete_file(cfg)) {
+        log_line(L"Deleted gamefiles/app/qor.cfg after extraction.");
+    } else {
+        log_line(L"WARNING: failed to delete gamefiles/app/qor.cfg.");
+    }
+}
+
+bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, const launch_reporter& reporter,
+                   HANDLE stop, record_builder* builder, const std::vector<std::wstring>* repair = nullptr) {
+    log_line(L"Running innoextract...");
+    if (!is_file(paths.innoextract_path)) {
+        log_line(L"ERROR: innoextract missing.");
+        return false;
+    }
+    std::wstring extraction_folder;
+    path_join(&extraction_folder, paths.gamefiles_path, extraction_folder_name);
+    // What an earlier run left there (a failed extraction is kept to show
+    // what was unpacked) must not decide this run's layout. What cannot be
+    // removed (a file held open, a link Wine cannot name) stays, and the
+    // merge then says which file it could not take.
+    if (!remove_folder_tree(extraction_folder)) {
+        log_line(L"WARNING: could not empty the extraction folder " + extraction_folder + L".");
+    }
+    report_phase(reporter, launch_phase::extracting);
+    // The files unpacked so far, counted in the scratch folder while innoextract runs.
+    progress_pacer pacer;
+    const auto count_extracted = [&] {
+        if (!reporter.window) return;
+        const launch_progress progress{launch_phase::extracting, size_of_tree(extraction_folder).files, 0};
+        report_progress(reporter, &pacer, progress);
+    };
+    const tool_result result =
+        run_tool_until(paths.innoextract_path, innoextract_arguments(setup_path, extraction_folder),
+                       paths.gamefiles_path, stop, count_extracted);
+    if (result.stopped) {
+        // A stopped extraction is half done: nothing of it is worth keeping.
+        remove_folder_tree(extraction_folder);
+        return false;
+    }
+    if (!result.started || result.exit_code != 0) {
+        log_line(L"ERROR: innoextract failed.");
+        return false;
+    }
+    const bool players_cfg = is_file(assets_cfg_of(paths));
+    // After a failure the scratch folder stays, to show what was unpacked.
+    if (!merge_extraction(paths, extraction_folder, repair, stop, builder)) {
+        if (stop_requested(stop)) remove_folder_tree(extraction_folder);
+        return false;
+    }
+    // A leftover harms nothing (the next extraction empties it first), but
+    // the player should know where the space went.
+    if (!remove_folder_tree(extraction_folder)) {
+        log_line(L"WARNING: could not remove the extraction folder " + extraction_folder + L".");
+    }
+    log_line(L"innoextract succeeded.");
+    delete_setup_cfg(paths, players_cfg);
+    return true;
+}
+
+// Takes the listed files again from the source the request names, replacing
+// what is there; gamedata.bin, when listed, last. The record is updated with
+// what the source holds now.
+bool repair_game_data(const launcher_paths& paths, const game_data_source& source, const launch_reporter& reporter,
+                      HANDLE stop) {
+    report_phase(reporter, launch_phase::repairing_game_data);
+    log_line(L"Repairing " + std::to_wstring(source.repair.size()) + L" game data files...");
+    remove_leftover_parts(paths);
+    record_builder builder{paths, {}};
+    if (load_game_data_record(paths, &builder.record) != record_state::valid) builder.record = {};
+    std::vector<std::wstring> wanted;
+    for (const std::wstring& relative : source.repair) wanted.push_back(recorded_file_path(paths, relative));
+    // Repaired dialog files are the setup's own again, not yet converted.
+    if (!paths.convert_marker_path.empty()) delete_file(paths.convert_marker_path);
+    bool repaired = false;
+    if (!source.installed_app.empty()) {
+        builder.record.kind = record_source_kind::installed;
+        builder.record.source = source.installed_app;
+        tree_copy_policy policy;
+        policy.existing = existing_entries::replace;
+        policy.stop = stop;
+        policy.hash = true;
+        policy.on_file_done = [&](const copied_file& file) { builder.add(file.destination, file.bytes, file.digest); };
+        std::optional<held_back_file> data;
+        tree_copy_failure failure;
+        repaired = true;
+        for (std::size_t i = 0; i < wanted.size() && repaired; ++i) {
+            std::wstring native = source.repair[i];
+            for (wchar_t& c : native) c = c == L'/' ? L'\\' : c;
+            held_back_file file;
+            path_join(&file.source, source.installed_app, native);
+            file.destination = wanted[i];
+            WIN32_FILE_ATTRIBUTE_DATA info{};
+            if (!file_attributes_ex(file.source, &info)) {
+                failure.error = GetLastError();
+                failure.step = L"Could not open " + file.source;
+                repaired = false;
+                break;
+            }
+            file.attributes = info.dwFileAttributes;
+            file.creation = info.ftCreationTime;
+            file.last_access = info.ftLastAccessTime;
+            file.last_write = info.ftLastWriteTime;
+            ensure_parent_dir(file.destination);
+            if (same_path(file.destination, paths.gamedata_path)) {
+                data = file;
+                continue;
+            }
+            repaired = copy_file_into_place(file, policy, &failure);
+        }
+        if (repaired && data) repaired = place_data_file_last(*data, policy, &builder, &failure);
+        else if (repaired) repaired = save_game_data_record(paths, builder.record);
+        if (!repaired && !stop_requested(stop)) log_copy_failure(failure);
+    } else if (!source.installer.empty()) {
+        builder.record.kind = record_source_kind::setup;
+        builder.record.source = source.installer;
+        repaired = extract_setup(paths, cut_text(source.installer, path_capacity), reporter, stop, &builder, &wanted);
+    }
+    if (!repaired) {
+        if (!stop_requested(stop)) log_line(L"ERROR: the game data could not be repaired.");
+        return false;
+    }
+    const std::vector<std::wstring> still = find_missing_or_cut(paths, builder.record);
+    if (!still.empty() || !is_file(paths.gamedata_path)) {
+        log_line(L"ERROR: the game data could not be repaired.");
+        return false;
+    }
+    log_line(L"Game data repaired.");
+    return true;
+}
+
+}  // namespace
+
+bool provision_game_data(const launcher_paths& paths, const game_data_source& source,
+                         const launch_reporter& reporter, HANDLE stop) {
+    if (!source.repair.empty()) return repair_game_data(paths, source, reporter, stop);
+    if (is_file(paths.gamedata_path)) {
+        log_line(L"Game data present.");
+        return true;
+    }
+    report_phase(reporter, launch_phase::preparing_game_data);
+    log_line(L"Game data missing (gamedata.bin).");
+    log_line(L"Please supply either a GOG setup or Installed files.");
+    forget_earlier_provisioning(paths);
+    if (!source.installed_app.empty()) return copy_installed_game(paths, source, reporter, stop);
+
+    record_builder builder{paths, {record_source_kind::setup, {}, {}}};
+    std::wstring setup_path;
+    if (!source.installer.empty()) {
+        setup_path = cut_text(source.installer, path_capacity);
+        log_line(L"Using GOG setup selected by the user.");
+        builder.record.source = setup_path;
+        return extract_setup(paths, setup_path, reporter, stop, &builder);
+    }
+    if (!find_setup_in_gamefiles(paths, &setup_path)) {
+        log_line(L"No GOG setup available.");
+        log_line(L"Please supply either a GOG setup or Installed files.");
+        return false;
+    }
+    log_line(L"Found GOG setup in gamefiles.");
+    builder.record.source = setup_path;
+    return extract_setup(paths, setup_path, reporter, stop, &builder);
+}

@@ -1,0 +1,215 @@
+#include "gamedata/tree_move_win32.h"
+
+#include "common/file_calls_win32.h"
+#include "common/file_io_win32.h"
+#include "common/folder_walk_win32.h"
+#include "common/stop_event_win32.h"
+#include "common/text.h"
+#include "common/unique_handle.h"
+
+#include <vector>
+#include "config/launcher_paths.h"
+
+namespace {
+
+struct move_level {
+    std::wstring destination;
+    bool created = false;  // the merge made it: it gets the source folder's stamps once filled
+    FILE_BASIC_INFO stamp{};
+};
+
+bool fail(tree_copy_failure* failure, std::wstring step) {
+    failure->error = GetLastError();
+    failure->system_error = true;
+    failure->step = std::move(step);
+    return false;
+}
+
+LARGE_INTEGER as_large(const FILETIME& time) {
+    LARGE_INTEGER value;
+    value.LowPart = time.dwLowDateTime;
+    value.HighPart = static_cast<LONG>(time.dwHighDateTime);
+    return value;
+}
+
+FILE_BASIC_INFO basic_of(const WIN32_FIND_DATAW& entry) {
+    FILE_BASIC_INFO basic{};
+    basic.CreationTime = as_large(entry.ftCreationTime);
+    basic.LastAccessTime = as_large(entry.ftLastAccessTime);
+    basic.LastWriteTime = as_large(entry.ftLastWriteTime);
+    basic.FileAttributes = entry.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                     FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+    return basic;
+}
+
+void stamp_folder(const move_level& level) {
+    if (!level.created) return;
+    unique_hfile folder = open_file(level.destination, FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS);
+    FILE_BASIC_INFO basic = level.stamp;
+    if (folder) SetFileInformationByHandle(folder.get(), FileBasicInfo, &basic, sizeof basic);
+}
+
+bool wanted(const tree_move_options& options, const std::wstring& to) {
+    if (!options.only) return true;
+    for (const std::wstring& path : *options.only) {
+        if (same_path(path, to)) return true;
+    }
+    return false;
+}
+
+// One file: renamed, kept, or (across volumes) copied.
+bool move_one_file(const std::wstring& from, const std::wstring& to, const WIN32_FIND_DATAW& entry,
+                   const tree_move_options& options, tree_copy_failure* failure) {
+    const bool replace = options.only != nullptr;
+    const std::uint64_t bytes = (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+    copied_file done{to, bytes};
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!move_file(from, to, flags)) {
+        const DWORD error = GetLastError();
+        if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
+                         file_attributes(to) != INVALID_FILE_ATTRIBUTES)) {
+            done.kept = true;
+        } else if (error == ERROR_NOT_SAME_DEVICE) {
+            const tree_copy_policy copy{.existing = replace ? existing_entries::replace : existing_entries::keep,
+                                        .links = folder_links::skip,
+                                        .refuse_linked_source = true,
+                                        .left_out = {},
+                                        .stop = options.stop,
+                                        .hash = false,
+                                        .held_back = {},
+                                        .on_file_done = options.on_file_done,
+                                        .before_rename = {}};
+            const held_back_file file{from, to, entry.dwFileAttributes, entry.ftCreationTime,
+                                      entry.ftLastAccessTime, entry.ftLastWriteTime, bytes};
+            return copy_file_into_place(file, copy, failure);
+        } else {
+            SetLastError(error);
+            return fail(failure, L"Could not move " + from + L" to " + to);
+        }
+    }
+    if (options.on_file_done) options.on_file_done(done);
+    return true;
+}
+
+struct listed_file {
+    std::wstring relative;  // below the folder listed, backslashes
+    std::uint64_t bytes = 0;
+};
+
+// The files below folder, when nothing in it must stay behind: no folder
+// link (never merged) and no part file (never data). One listing, no file opened.
+bool plain_subtree(const std::wstring& folder, std::vector<listed_file>* files) {
+    folder_walk<std::wstring> walk;  // each level's relative prefix
+    if (!walk_enter(&walk, folder)) return false;
+    std::wstring inner;
+    for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+        if (step == walk_step::failed) return false;
+        if (step == walk_step::folder_done) continue;
+        const walk_level<std::wstring>& level = walk.levels.back();
+        const WIN32_FIND_DATAW& entry = level.listing.entry;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+        const std::wstring relative = level.extra + entry.cFileName;
+        if (step == walk_step::file) {
+            if (is_part_file_name(entry.cFileName)) return false;
+            files->push_back({relative, (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow});
+        } else if (!path_join(&inner, level.path, entry.cFileName) || !walk_enter(&walk, inner, relative + L"\\")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether path lies below folder.
+bool lies_below(const std::wstring& path, const std::wstring& folder) {
+    return path.size() > folder.size() + 1 && same_path(path.substr(0, folder.size()), folder) &&
+           (path[folder.size()] == L'\\' || path[folder.size()] == L'/');
+}
+
+// A folder the destination lacks goes over in one rename, everything in it
+// at once, when none of it must stay behind or wait for the end.
+bool moved_whole(const std::wstring& from, const std::wstring& to, const tree_move_options& options) {
+    if (options.only || (!options.held_back.empty() && lies_below(options.held_back, to))) return false;
+    std::vector<listed_file> files;
+    if (!plain_subtree(from, &files) || !move_file(from, to, MOVEFILE_WRITE_THROUGH)) return false;
+    if (options.on_file_done) {
+        for (const listed_file& file : files) options.on_file_done(copied_file{to + L"\\" + file.relative, file.bytes});
+    }
+    return true;
+}
+
+}  // namespace
+
+bool move_tree_into(const std::wstring& source, const std::wstring& destination, const tree_move_options& options,
+                    tree_copy_failure* failure, std::optional<held_back_file>* held_back) {
+    const std::wstring source_root = cut_text(source, path_capacity);
+    const std::wstring destination_root = cut_text(destination, path_capacity);
+    const DWORD root = file_attributes(source_root);
+    if (root == INVALID_FILE_ATTRIBUTES || !(root & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (root != INVALID_FILE_ATTRIBUTES) SetLastError(ERROR_DIRECTORY);
+        return fail(failure, L"Could not read the folder " + source_root);
+    }
+    if (root & FILE_ATTRIBUTE_REPARSE_POINT) {
+        failure->step = L"Not merging " + source_root + L": it is a link to a folder.";
+        failure->system_error = false;
+        return false;
+    }
+    if (!make_dirs(destination_root)) return fail(failure, L"Could not merge into " + destination_root);
+    folder_walk<move_level> walk;
+    if (!walk_enter(&walk, source_root, move_level{destination_root})) {
+        return fail(failure, L"Could not read the folder " + source_root);
+    }
+    std::wstring from;
+    std::wstring to;
+    for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+        if (stop_requested(options.stop)) {
+            failure->stopped = true;
+            failure->system_error = false;
+            failure->step = L"The merge was stopped.";
+            return false;
+        }
+        const walk_level<move_level>& level = walk.levels.back();
+        if (step == walk_step::folder_done) {
+            stamp_folder(level.extra);
+            continue;
+        }
+        if (step == walk_step::failed) return fail(failure, L"Could not read the folder " + level.path);
+        const WIN32_FIND_DATAW& entry = level.listing.entry;
+        const std::wstring_view name = entry.cFileName;
+        const bool folder = step == walk_step::folder;
+        if (folder && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        if (folder && walk.levels.size() == 1 && !options.left_out.empty() && str_equal_nocase(name, options.left_out)) {
+            continue;
+        }
+        if (!path_join(&from, level.path, name) || !path_join(&to, level.extra.destination, name)) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return fail(failure, L"Could not move " + level.path + L"\\" + std::wstring(name));
+        }
+        if (!folder) {
+            if (is_part_file_name(name) || !wanted(options, to)) continue;
+            if (!options.held_back.empty() && same_path(to, options.held_back)) {
+                if (held_back) {
+                    const std::uint64_t bytes =
+                        (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+                    *held_back = held_back_file{from, to, entry.dwFileAttributes, entry.ftCreationTime,
+                                                entry.ftLastAccessTime, entry.ftLastWriteTime, bytes};
+                }
+                continue;
+            }
+            if (!move_one_file(from, to, entry, options, failure)) return false;
+            continue;
+        }
+        move_level inner{to};
+        const DWORD existing = file_attributes(to);
+        if (existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY)) continue;  // a file stays
+        if (existing == INVALID_FILE_ATTRIBUTES && moved_whole(from, to, options)) continue;
+        if (existing == INVALID_FILE_ATTRIBUTES) {
+            if (!create_folder(to)) return fail(failure, L"Could not create the folder " + to);
+            inner.created = true;
+            inner.stamp = basic_of(entry);
+        }
+        if (!walk_enter(&walk, from, std::move(inner))) return fail(failure, L"Could not read the folder " + from);
+    }
+    return true;
+}

@@ -1,0 +1,312 @@
+// Game data that survives anything: each of the three ways of providing it,
+// interrupted three ways, never leaves a file cut under its final name nor
+// a gamedata.bin beside incomplete data, and the next provisioning
+// completes. Then damaged data is found by the check or the verification
+// and repaired from the recorded source.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/unique_handle.h"
+#include "common/file_io_win32.h"
+#include "gamedata/game_data_check_win32.h"
+#include "gamedata/game_data_win32.h"
+#include "gamedata/tree_copy_win32.h"
+#include "support/log_capture_win32.h"
+#include "support/process_win32.h"
+#include "support/temp_dir_win32.h"
+#include "launcher_folder_win32.h"
+
+namespace {
+
+enum class source_kind { installed, setup_top, setup_app };
+enum class interruption { stopped, unreadable, killed };
+
+const char* name_of(source_kind kind) {
+    switch (kind) {
+        case source_kind::installed: return "installed copy";
+        case source_kind::setup_top: return "setup with gamedata.bin at the top";
+        case source_kind::setup_app: return "setup with data under app";
+    }
+    return "";
+}
+
+const char* name_of(interruption how) {
+    switch (how) {
+        case interruption::stopped: return "stopped after some files";
+        case interruption::unreadable: return "one source file unreadable";
+        case interruption::killed: return "process killed in a large file";
+    }
+    return "";
+}
+
+constexpr int large_mib = 48;
+
+std::string large_content() {
+    std::string mebibyte(1 << 20, '\0');
+    for (std::size_t b = 0; b < mebibyte.size(); ++b) mebibyte[b] = static_cast<char>(b);
+    std::string all;
+    for (int m = 0; m < large_mib; ++m) all += mebibyte;
+    return all;
+}
+
+struct data_file {
+    std::wstring asset;  // below the assets folder, backslashes
+    std::string content;
+    bool large = false;
+};
+
+// The game's files as they end up in the assets folder, gamedata.bin among
+// them; the large one only where a process is killed in it.
+std::vector<data_file> game_files(bool with_large) {
+    std::vector<data_file> files{{L"gamedata.bin", "the data"}, {L"Dialog\\line.wav", "RIFF line"}};
+    for (int i = 0; i < 20; ++i) {
+        files.push_back({L"levels\\level" + std::to_wstring(i) + L".bin", "level " + std::to_string(i)});
+    }
+    files.push_back({L"zz_last.txt", "last"});
+    if (with_large) files.push_back({L"movies\\intro.bik", large_content(), true});
+    return files;
+}
+
+std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+std::wstring forward(std::wstring path) {
+    for (wchar_t& c : path) c = c == L'\\' ? L'/' : c;
+    return path;
+}
+
+
+// Where the source keeps a file that lands at asset in the assets folder.
+std::wstring source_path(source_kind kind, const data_file& file) {
+    if (kind == source_kind::setup_app) return L"app\\" + file.asset;
+    if (kind == source_kind::setup_top && file.asset != L"gamedata.bin") return L"app\\" + file.asset;
+    return file.asset;
+}
+
+// The source, made in elsewhere; *chosen names it as the source dialog would.
+void make_source(source_kind kind, const std::vector<data_file>& files, const temp_dir& elsewhere,
+                 game_data_source* chosen) {
+    if (kind == source_kind::installed) {
+        for (const data_file& file : files) {
+            ensure_parent_dir(elsewhere / file.asset);
+            ASSERT_TRUE(write_bytes(elsewhere / file.asset, file.content));
+        }
+        chosen->installed_app = elsewhere.path();
+        return;
+    }
+    std::string setup = "QOR STAND-IN SETUP\n";
+    for (const data_file& file : files) {
+        const std::string where = narrow(source_path(kind, file));
+        setup += file.large ? "large\t" + where + "\t" + std::to_string(large_mib) + "\n"
+                            : "file\t" + where + "\t" + file.content + "\n";
+    }
+    ASSERT_TRUE(write_bytes(elsewhere / L"setup_qor_1.exe", setup));
+    chosen->installer = elsewhere / L"setup_qor_1.exe";
+}
+
+// No file of the game is cut under its final name, whatever happened; when
+// gamedata.bin is there, so is every other file.
+void expect_nothing_cut(const launcher_folder& f, const std::vector<data_file>& files, const std::string& row) {
+    const bool committed = file_exists(f.paths.gamedata_path);
+    for (const data_file& file : files) {
+        const std::wstring path = f.assets(file.asset);
+        if (!file_exists(path)) {
+            EXPECT_FALSE(committed) << row << ": gamedata.bin is there without " << narrow(file.asset);
+            continue;
+        }
+        EXPECT_TRUE(read_bytes(path) == file.content) << row << ": " << narrow(file.asset) << " is not whole";
+    }
+}
+
+// Sets stop once the assets folder holds count files: a player pressing
+// Cancel part way through the copy or the merge.
+struct stop_after_files {
+    stop_after_files(const std::wstring& folder, std::uint64_t count, HANDLE stop)
+        : watcher([this, folder, count, stop] {
+              while (!done.load()) {
+                  if (size_of_tree(folder).files >= count) {
+                      SetEvent(stop);
+                      return;
+                  }
+                  Sleep(0);
+              }
+          }) {}
+    ~stop_after_files() {
+        done.store(true);
+        watcher.join();
+    }
+    std::atomic<bool> done{false};
+    std::thread watcher;
+};
+
+bool any_part_file(const std::wstring& folder) {
+    for (const std::wstring& name : listed_names(folder)) {
+        const std::wstring path = folder + L"\\" + name;
+        if (name.size() > 9 && name.substr(name.size() - 9) == L".qor-part") return true;
+        if (folder_exists(path) && any_part_file(path)) return true;
+    }
+    return false;
+}
+
+// Runs the child that provisions, and kills it once the large file is being
+// written (a part file of the copy, or innoextract's file in the scratch folder).
+void provision_and_kill(const launcher_folder& f, source_kind kind, const game_data_source& source) {
+    const std::wstring child = env_path("QOR_TOOLS_DIR") + L"\\qor-provision-child.exe";
+    // No argument ends in a backslash, which would escape its closing quote.
+    const auto quoted = [](std::wstring path) {
+        while (!path.empty() && path.back() == L'\\') path.pop_back();
+        return L"\"" + path + L"\"";
+    };
+    const std::wstring args = quoted(f.dir.path()) + L" " +
+                              (kind == source_kind::installed ? L"installed " + quoted(source.installed_app)
+                                                              : L"setup " + quoted(source.installer));
+    const std::wstring large = kind == source_kind::installed ? f.assets(L"movies\\intro.bik.qor-part")
+                                                              : f.scratch() + L"\\" +
+                                                                    source_path(kind, {L"movies\\intro.bik", ""});
+    child_process process;
+    ASSERT_TRUE(start_process(child, args, L"", &process));
+    bool seen = false;
+    for (int i = 0; i < 60000 && !seen; ++i) {
+        WIN32_FILE_ATTRIBUTE_DATA info{};
+        seen = GetFileAttributesExW(large.c_str(), GetFileExInfoStandard, &info) && info.nFileSizeLow > (1u << 20);
+        if (!seen) Sleep(1);
+    }
+    ASSERT_TRUE(seen) << "the large file was never written";
+    ASSERT_TRUE(TerminateProcess(process.process.get(), 9));
+    DWORD code = 0;
+    ASSERT_TRUE(wait_exit(process, 10000, &code));
+    // The killed launcher's tools end with it (its job); give Wine a moment to close their files.
+    for (int i = 0; i < 100 && children_running(L"innoextract-stand-in.exe") > 0; ++i) Sleep(20);
+    Sleep(200);
+}
+
+class GameDataInterrupted : public ::testing::Test {
+protected:
+    log_capture log;
+};
+
+}  // namespace
+
+TEST_F(GameDataInterrupted, NothingIsCutAndTheNextProvisioningCompletes) {
+    for (source_kind kind : {source_kind::installed, source_kind::setup_top, source_kind::setup_app}) {
+        for (interruption how : {interruption::stopped, interruption::unreadable, interruption::killed}) {
+            const std::string row = std::string(name_of(kind)) + ", " + name_of(how);
+            launcher_folder f;
+            temp_dir elsewhere;
+            const std::vector<data_file> files = game_files(how == interruption::killed);
+            game_data_source source;
+            make_source(kind, files, elsewhere, &source);
+
+            if (how == interruption::stopped) {
+                unique_handle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+                stop_after_files watch(f.paths.assets_path, 5, stop.get());
+                provision_game_data(f.paths, source, launch_reporter{}, stop.get());
+            } else if (how == interruption::unreadable) {
+                // The installed game's file is held by another program; a
+                // setup's unpacked file is held in the scratch folder.
+                const std::wstring held = kind == source_kind::installed
+                                              ? elsewhere / L"levels\\level7.bin"
+                                              : f.scratch() + L"\\app\\levels\\zz_held.bin";
+                ensure_parent_dir(held);
+                if (kind != source_kind::installed) {
+                    ASSERT_TRUE(write_bytes(held, "held"));
+                }
+                unique_hfile holder(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+                ASSERT_TRUE(holder) << row;
+                EXPECT_FALSE(provision_game_data(f.paths, source, launch_reporter{})) << row;
+                const std::string name = narrow(held.substr(held.rfind(L'\\') + 1)) + " (GetLastError=32)";
+                EXPECT_NE(log.text().find(name), std::string::npos) << row << ": the file is not named";
+                EXPECT_FALSE(file_exists(f.paths.gamedata_path)) << row;
+            } else {
+                provision_and_kill(f, kind, source);
+                EXPECT_FALSE(file_exists(f.paths.gamedata_path)) << row;
+            }
+            expect_nothing_cut(f, files, row);
+
+            ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{})) << row << "\n" << log.text();
+            expect_nothing_cut(f, files, row);
+            EXPECT_FALSE(any_part_file(f.paths.gamefiles_path)) << row;
+            game_data_record record;
+            ASSERT_EQ(load_game_data_record(f.paths, &record), record_state::valid) << row;
+            EXPECT_EQ(record.files.back().path, L"gamedata.bin") << row;
+            for (const data_file& file : files) {
+                bool listed = false;
+                for (const record_file& entry : record.files) listed |= entry.path == forward(file.asset);
+                EXPECT_TRUE(listed) << row << ": " << narrow(file.asset) << " is not in the record";
+            }
+            EXPECT_TRUE(find_missing_or_cut(f.paths, record).empty()) << row;
+        }
+    }
+}
+
+// A cut gamedata.bin and a missing file are seen by the check before a
+// launch; a changed file of the same size only by the verification. The
+// repair takes them again from the recorded source.
+TEST_F(GameDataInterrupted, DamagedFilesAreFoundAndRepairedFromTheRecordedSource) {
+    for (source_kind kind : {source_kind::installed, source_kind::setup_top, source_kind::setup_app}) {
+        const std::string row = name_of(kind);
+        launcher_folder f;
+        temp_dir elsewhere;
+        const std::vector<data_file> files = game_files(false);
+        game_data_source source;
+        make_source(kind, files, elsewhere, &source);
+        ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{})) << row << "\n" << log.text();
+        ASSERT_TRUE(write_bytes(f.paths.gamedata_path, "the d"));  // cut
+        ASSERT_TRUE(DeleteFileW(f.assets(L"levels\\level3.bin").c_str()));
+        ASSERT_TRUE(write_bytes(f.assets(L"levels\\level5.bin"), "LEVEL 5"));  // same size, other bytes
+        ASSERT_TRUE(write_bytes(f.assets(L"mine.sav"), "the player's own file"));
+
+        game_data_record record;
+        ASSERT_EQ(load_game_data_record(f.paths, &record), record_state::valid) << row;
+        EXPECT_EQ(find_missing_or_cut(f.paths, record),
+                  (std::vector<std::wstring>{L"levels/level3.bin", L"gamedata.bin"}))
+            << row;
+        EXPECT_EQ(damaged_files_line(2, L"levels/level3.bin"),
+                  L"WARNING: 2 game data files are missing or damaged (first: levels/level3.bin).");
+        std::vector<std::wstring> damaged;
+        EXPECT_EQ(verify_game_data(f.paths, record, launch_reporter{}, nullptr, &damaged), verify_result::damaged);
+        EXPECT_EQ(damaged, (std::vector<std::wstring>{L"levels/level3.bin", L"levels/level5.bin", L"gamedata.bin"}))
+            << row;
+
+        game_data_source repair;
+        (record.kind == record_source_kind::setup ? repair.installer : repair.installed_app) = record.source;
+        repair.repair = damaged;
+        ASSERT_TRUE(provision_game_data(f.paths, repair, launch_reporter{})) << row << "\n" << log.text();
+        expect_nothing_cut(f, files, row);
+        EXPECT_EQ(read_bytes(f.assets(L"mine.sav")), "the player's own file") << row;
+        ASSERT_EQ(load_game_data_record(f.paths, &record), record_state::valid) << row;
+        EXPECT_EQ(verify_game_data(f.paths, record, launch_reporter{}, nullptr, &damaged), verify_result::intact)
+            << row;
+    }
+}
+
+// A record that cannot be trusted is no record: one WARNING naming it, no
+// check, and the next complete provisioning writes it anew.
+TEST_F(GameDataInterrupted, ADamagedRecordIsIgnoredAndWrittenAnew) {
+    launcher_folder f;
+    temp_dir elsewhere;
+    const std::vector<data_file> files = game_files(false);
+    game_data_source source;
+    make_source(source_kind::installed, files, elsewhere, &source);
+    ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{}));
+    const std::wstring record_file = record_path_of(f.paths);
+    std::string text = read_bytes(record_file);
+    text.replace(text.find("levels/level1.bin"), 17, "../../outside.bin");
+    ASSERT_TRUE(write_bytes(record_file, text));
+    const std::size_t before = log.text().size();
+    game_data_record record;
+    EXPECT_EQ(load_game_data_record(f.paths, &record), record_state::damaged);
+    const std::string logged = log.text().substr(before);
+    EXPECT_EQ(logged.find("WARNING: the game data record "), 0u) << logged;
+    EXPECT_NE(logged.find("gamedata.sha256"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("WARNING", 1), std::string::npos) << logged;
+
+    ASSERT_TRUE(DeleteFileW(f.paths.gamedata_path.c_str()));
+    ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{}));
+    EXPECT_EQ(load_game_data_record(f.paths, &record), record_state::valid);
+    expect_nothing_cut(f, files, "rewritten");
+}

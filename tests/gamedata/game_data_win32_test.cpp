@@ -1,0 +1,322 @@
+// Game data provisioning with real files: a launcher folder in a temporary
+// folder, the stand-in innoextract unpacking a stand-in setup program, and
+// the log read back from its file.
+#include "gamedata/game_data_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/unique_handle.h"
+#include "support/links_win32.h"
+#include "common/file_io_win32.h"
+#include "support/log_capture_win32.h"
+#include "support/temp_dir_win32.h"
+#include "launcher_folder_win32.h"
+
+namespace {
+
+// A stand-in setup with gamedata.bin at the top and an "app" folder beside it.
+constexpr char data_at_top[] =
+    "QOR STAND-IN SETUP\n"
+    "file\tgamedata.bin\tdata from the setup\n"
+    "file\tqor.cfg\tcfg from the setup\n"
+    "folder\tempty\n"
+    "file\tapp\\Dialog\\line.wav\tRIFF from the setup\n"
+    "file\tapp\\readme.txt\tapp readme\n"
+    "folder\tapp\\saves\n";
+
+// A stand-in setup with the whole game below "app".
+constexpr char data_under_app[] =
+    "QOR STAND-IN SETUP\n"
+    "file\tapp\\gamedata.bin\tdata under app\n"
+    "file\tapp\\Dialog\\line.wav\tRIFF under app\n"
+    "file\ttmp\\notes.txt\tnotes\n";
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+class GameData : public ::testing::Test {
+protected:
+    // Runs the stage; the lines it logged are in run_log.
+    bool provision(const launcher_folder& f, HWND window = nullptr) {
+        const std::size_t before = log.text().size();
+        const bool result = provision_game_data(f.paths, f.source, launch_reporter{window});
+        run_log = log.text().substr(before);
+        return result;
+    }
+    bool logged(const std::string& lines) const { return run_log.find(lines) != std::string::npos; }
+
+    log_capture log;
+    std::string run_log;
+};
+
+constexpr char missing_lines[] =
+    "Game data missing (gamedata.bin).\r\nPlease supply either a GOG setup or Installed files.\r\n";
+
+}  // namespace
+
+TEST_F(GameData, PresentDataIsLeftAlone) {
+    launcher_folder f;
+    ASSERT_TRUE(write_bytes(f.paths.gamedata_path, ""));  // zero bytes still counts
+    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_at_top));
+    EXPECT_TRUE(provision(f));
+    EXPECT_EQ(run_log, "Game data present.\r\n");
+    EXPECT_FALSE(exists(f.scratch()));
+}
+
+TEST_F(GameData, AChosenSourceWinsOverASetupInGamefiles) {
+    struct row {
+        const char* name;
+        std::function<void(launcher_folder&, const temp_dir&)> prepare;
+        std::string lines;
+        const char* data;  // gamedata.bin afterwards; null: none
+    };
+    const row rows[] = {
+        {"installed copy",
+         [](launcher_folder& f, const temp_dir& elsewhere) {
+             ASSERT_TRUE(write_bytes(elsewhere / L"gamedata.bin", "installed data"));
+             f.source.installed_app = elsewhere.path();
+             f.source.installer = elsewhere / L"setup_qor_chosen.exe";  // never both; the installed copy wins
+         },
+         std::string(missing_lines) + "Copying files from installed game directory...\r\n"
+                                      "Installed files copied successfully.\r\n",
+         "installed data"},
+        {"chosen setup",
+         [](launcher_folder& f, const temp_dir& elsewhere) {
+             ASSERT_TRUE(write_bytes(elsewhere / L"setup_qor_chosen.exe",
+                                     "QOR STAND-IN SETUP\nfile\tgamedata.bin\tchosen data\n"));
+             f.source.installer = elsewhere / L"setup_qor_chosen.exe";
+         },
+         std::string(missing_lines) + "Using GOG setup selected by the user.\r\nRunning innoextract...\r\n",
+         "chosen data"},
+        {"setup in gamefiles", [](launcher_folder&, const temp_dir&) {},
+         std::string(missing_lines) + "Found GOG setup in gamefiles.\r\nRunning innoextract...\r\nOpening \"",
+         "data from the setup"},
+        {"nothing to use",
+         [](launcher_folder& f, const temp_dir&) {
+             DeleteFileW(f.gamefiles(L"setup_qor_%TEMP% & 1.exe").c_str());
+             CreateDirectoryW(f.paths.gamedata_path.c_str(), nullptr);  // a folder is no data
+         },
+         std::string(missing_lines) + "No GOG setup available.\r\nPlease supply either a GOG setup or Installed "
+                                      "files.\r\n",
+         nullptr},
+    };
+    for (const row& r : rows) {
+        launcher_folder f;
+        temp_dir elsewhere;
+        // A setup program in gamefiles, and a folder whose name matches too.
+        ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_%TEMP% & 1.exe"), data_at_top));
+        ASSERT_TRUE(CreateDirectoryW(f.gamefiles(L"setup_qor_0.exe").c_str(), nullptr));
+        r.prepare(f, elsewhere);
+        const bool result = provision(f);
+        EXPECT_EQ(result, r.data != nullptr) << r.name << "\n" << run_log;
+        EXPECT_TRUE(logged(r.lines)) << r.name << "\n" << run_log;
+        if (r.data) {
+            EXPECT_EQ(read_bytes(f.paths.gamedata_path), r.data) << r.name;
+        }
+    }
+}
+
+TEST_F(GameData, FoundSetupNameReachesInnoextractAsOneArgument) {
+    launcher_folder f;
+    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_%TEMP% & 1.exe"), data_at_top));
+    ASSERT_TRUE(provision(f)) << run_log;
+    std::string expected = "Opening \"";
+    for (wchar_t c : f.gamefiles(L"setup_qor_%TEMP% & 1.exe")) expected += static_cast<char>(c);
+    EXPECT_TRUE(logged(expected + "\"\r\n")) << run_log;
+}
+
+TEST_F(GameData, DataAtTheTopGoesIntoTheAssetsFolderAndAppsContentsFollow) {
+    launcher_folder f;
+    // Stands in for the main window: only collects the posted phases.
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_at_top));
+    // Files the player already has are never replaced by a merge.
+    ASSERT_TRUE(make_dirs(f.assets(L"Dialog")));
+    ASSERT_TRUE(write_bytes(f.assets(L"Dialog\\line.wav"), "my own line"));
+
+    EXPECT_TRUE(provision(f, window)) << run_log;
+
+    EXPECT_TRUE(logged(std::string(missing_lines) + "Found GOG setup in gamefiles.\r\nRunning innoextract...\r\n"))
+        << run_log;
+    EXPECT_TRUE(logged("Done.\r\ninnoextract succeeded.\r\nDeleted gamefiles/app/qor.cfg after extraction.\r\n"))
+        << run_log;
+    EXPECT_EQ(read_bytes(f.paths.gamedata_path), "data from the setup");
+    EXPECT_EQ(read_bytes(f.assets(L"readme.txt")), "app readme");
+    EXPECT_EQ(read_bytes(f.assets(L"Dialog\\line.wav")), "my own line");
+    EXPECT_TRUE(folder_exists(f.assets(L"empty")));
+    EXPECT_TRUE(folder_exists(f.assets(L"saves")));
+    EXPECT_FALSE(exists(f.assets(L"app")));
+    EXPECT_FALSE(exists(f.assets(L"qor.cfg")));  // the setup's: the template takes its place later
+    EXPECT_FALSE(exists(f.scratch()));
+    EXPECT_EQ(read_bytes(f.gamefiles(L"setup_qor_1.exe")), data_at_top);
+
+    std::vector<launch_phase> phases;
+    MSG msg;
+    while (PeekMessageW(&msg, window, WM_LAUNCHER_STATUS, WM_LAUNCHER_STATUS, PM_REMOVE)) {
+        phases.push_back(static_cast<launch_phase>(msg.wParam));
+    }
+    EXPECT_EQ(phases, (std::vector<launch_phase>{launch_phase::preparing_game_data, launch_phase::extracting}));
+    DestroyWindow(window);
+}
+
+TEST_F(GameData, DataUnderAppBecomesGamefilesApp) {
+    launcher_folder f;
+    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_under_app));
+    EXPECT_TRUE(provision(f)) << run_log;
+    EXPECT_TRUE(logged("Done.\r\ninnoextract succeeded.\r\n")) << run_log;
+    EXPECT_FALSE(logged("qor.cfg")) << run_log;
+    EXPECT_EQ(read_bytes(f.paths.gamedata_path), "data under app");
+    EXPECT_EQ(read_bytes(f.assets(L"Dialog\\line.wav")), "RIFF under app");
+    EXPECT_EQ(read_bytes(f.gamefiles(L"tmp\\notes.txt")), "notes");  // the whole extraction went into gamefiles
+    EXPECT_FALSE(exists(f.scratch()));
+}
+
+TEST_F(GameData, InstalledCopyReplacesFilesAndKeepsTheGamesQorCfg) {
+    launcher_folder f;
+    temp_dir installed;
+    ASSERT_TRUE(write_bytes(installed / L"gamedata.bin", "installed data"));
+    ASSERT_TRUE(write_bytes(installed / L"qor.cfg", "installed cfg"));
+    ASSERT_TRUE(write_bytes(f.assets(L"qor.cfg"), "older cfg"));
+    f.source.installed_app = installed.path();
+    EXPECT_TRUE(provision(f)) << run_log;
+    EXPECT_EQ(read_bytes(f.assets(L"qor.cfg")), "installed cfg");
+    EXPECT_EQ(read_bytes(f.paths.gamedata_path), "installed data");
+}
+
+TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
+    struct row {
+        const char* name;
+        const wchar_t* assets_dir;  // null: the default
+        std::function<void(launcher_folder&, const temp_dir&)> prepare;
+        const char* line;
+        bool scratch_left;
+    };
+    const auto setup_in_gamefiles = [](launcher_folder& f, const char* text) {
+        ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), text));
+    };
+    const row rows[] = {
+        {"no innoextract", nullptr,
+         [&](launcher_folder& f, const temp_dir&) {
+             setup_in_gamefiles(f, data_at_top);
+             DeleteFileW(f.paths.innoextract_path.c_str());
+         },
+         "Running innoextract...\r\nERROR: innoextract missing.\r\n", false},
+        {"not a setup", nullptr, [&](launcher_folder& f, const temp_dir&) { setup_in_gamefiles(f, "MZ"); },
+         "Not a supported Inno Setup installer!\r\nERROR: innoextract failed.\r\n", false},
+        {"broken archive", nullptr,
+         [&](launcher_folder& f, const temp_dir&) {
+             setup_in_gamefiles(f, "QOR STAND-IN SETUP\nfile\tgamedata.bin\tpartial\nfail\t2\n");
+         },
+         "ERROR: innoextract failed.\r\n", true},
+        {"no gamefiles folder, setup chosen elsewhere", L"data",
+         [](launcher_folder& f, const temp_dir& elsewhere) {
+             ASSERT_FALSE(folder_exists(f.paths.gamefiles_path));
+             ASSERT_TRUE(write_bytes(elsewhere / L"setup_qor_1.exe", data_at_top));
+             f.source.installer = elsewhere / L"setup_qor_1.exe";
+         },
+         "Running innoextract...\r\nERROR: innoextract failed.\r\n", false},
+        {"custom assets folder outside gamefiles, data under app", L"data",
+         [&](launcher_folder& f, const temp_dir&) {
+             make_dirs(f.paths.gamefiles_path);
+             setup_in_gamefiles(f, data_under_app);
+         },
+         "Done.\r\nERROR: extracted game files could not be merged or gamedata.bin is still missing.\r\n", true},
+        {"installed folder without gamedata.bin", nullptr,
+         [](launcher_folder& f, const temp_dir& elsewhere) { f.source.installed_app = elsewhere.path(); },
+         "Copying files from installed game directory...\r\nERROR: failed to copy files from installed game "
+         "directory.\r\n",
+         false},
+    };
+    for (const row& r : rows) {
+        launcher_folder f(r.assets_dir);
+        temp_dir elsewhere;
+        r.prepare(f, elsewhere);
+        EXPECT_FALSE(provision(f)) << r.name;
+        EXPECT_TRUE(logged(r.line)) << r.name << "\n" << run_log;
+        EXPECT_FALSE(logged("succeeded")) << r.name << "\n" << run_log;
+        EXPECT_EQ(folder_exists(f.scratch()), r.scratch_left) << r.name;
+    }
+}
+
+TEST_F(GameData, AFileThatCannotBeCopiedFailsItsMergeAndKeepsTheScratchFolder) {
+    struct row {
+        const char* name;
+        const wchar_t* locked;  // below the scratch folder, left there before innoextract runs
+        const char* line;
+    };
+    const row rows[] = {
+        {"first merge", L"locked.bin",
+         "ERROR: extracted game files could not be merged or gamedata.bin is still missing.\r\n"},
+        {"app merge", L"app\\locked.bin", "ERROR: extracted app files could not be merged.\r\n"},
+    };
+    for (const row& r : rows) {
+        launcher_folder f;
+        ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_at_top));
+        const std::wstring locked = f.scratch() + L"\\" + r.locked;
+        ensure_parent_dir(locked);
+        ASSERT_TRUE(write_bytes(locked, "in use"));
+        unique_hfile holder(CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        EXPECT_FALSE(provision(f)) << r.name;
+        EXPECT_TRUE(logged("WARNING: could not empty the extraction folder ")) << r.name << "\n" << run_log;
+        EXPECT_TRUE(logged("locked.bin (GetLastError=32) ")) << r.name << "\n" << run_log;
+        EXPECT_TRUE(logged(r.line)) << r.name << "\n" << run_log;
+        EXPECT_TRUE(exists(f.scratch() + L"\\gamedata.bin")) << r.name;
+    }
+}
+
+TEST_F(GameData, SetupCfgThatCannotBeDeletedIsOnlyAWarning) {
+    launcher_folder f;
+    // The merge carries the setup's read-only attribute, which refuses the delete.
+    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), std::string(data_at_top) + "readonly\tqor.cfg\n"));
+    EXPECT_TRUE(provision(f)) << run_log;
+    EXPECT_TRUE(logged("innoextract succeeded.\r\nWARNING: failed to delete gamefiles/app/qor.cfg.\r\n")) << run_log;
+    EXPECT_EQ(read_bytes(f.assets(L"qor.cfg")), "cfg from the setup");
+    SetFileAttributesW(f.assets(L"qor.cfg").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(GameData, ThePlayersOwnQorCfgOutlivesTheSetup) {
+    launcher_folder f;
+    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_at_top));
+    ASSERT_TRUE(write_bytes(f.assets(L"qor.cfg"), "VideoMode = 1920 1080 32\r\n"));
+    EXPECT_TRUE(provision(f)) << run_log;
+    EXPECT_TRUE(logged("innoextract succeeded.\r\n")) << run_log;
+    EXPECT_FALSE(logged("gamefiles/app/qor.cfg")) << run_log;
+    EXPECT_EQ(read_bytes(f.assets(L"qor.cfg")), "VideoMode = 1920 1080 32\r\n");
+}
+
+TEST_F(GameData, AnEarlierRunsScratchFolderIsEmptiedBeforeExtracting) {
+    launcher_folder f;
+    // A failed run with the other layout left gamedata.bin at the top.
+    ASSERT_TRUE(make_dirs(f.scratch()));
+    ASSERT_TRUE(write_bytes(f.scratch() + L"\\gamedata.bin", "stale data"));
+    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_under_app));
+    EXPECT_TRUE(provision(f)) << run_log;
+    EXPECT_EQ(read_bytes(f.paths.gamedata_path), "data under app");
+    EXPECT_FALSE(exists(f.scratch()));
+}
+
+TEST_F(GameData, LinkInsideTheScratchFolderIsNeitherMergedNorFollowedByTheCleanUp) {
+    launcher_folder f;
+    temp_dir outside;
+    ASSERT_TRUE(write_bytes(outside / L"private.txt", "not game data"));
+    ASSERT_TRUE(make_dirs(f.scratch()));
+    if (!make_symbolic_link(f.scratch() + L"\\app", outside.path().substr(0, outside.path().size() - 1), true)) {
+        GTEST_SKIP() << "this system makes no folder links";
+    }
+    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), "QOR STAND-IN SETUP\nfile\tgamedata.bin\tdata\n"));
+
+    EXPECT_TRUE(provision(f)) << run_log;
+
+    EXPECT_EQ(read_bytes(outside / L"private.txt"), "not game data");
+    EXPECT_FALSE(exists(f.assets(L"private.txt")));
+    EXPECT_FALSE(exists(f.scratch() + L"\\gamedata.bin"));
+    // Windows removes the link itself; Wine cannot name a Unix link without
+    // reaching its target, so there the link, and the folder, stay.
+    if (exists(f.scratch())) {
+        EXPECT_TRUE(GetFileAttributesW((f.scratch() + L"\\app").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The launcher folder the game data tests provision into.
+#include <string>
+
+#include "common/file_io_win32.h"
+#include "config/launcher_paths.h"
+#include "gamedata/game_data_source.h"
+#include "support/temp_dir_win32.h"
+
+// A launcher folder as the worker leaves it before this stage: the assets
+// and dialog folders exist, innoextract is in utils.
+struct launcher_folder {
+    // A custom assets folder takes the dialog folder with it.
+    explicit launcher_folder(const wchar_t* assets_dir = nullptr) {
+        config.device_arch = L"x86_64";
+        if (assets_dir) {
+            config.assets_dir = assets_dir;
+            config.dialog_dir = std::wstring(assets_dir) + L"\\Dialog";
+        }
+        paths.launcher_dir = dir.path();
+        derive_paths(config, &paths);
+        make_dirs(paths.assets_path);
+        make_dirs(paths.dialog_path);
+        make_dirs(dir / L"utils");
+        CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(), paths.innoextract_path.c_str(),
+                  FALSE);
+    }
+    std::wstring gamefiles(const wchar_t* relative) const { return paths.gamefiles_path + L"\\" + relative; }
+    std::wstring assets(const std::wstring& relative) const { return paths.assets_path + L"\\" + relative; }
+    std::wstring scratch() const { return gamefiles(L".qor-installer-extract"); }
+
+    temp_dir dir;
+    launcher_config config;
+    launcher_paths paths;
+    game_data_source source;
+};
