@@ -175,7 +175,10 @@ ink ink_in(const canvas& c, const RECT& area) {
     std::size_t longest = 0;
     for (std::size_t i = 0, run = 0; i < colours.size(); ++i) {
         run = (i > 0 && colours[i] == colours[i - 1]) ? run + 1 : 1;
-        if (run > longest) longest = run, background = colours[i];
+        if (run > longest) {
+            longest = run;
+            background = colours[i];
+        }
     }
     const auto distance = [background](std::uint32_t p) {
         int d = 0;
@@ -219,7 +222,8 @@ std::string picture(const ink& i) {
 // Empty when the control shows its text; else what is wrong, with its id and text.
 std::string misdrawn(HWND control, const drawing_rule& rule, const std::wstring& text) {
     const RECT client = client_of(control);
-    const RECT area = rule.text_area(control);
+    RECT area = rule.text_area(control);
+    IntersectRect(&area, &area, &client);
     std::ostringstream name;
     name << "control " << GetDlgCtrlID(control) << " (" << testing::PrintToString(class_name_of(control)) << ", "
          << testing::PrintToString(text) << "): ";
@@ -278,23 +282,24 @@ struct text_check {
     std::vector<std::string> faults;
 };
 
+void check_control(HWND control, text_check* result) {
+    if (!IsWindowVisible(control)) return;
+    const drawing_rule* rule = rule_for(control);
+    const std::wstring text = rule ? shown_text(control) : std::wstring();
+    if (text.empty()) return;
+    result->checked.push_back(window_text(control));
+    if (std::string fault = misdrawn(control, *rule, text); !fault.empty()) result->faults.push_back(fault);
+}
+
+// The window's controls and those of its panels (one level down: the
+// settings rows live in the settings panel).
 text_check check_drawn_texts(HWND window) {
     text_check result;
     for (HWND control : child_windows(window, nullptr)) {
-        for (HWND inner : child_windows(control, nullptr)) {
-            if (!IsWindowVisible(inner)) continue;
-            const drawing_rule* rule = rule_for(inner);
-            const std::wstring text = rule ? shown_text(inner) : std::wstring();
-            if (text.empty()) continue;
-            result.checked.push_back(window_text(inner));
-            if (std::string fault = misdrawn(inner, *rule, text); !fault.empty()) result.faults.push_back(fault);
+        if (IsWindowVisible(control)) {
+            for (HWND inner : child_windows(control, nullptr)) check_control(inner, &result);
         }
-        if (!IsWindowVisible(control)) continue;
-        const drawing_rule* rule = rule_for(control);
-        const std::wstring text = rule ? shown_text(control) : std::wstring();
-        if (text.empty()) continue;
-        result.checked.push_back(window_text(control));
-        if (std::string fault = misdrawn(control, *rule, text); !fault.empty()) result.faults.push_back(fault);
+        check_control(control, &result);
     }
     return result;
 }
