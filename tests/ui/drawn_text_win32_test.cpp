@@ -263,11 +263,11 @@ std::string misdrawn(HWND control, const drawing_rule& rule, const std::wstring&
     bool same = seen.box.right - seen.box.left == w && seen.box.bottom - seen.box.top == h;
     // Where the control starts its text within the area is its own affair;
     // which pixels make the text is not.
+    const auto inked = [](const ink& i, LONG x, LONG y) {
+        return i.mask[static_cast<std::size_t>(i.box.top + y) * i.width + i.box.left + x];
+    };
     for (LONG y = 0; same && y < h; ++y) {
-        for (LONG x = 0; same && x < w; ++x) {
-            same = expected.mask[static_cast<std::size_t>(expected.box.top + y) * expected.width + expected.box.left + x] ==
-                   seen.mask[static_cast<std::size_t>(seen.box.top + y) * seen.width + seen.box.left + x];
-        }
+        for (LONG x = 0; same && x < w; ++x) same = inked(expected, x, y) == inked(seen, x, y);
     }
     if (same) return {};
     return name.str() + "draws other pixels than its text.\nOn the screen:\n" + picture(seen) + "Its text:\n" +
