@@ -83,7 +83,15 @@ void create_env_controls(main_window_state& state) {
 }  // namespace
 
 void fill_settings_panel(main_window_state& state) {
-    if (!state.settings_panel) return;
+    HWND panel = state.settings_panel;
+    if (!panel) return;
+    // The panel is on the screen already, and its controls are made on top of
+    // each other before the layout places them. A control that paints there
+    // (Wine's captions repaint at once when given a font) leaves its pixels
+    // in the others' corners, and moving a control carries pixels it believes
+    // valid along: the first caption showed the last one's first letter. So
+    // nothing of the panel paints until every row stands in its place.
+    SendMessageW(panel, WM_SETREDRAW, FALSE, 0);
     // Created in Tab order: the caption, the list, then its reset and the rows.
     state.resolution_label = create_control(state, 0, L"STATIC", L"Resolution", 0, 0);
     state.resolution_combo =
@@ -91,6 +99,8 @@ void fill_settings_panel(main_window_state& state) {
     fill_resolution_combo(state.resolution_combo, state.launcher->config);
     create_env_controls(state);
     layout_settings_rows(state);
+    SendMessageW(panel, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(panel, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void read_env_control(HWND input, env_spec* var) {
