@@ -13,6 +13,7 @@
 #include "app/launch_options.h"
 #include "ui/main_window_win32.h"
 #include "common/product_caption.h"
+#include "app/second_start_win32.h"
 #include "ui/shortcut_launch_win32.h"
 #include "app/single_instance_win32.h"
 #include "ui/startup_error_win32.h"
@@ -63,9 +64,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
         return 1;
     }
     // Before anything is read or written: a second launcher of this folder
-    // only brings the first one back.
+    // only brings the first one back, or hands it its --launch.
     launcher_instance only_one;
-    if (!claim_launcher_folder(found.launcher_dir, &only_one)) return 0;
+    HWND other = nullptr;
+    const folder_claim claim = claim_launcher_folder(found.launcher_dir, &only_one, &other);
+    if (claim != folder_claim::first) return finish_second_start(claim, other, options.launch);
     log_sink_init();
     launcher_state launcher;
     switch (load_launcher_state(found.launcher_dir, &launcher)) {

@@ -1,6 +1,8 @@
 #include "app/single_instance_win32.h"
 
+#include "common/file_calls_win32.h"
 #include "common/final_path_win32.h"
+#include "common/path_rules.h"
 #include "common/scope_guard.h"
 #include "app/instance_name.h"
 #include "ui/main_window_win32.h"
@@ -44,34 +46,55 @@ HWND published_window(const std::wstring& slot_name) {
     return window;
 }
 
+enum class lock_try { taken, held, cannot_tell };
+
+// A folder where no file can be made (read-only media, a folder the user
+// may only read) still gets one launcher per session and spelling: the
+// named mutex of earlier versions.
+lock_try try_folder_mutex(const std::wstring& launcher_dir, launcher_instance* instance) {
+    if (!instance->folder_mutex) {
+        const std::wstring name = instance_object_name(L"folder", launcher_folder_hash(launcher_dir));
+        instance->folder_mutex.reset(CreateMutexW(nullptr, FALSE, name.c_str()));
+        if (!instance->folder_mutex) return lock_try::cannot_tell;
+    }
+    // Abandoned: the first launcher ended without letting go; the folder is free all the same.
+    const DWORD taken = WaitForSingleObject(instance->folder_mutex.get(), 0);
+    if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) return lock_try::taken;
+    return taken == WAIT_TIMEOUT ? lock_try::held : lock_try::cannot_tell;
+}
+
+lock_try try_lock_file(const std::wstring& lock_path, const std::wstring& launcher_dir, launcher_instance* instance) {
+    // Read access is enough to hold it, and opens a lock file that is read-only.
+    instance->lock_file = open_file(lock_path, GENERIC_READ, 0, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    if (instance->lock_file) return lock_try::taken;
+    if (GetLastError() == ERROR_SHARING_VIOLATION) return lock_try::held;
+    return try_folder_mutex(launcher_dir, instance);
+}
+
+}  // namespace
+
 void bring_to_front(HWND window) {
     // Asynchronous: the other launcher's thread does it, and a busy one cannot hold this one up.
     if (IsIconic(window)) ShowWindowAsync(window, SW_RESTORE);
     SetForegroundWindow(window);
 }
 
-}  // namespace
-
-bool claim_launcher_folder(const std::wstring& launcher_dir, launcher_instance* instance) {
-    const unsigned long long hash = launcher_folder_hash(launcher_dir);
-    const std::wstring slot_name = instance_object_name(L"window", hash);
-    instance->folder_mutex.reset(CreateMutexW(nullptr, FALSE, instance_object_name(L"folder", hash).c_str()));
-    if (!instance->folder_mutex) return true;
+folder_claim claim_launcher_folder(const std::wstring& launcher_dir, launcher_instance* instance, HWND* other) {
+    *other = nullptr;
+    const std::wstring slot_name = instance_object_name(L"window", launcher_folder_hash(launcher_dir));
+    std::wstring lock_path;
+    path_join(&lock_path, launcher_dir, launcher_lock_file_name);
     const ULONGLONG deadline = GetTickCount64() + first_window_wait_ms;
     for (;;) {
-        // Abandoned: the first launcher ended without letting go; the folder is free all the same.
-        const DWORD taken = WaitForSingleObject(instance->folder_mutex.get(), poll_ms);
-        if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) break;
-        if (taken == WAIT_FAILED) return true;
-        if (HWND first = published_window(slot_name)) {
-            bring_to_front(first);
-            return false;
-        }
-        if (GetTickCount64() >= deadline) return false;
+        if (try_lock_file(lock_path, launcher_dir, instance) != lock_try::held) break;
+        if ((*other = published_window(slot_name)) != nullptr) return folder_claim::other_window;
+        // Still there after the wait: stuck at a start-up box, or in another session or user's.
+        if (GetTickCount64() >= deadline) return folder_claim::other_unseen;
+        Sleep(poll_ms);
     }
     instance->window_slot.reset(
         CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG), slot_name.c_str()));
-    return true;
+    return folder_claim::first;
 }
 
 void publish_launcher_window(const launcher_instance& instance, HWND window) {

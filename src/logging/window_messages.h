@@ -30,4 +30,10 @@ inline constexpr UINT WM_LAUNCHER_VERIFIED = WM_APP + 24;
 inline constexpr UINT WM_LAUNCHER_GAME_ENDED = WM_APP + 40;
 // Posted once the window is up when the command line asked for a launch
 // (--launch): the window presses Launch.
+// wParam 1 when a second start asked for it (WM_LAUNCHER_LAUNCH_ASKED).
 inline constexpr UINT WM_LAUNCHER_LAUNCH_ON_START = WM_APP + 41;
+// Sent by a second start of the folder's launcher with --launch (from
+// another process): the window presses Launch as for its own --launch, and
+// returns 1; 0 when it cannot now (a job runs, a question is up, a launch
+// is already asked for).
+inline constexpr UINT WM_LAUNCHER_LAUNCH_ASKED = WM_APP + 42;

@@ -1,5 +1,7 @@
 #include "pipeline/display_mode_win32.h"
 
+#include <cwchar>
+#include <iterator>
 #include <string>
 
 #include "common/text.h"
@@ -11,8 +13,19 @@ namespace {
 BOOL system_read_current(DEVMODEW* mode) { return EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, mode); }
 BOOL system_read_mode(DWORD index, DEVMODEW* mode) { return EnumDisplaySettingsW(nullptr, index, mode); }
 LONG system_change(DEVMODEW* mode, DWORD flags) { return ChangeDisplaySettingsW(mode, flags); }
+BOOL system_read_device(DWORD index, DISPLAY_DEVICEW* device) {
+    device->cb = sizeof *device;
+    return EnumDisplayDevicesW(nullptr, index, device, 0);
+}
+BOOL system_read_current_of(const wchar_t* device, DEVMODEW* mode) {
+    return EnumDisplaySettingsW(device, ENUM_CURRENT_SETTINGS, mode);
+}
+LONG system_change_device(const wchar_t* device, DEVMODEW* mode, DWORD flags) {
+    return ChangeDisplaySettingsExW(device, mode, nullptr, flags, nullptr);
+}
 
-const display_api system_api{system_read_current, system_read_mode, system_change};
+const display_api system_api{system_read_current, system_read_mode,        system_change,
+                             system_read_device,  system_read_current_of,  system_change_device};
 const display_api* active_api = &system_api;
 
 DEVMODEW blank_mode() {
@@ -22,6 +35,48 @@ DEVMODEW blank_mode() {
 }
 
 std::wstring cut256(const std::wstring& text) { return cut_text(text, 256); }
+
+// The first display attached to the desktop whose flags have all of wanted
+// and, when name is given, that name; its name, empty when there is none.
+std::wstring find_display(DWORD wanted, const std::wstring* name) {
+    if (!active_api->read_device) return {};
+    for (DWORD i = 0;; ++i) {
+        DISPLAY_DEVICEW device{};
+        device.cb = sizeof device;
+        if (!active_api->read_device(i, &device)) return {};
+        const std::wstring found(device.DeviceName, wcsnlen(device.DeviceName, std::size(device.DeviceName)));
+        if ((device.StateFlags & wanted) == wanted && (!name || str_equal_nocase(found, *name))) return found;
+    }
+}
+
+std::wstring primary_display() {
+    return find_display(DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | DISPLAY_DEVICE_PRIMARY_DEVICE, nullptr);
+}
+
+const wchar_t* device_or_primary(const std::wstring& device) { return device.empty() ? nullptr : device.c_str(); }
+
+std::wstring size_text(std::uint32_t width, std::uint32_t height) {
+    return std::to_wstring(width) + L"x" + std::to_wstring(height);
+}
+
+// Why the record no longer describes the desktop; empty when it does.
+std::wstring record_out_of_date(const display_record& record) {
+    const std::wstring name = record.device.empty() ? L"the primary display" : record.device;
+    if (!record.device.empty() && find_display(DISPLAY_DEVICE_ATTACHED_TO_DESKTOP, &record.device).empty()) {
+        return L"is for " + name + L", which is no longer attached";
+    }
+    DEVMODEW now = blank_mode();
+    if (!active_api->read_current_of(device_or_primary(record.device), &now)) {
+        return L"is for " + name + L", whose mode could not be read";
+    }
+    const bool same = now.dmPelsWidth == record.switched_width && now.dmPelsHeight == record.switched_height &&
+                      (record.switched_bits == 0 || now.dmBitsPerPel == record.switched_bits) &&
+                      (record.switched_frequency == 0 || now.dmDisplayFrequency == record.switched_frequency);
+    if (same) return {};
+    return L"is for " + name + L" at " + size_text(record.switched_width, record.switched_height) + L" " +
+           std::to_wstring(record.switched_frequency) + L" Hz, which it no longer runs (now " +
+           size_text(now.dmPelsWidth, now.dmPelsHeight) + L" " + std::to_wstring(now.dmDisplayFrequency) + L" Hz)";
+}
 
 }  // namespace
 
@@ -77,14 +132,14 @@ bool switch_display_mode(const launcher_config& config, const std::wstring& reco
 
     // On disk before the switch: should the launcher die while the game runs,
     // its next start puts this mode back.
+    DEVMODEW chosen = modes[static_cast<std::size_t>(target)];
     std::wstring failed_step;
-    if (!write_display_record(record_path, current, &failed_step)) {
+    if (!write_display_record(record_path, display_record_of(primary_display(), current, chosen), &failed_step)) {
         log_last_error(L"WARNING: could not record the display mode to restore after a crash: " + failed_step);
     }
     log_line(cut256(L"Changing system resolution: " + std::to_wstring(current.dmPelsWidth) + L"x" +
                     std::to_wstring(current.dmPelsHeight) + L" -> " + std::to_wstring(width) + L"x" +
                     std::to_wstring(height)));
-    DEVMODEW chosen = modes[static_cast<std::size_t>(target)];
     const LONG result = active_api->change(&chosen, CDS_FULLSCREEN);
     if (result != DISP_CHANGE_SUCCESSFUL) {
         log_line(cut256(L"ERROR: ChangeDisplaySettingsW failed (" + std::to_wstring(result) + L")."));
@@ -95,14 +150,24 @@ bool switch_display_mode(const launcher_config& config, const std::wstring& reco
     return true;
 }
 
-void restore_display_mode(const DEVMODEW& saved_display_mode) {
-    log_line(cut256(L"Restoring system resolution: " + std::to_wstring(saved_display_mode.dmPelsWidth) + L"x" +
-                    std::to_wstring(saved_display_mode.dmPelsHeight)));
-    DEVMODEW mode = saved_display_mode;
-    const LONG result = active_api->change(&mode, 0);
+namespace {
+
+void log_restore_result(LONG result) {
     if (result != DISP_CHANGE_SUCCESSFUL) {
         log_line(cut256(L"WARNING: failed to restore system resolution (" + std::to_wstring(result) + L")."));
     }
+}
+
+void log_restoring(const DEVMODEW& mode) {
+    log_line(cut256(L"Restoring system resolution: " + size_text(mode.dmPelsWidth, mode.dmPelsHeight)));
+}
+
+}  // namespace
+
+void restore_display_mode(const DEVMODEW& saved_display_mode) {
+    log_restoring(saved_display_mode);
+    DEVMODEW mode = saved_display_mode;
+    log_restore_result(active_api->change(&mode, 0));
 }
 
 void restore_if_switched(const display_switch& state) {
@@ -126,9 +191,18 @@ bool restore_display_left_switched(const std::wstring& record_path) {
             return false;
         case display_record_found::whole: break;
     }
+    const std::wstring out_of_date = record_out_of_date(record);
+    if (!out_of_date.empty()) {
+        log_line(L"WARNING: the display record " + record_path + L" " + out_of_date +
+                 L"; deleted it and switched nothing.");
+        remove_display_record(record_path);
+        return false;
+    }
     log_line(cut256(L"WARNING: the launcher ended while the game had the display switched; putting back " +
-                    std::to_wstring(record.width) + L"x" + std::to_wstring(record.height) + L"."));
-    restore_display_mode(display_mode_from_record(record));
+                    size_text(record.width, record.height) + L"."));
+    DEVMODEW mode = display_mode_from_record(record);
+    log_restoring(mode);
+    log_restore_result(active_api->change_device(device_or_primary(record.device), &mode, 0));
     remove_display_record(record_path);
     return true;
 }

@@ -16,6 +16,12 @@ struct display_api {
     BOOL (*read_current)(DEVMODEW* mode);            // ENUM_CURRENT_SETTINGS
     BOOL (*read_mode)(DWORD index, DEVMODEW* mode);  // 0, 1, 2, ... until FALSE
     LONG (*change)(DEVMODEW* mode, DWORD flags);     // ChangeDisplaySettingsW
+    // The displays by name, for a record that must name the display it
+    // switched and be checked against it later. Null in a seam that only
+    // switches: the record then names no display (the primary).
+    BOOL (*read_device)(DWORD index, DISPLAY_DEVICEW* device);                  // EnumDisplayDevicesW
+    BOOL (*read_current_of)(const wchar_t* device, DEVMODEW* mode);             // null device: the primary
+    LONG (*change_device)(const wchar_t* device, DEVMODEW* mode, DWORD flags);  // ChangeDisplaySettingsExW
 };
 // Null restores the system's calls.
 void set_display_api(const display_api* api);
@@ -41,9 +47,12 @@ void restore_if_switched(const display_switch& state);
 
 // At start-up, before anything can switch the display: a display record at
 // record_path means the launcher died while the game had the desktop
-// switched. Its mode is put back, with a warning that says so, and the
-// record deleted; a file that is not a record is deleted with a warning and
-// nothing is switched. True when a mode was put back.
+// switched. When its display is still attached and still runs the mode the
+// launch switched to, the replaced mode is put back on that display, with a
+// warning that says so; otherwise (undocked, or changed since by the player
+// or the system) nothing is switched and one warning says why. The record
+// is deleted either way, also a file that is not a record. True when a mode
+// was put back.
 bool restore_display_left_switched(const std::wstring& record_path);
 
 // The one restore of a run, armed right after the switch: it runs when the

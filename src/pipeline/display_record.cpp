@@ -7,10 +7,24 @@
 
 namespace {
 
-constexpr std::string_view header = "qor display restore 1";
+constexpr std::string_view header = "qor display restore 2";
 
-enum key_index : std::size_t { key_device, key_width, key_height, key_bits, key_frequency, key_flags, key_count };
-constexpr std::array<std::string_view, key_count> keys = {"device", "width", "height", "bits", "frequency", "flags"};
+enum key_index : std::size_t {
+    key_device,
+    key_width,
+    key_height,
+    key_bits,
+    key_frequency,
+    key_flags,
+    key_switched_width,
+    key_switched_height,
+    key_switched_bits,
+    key_switched_frequency,
+    key_count
+};
+constexpr std::array<std::string_view, key_count> keys = {
+    "device", "width", "height", "bits", "frequency", "flags",
+    "switched_width", "switched_height", "switched_bits", "switched_frequency"};
 
 // Plain decimal digits only: no sign, no blank, no leading "+", within 32 bits.
 bool parse_uint32(std::string_view text, std::uint32_t* out) {
@@ -46,6 +60,10 @@ bool set_value(std::size_t key, std::string_view value, display_record* record) 
         case key_bits: return parse_uint32(value, &record->bits);
         case key_frequency: return parse_uint32(value, &record->frequency);
         case key_flags: return parse_uint32(value, &record->flags);
+        case key_switched_width: return parse_uint32(value, &record->switched_width);
+        case key_switched_height: return parse_uint32(value, &record->switched_height);
+        case key_switched_bits: return parse_uint32(value, &record->switched_bits);
+        case key_switched_frequency: return parse_uint32(value, &record->switched_frequency);
         default: return false;
     }
 }
@@ -60,6 +78,10 @@ std::string format_display_record(const display_record& record) {
     text += "\nbits=" + std::to_string(record.bits);
     text += "\nfrequency=" + std::to_string(record.frequency);
     text += "\nflags=" + std::to_string(record.flags);
+    text += "\nswitched_width=" + std::to_string(record.switched_width);
+    text += "\nswitched_height=" + std::to_string(record.switched_height);
+    text += "\nswitched_bits=" + std::to_string(record.switched_bits);
+    text += "\nswitched_frequency=" + std::to_string(record.switched_frequency);
     text += "\n";
     return text;
 }
@@ -90,7 +112,7 @@ bool parse_display_record(std::string_view bytes, display_record* record) {
     for (bool s : seen) {
         if (!s) return false;
     }
-    if (read.width == 0 || read.height == 0) return false;
+    if (read.width == 0 || read.height == 0 || read.switched_width == 0 || read.switched_height == 0) return false;
     *record = std::move(read);
     return true;
 }

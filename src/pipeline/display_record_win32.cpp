@@ -6,22 +6,24 @@
 #include "common/file_io_win32.h"
 #include "logging/log_sink.h"
 
-display_record display_record_of(const DEVMODEW& mode) {
-    const std::size_t name_length = wcsnlen(mode.dmDeviceName, CCHDEVICENAME);
+display_record display_record_of(const std::wstring& device, const DEVMODEW& replaced, const DEVMODEW& switched_to) {
     display_record record;
-    record.device.assign(mode.dmDeviceName, name_length < CCHDEVICENAME ? name_length : CCHDEVICENAME - 1);
-    record.width = mode.dmPelsWidth;
-    record.height = mode.dmPelsHeight;
-    record.bits = mode.dmBitsPerPel;
-    record.frequency = mode.dmDisplayFrequency;
-    record.flags = mode.dmDisplayFlags;
+    record.device = device.substr(0, display_device_name_max);
+    record.width = replaced.dmPelsWidth;
+    record.height = replaced.dmPelsHeight;
+    record.bits = replaced.dmBitsPerPel;
+    record.frequency = replaced.dmDisplayFrequency;
+    record.flags = replaced.dmDisplayFlags;
+    record.switched_width = switched_to.dmPelsWidth;
+    record.switched_height = switched_to.dmPelsHeight;
+    record.switched_bits = switched_to.dmBitsPerPel;
+    record.switched_frequency = switched_to.dmDisplayFrequency;
     return record;
 }
 
 DEVMODEW display_mode_from_record(const display_record& record) {
     DEVMODEW mode{};
     mode.dmSize = sizeof mode;
-    wcsncpy(mode.dmDeviceName, record.device.c_str(), CCHDEVICENAME - 1);
     mode.dmPelsWidth = record.width;
     mode.dmPelsHeight = record.height;
     mode.dmBitsPerPel = record.bits;
@@ -33,8 +35,8 @@ DEVMODEW display_mode_from_record(const display_record& record) {
     return mode;
 }
 
-bool write_display_record(const std::wstring& path, const DEVMODEW& replaced, std::wstring* failed_step) {
-    return write_file_atomic(path, format_display_record(display_record_of(replaced)), failed_step);
+bool write_display_record(const std::wstring& path, const display_record& record, std::wstring* failed_step) {
+    return write_file_atomic(path, format_display_record(record), failed_step);
 }
 
 void remove_display_record(const std::wstring& path) {

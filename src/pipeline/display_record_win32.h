@@ -8,7 +8,8 @@
 
 #include "pipeline/display_record.h"
 
-display_record display_record_of(const DEVMODEW& mode);
+// The record of a switch of device from replaced to switched_to.
+display_record display_record_of(const std::wstring& device, const DEVMODEW& replaced, const DEVMODEW& switched_to);
 // A mode for ChangeDisplaySettingsW: the record's values, with the fields
 // that say which of them are set (a depth or rate of 0 is left to the system).
 DEVMODEW display_mode_from_record(const display_record& record);
@@ -16,7 +17,7 @@ DEVMODEW display_mode_from_record(const display_record& record);
 // Writes the mode a switch is about to replace, under a temporary name,
 // flushed and renamed. False, with GetLastError kept and *failed_step
 // naming the step, when it could not be written; nothing is logged.
-bool write_display_record(const std::wstring& path, const DEVMODEW& replaced, std::wstring* failed_step);
+bool write_display_record(const std::wstring& path, const display_record& record, std::wstring* failed_step);
 // Deletes the record once its mode is back; a record that will not go is a
 // warning (the next start would put back a mode that is already there).
 void remove_display_record(const std::wstring& path);

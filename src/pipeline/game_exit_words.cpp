@@ -26,7 +26,15 @@ constexpr known_status known_statuses[] = {
     {0xC000013Au, L"ended by Ctrl+C or by closing its console"},
 };
 
-bool is_error_status(std::uint32_t code) { return (code & 0xC0000000u) == 0xC0000000u; }
+// Severity bits 11 mark an NTSTATUS error; the top 64 Ki codes below 2^32
+// are not statuses but small negative numbers (exit(-1)), which a game
+// returns far more often than a status of facility 0xFFF.
+bool is_error_status(std::uint32_t code) { return code >= 0xC0000000u && code < 0xFFFF0000u; }
+
+std::wstring number_of(std::uint32_t code) {
+    if (code >= 0xFFFF0000u) return L"-" + std::to_wstring(0x100000000ull - code);
+    return std::to_wstring(code);
+}
 
 std::wstring hex_of(std::uint32_t code) {
     wchar_t text[16];
@@ -37,7 +45,7 @@ std::wstring hex_of(std::uint32_t code) {
 }  // namespace
 
 std::wstring game_exit_line(std::uint32_t exit_code) {
-    std::wstring line = L"Game exited (exit code " + std::to_wstring(exit_code);
+    std::wstring line = L"Game exited (exit code " + number_of(exit_code);
     if (!is_error_status(exit_code)) return line + L").";
     std::wstring words = L"crashed with exception " + hex_of(exit_code);
     for (const known_status& known : known_statuses) {

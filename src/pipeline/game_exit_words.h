@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-// "Game exited (exit code N)." for a normal code; for an NTSTATUS error code
-// (severity bits 11, 0xC0000000 and up) the same text and number followed by
-// what it means, and a pointer to "Save report".
+// "Game exited (exit code N)." for a normal code, N negative for
+// 0xFFFF0000 and up ("-1"); for an NTSTATUS error code (0xC0000000 up to
+// 0xFFFEFFFF) the same text and number followed by what it means, and a
+// pointer to "Save report".
 std::wstring game_exit_line(std::uint32_t exit_code);

@@ -20,19 +20,6 @@ inline constexpr std::size_t line_reach = 65536;
 inline constexpr std::size_t trim_note_room = 256;
 inline constexpr std::size_t trim_marker_room = 128;
 
-// Windows compares file names by upper-casing each unit. This covers the
-// Latin, Greek and Cyrillic letters user names are written in.
-wchar_t fold(wchar_t c) {
-    const auto u = static_cast<std::uint32_t>(c);
-    if (u >= 'A' && u <= 'Z') return static_cast<wchar_t>(u + 32);
-    if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return static_cast<wchar_t>(u + 32);
-    if (u >= 0x100 && u <= 0x17F && u % 2 == 0 && u != 0x130) return static_cast<wchar_t>(u + 1);
-    if (u >= 0x391 && u <= 0x3A9 && u != 0x3A2) return static_cast<wchar_t>(u + 32);
-    if (u >= 0x410 && u <= 0x42F) return static_cast<wchar_t>(u + 32);
-    if (u >= 0x400 && u <= 0x40F) return static_cast<wchar_t>(u + 80);
-    return c;
-}
-
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 // Units that continue a name: a match followed by one is part of a longer name.
@@ -41,47 +28,37 @@ bool continues_name(wchar_t c) {
            c == L'-' || static_cast<std::uint32_t>(c) >= 0x80;
 }
 
-// Whether pattern stands at text[at], case folded, either separator for either.
-bool matches_at(std::wstring_view text, std::size_t at, std::wstring_view pattern) {
-    if (text.size() - at < pattern.size()) return false;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const wchar_t a = text[at + i];
-        const wchar_t b = pattern[i];
-        if (is_separator(a) && is_separator(b)) continue;
-        if (fold(a) != fold(b)) return false;
-    }
-    return true;
-}
-
 bool ends_name(std::wstring_view text, std::size_t at) { return at >= text.size() || !continues_name(text[at]); }
 
-// Every whole occurrence of pattern that accept(position) takes becomes
-// replacement_of(the occurrence). Only positions whose first unit matches
-// are tried: a log of some megabytes is scanned once.
-template <class Accept, class Replace>
-std::wstring replace_whole(std::wstring_view text, std::wstring_view pattern, Accept accept, Replace replacement_of) {
-    std::wstring out;
-    out.reserve(text.size());
-    const wchar_t first = fold(pattern.front());
-    const bool first_is_separator = is_separator(pattern.front());
-    std::size_t copied = 0;
-    for (std::size_t i = 0; i + pattern.size() <= text.size(); ++i) {
-        const bool candidate = first_is_separator ? is_separator(text[i]) : fold(text[i]) == first;
-        if (!candidate || !matches_at(text, i, pattern) || !ends_name(text, i + pattern.size()) || !accept(i)) {
-            continue;
-        }
-        out.append(text.substr(copied, i - copied));
-        out += replacement_of(text.substr(i, pattern.size()));
-        i += pattern.size() - 1;
-        copied = i + 1;
-    }
-    out.append(text.substr(copied));
+std::wstring upper_cased(std::wstring_view text, text_upper upper) {
+    std::wstring out(text);
+    if (!out.empty()) upper(out.data(), out.size());
     return out;
 }
 
 std::wstring_view without_trailing_separators(std::wstring_view path) {
     while (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
     return path;
+}
+
+// Every name the user goes by, upper-cased, longest first: "bob.corp" is
+// taken whole before "bob" could take its start.
+std::vector<std::wstring> names_of(const report_user& user, text_upper upper) {
+    std::vector<std::wstring> names;
+    const auto add = [&names, upper](std::wstring_view name) {
+        if (name.empty() || name.find_first_of(L"\\/") != std::wstring_view::npos) return;
+        std::wstring folded = upper_cased(name, upper);
+        if (std::find(names.begin(), names.end(), folded) == names.end()) names.push_back(std::move(folded));
+    };
+    for (const std::wstring& folder : user.folders) {
+        const std::wstring_view path = without_trailing_separators(folder);
+        const std::size_t leaf = path.find_last_of(L"\\/");
+        if (leaf != std::wstring_view::npos) add(path.substr(leaf + 1));
+    }
+    for (const std::wstring& name : user.names) add(name);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
+    return names;
 }
 
 std::string utf8(std::wstring_view text) { return utf16_to_utf8(text); }
@@ -93,9 +70,9 @@ std::wstring decoded(std::string_view bytes, ansi_decoder ansi) {
     return text;
 }
 
-// Values of secret settings are never shown, as they are never logged.
-std::wstring hide_secrets(std::wstring_view text, const std::vector<std::wstring>& secret_names) {
-    if (secret_names.empty()) return std::wstring(text);
+// Only the values of [env] keys with a schema row that is not secret are
+// shown: the launch never logs the others.
+std::wstring hide_env_values(std::wstring_view text, const std::vector<std::wstring>& shown_names) {
     std::wstring out;
     out.reserve(text.size());
     std::wstring section;
@@ -113,9 +90,9 @@ std::wstring hide_secrets(std::wstring_view text, const std::vector<std::wstring
         if (parse_section_header(line_text, &name)) {
             section = name;
         } else if (str_equal_nocase(section, L"env") && parse_key_value(line_text, &key, &value)) {
-            const bool secret = std::any_of(secret_names.begin(), secret_names.end(),
-                                            [&key](const std::wstring& s) { return str_equal_nocase(s, key); });
-            if (secret) {
+            const bool shown = std::any_of(shown_names.begin(), shown_names.end(),
+                                           [&key](const std::wstring& s) { return str_equal_nocase(s, key); });
+            if (!shown) {
                 out += line.substr(0, line.find(L'=') + 1);
                 out += L"<hidden>";
                 out += line.substr(line_text.size());  // its line end
@@ -139,14 +116,18 @@ struct report_section {
     std::string body;   // ends in a line end
 };
 
-// Text the player's files or the system gave, with the user's name taken out.
-std::string redacted(std::wstring_view text, const report_inputs& in) {
-    return utf8(redact_user(text, in.profile_dir, in.user_name));
+// Report text with the user's name taken out. Every line passes here once
+// the report is put together, whatever it came from: a path in a setting, a
+// share that names the player, a short name in TEMP.
+std::string redacted(std::string_view text, const report_inputs& in, text_upper upper) {
+    std::wstring wide;
+    utf8_to_utf16_strict(text, &wide);  // report text is UTF-8 throughout
+    return utf8(redact_user(wide, in.user, upper));
 }
 
-report_section section(std::wstring_view name, const report_inputs& in, std::wstring_view file = {}) {
+report_section section(std::wstring_view name, std::wstring_view file = {}) {
     const std::wstring file_part = file.empty() ? L"" : L": " + std::wstring(file);
-    return {std::wstring(name), redacted(L"== " + std::wstring(name) + file_part + L" ==", in) + "\r\n", {}};
+    return {std::wstring(name), line(L"== " + std::wstring(name) + file_part + L" =="), {}};
 }
 
 std::string with_line_end(std::string body) {
@@ -157,13 +138,13 @@ std::string with_line_end(std::string body) {
 std::wstring number(std::uint64_t value) { return std::to_wstring(value); }
 
 report_section launcher_section(const report_inputs& in) {
-    report_section s = section(L"Launcher", in);
+    report_section s = section(L"Launcher");
     s.body = line(L"Version: " + in.launcher_version) + line(L"Build: " + in.launcher_build);
     return s;
 }
 
 report_section system_section(const report_inputs& in) {
-    report_section s = section(L"System", in);
+    report_section s = section(L"System");
     std::string& body = s.body;
     body = line(L"Windows: " + (in.windows_version.empty() ? L"unknown" : in.windows_version));
     body += line(L"Device arch: " + in.device_arch);
@@ -175,17 +156,17 @@ report_section system_section(const report_inputs& in) {
 }
 
 report_section settings_section(const report_inputs& in, ansi_decoder ansi) {
-    report_section s = section(L"Settings file", in, in.settings_path);
+    report_section s = section(L"Settings file", in.settings_path);
     if (!in.settings.read) {
         s.body = "(It could not be read.)\r\n";
         return s;
     }
-    s.body = with_line_end(redacted(hide_secrets(decoded(in.settings.bytes, ansi), in.secret_names), in));
+    s.body = with_line_end(utf8(hide_env_values(decoded(in.settings.bytes, ansi), in.shown_env_names)));
     return s;
 }
 
 report_section free_space_section(const report_inputs& in) {
-    report_section s = section(L"Free space", in);
+    report_section s = section(L"Free space");
     if (in.drive_root.empty()) {
         s.body = "The launcher folder is on no drive that can be asked.\r\n";
     } else if (!in.free_bytes) {
@@ -198,7 +179,7 @@ report_section free_space_section(const report_inputs& in) {
 }
 
 report_section record_section(const report_inputs& in) {
-    report_section s = section(L"Game data record", in, in.record_path);
+    report_section s = section(L"Game data record", in.record_path);
     game_data_record record;
     if (!in.record.read) {
         s.body = "No record.\r\n";
@@ -209,13 +190,13 @@ report_section record_section(const report_inputs& in) {
         for (const record_file& f : record.files) bytes += f.size;
         const wchar_t* kind = record.kind == record_source_kind::setup ? L"setup " : L"installed game ";
         s.body = line(L"Files: " + number(record.files.size())) + line(L"Bytes: " + number(bytes)) +
-                 redacted(L"Source: " + (kind + record.source), in) + "\r\n";
+                 line(L"Source: " + (kind + record.source));
     }
     return s;
 }
 
 report_section log_section(const report_inputs& in, ansi_decoder ansi) {
-    report_section s = section(L"Log of the last run", in, in.log_path);
+    report_section s = section(L"Log of the last run", in.log_path);
     if (!in.log.read) {
         s.body = "(It could not be read.)\r\n";
         return s;
@@ -228,18 +209,18 @@ report_section log_section(const report_inputs& in, ansi_decoder ansi) {
         s.body = in.log.from_start ? "(No line \"Launcher started.\" in the log; all of it follows.)\r\n"
                                    : "(The last run started earlier than the part read; its end follows.)\r\n";
     }
-    s.body += with_line_end(redacted(decoded(run, ansi), in));
+    s.body += with_line_end(utf8(decoded(run, ansi)));
     return s;
 }
 
-report_section game_output_section(const report_inputs& in, ansi_decoder ansi) {
-    report_section s = section(L"Game output", in, in.game_output_path);
+report_section game_output_section(const report_inputs& in, ansi_decoder ansi, text_upper upper) {
+    report_section s = section(L"Game output", in.game_output_path);
     if (!in.game_output.read) {
         s.body = "No game output yet.\r\n";
         return s;
     }
     // Taken out before the cut, so that no name is split by it.
-    s.body = redacted(decoded(in.game_output.bytes, ansi), in);
+    s.body = utf8(redact_user(decoded(in.game_output.bytes, ansi), in.user, upper));
     s.body = with_line_end(
         keep_head_and_tail(s.body, report_game_output_part, report_game_output_part, format_left_out_line));
     return s;
@@ -292,23 +273,26 @@ bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 
 
 }  // namespace
 
-std::wstring redact_user(std::wstring_view text, std::wstring_view profile_dir, std::wstring_view user_name) {
-    std::wstring out(text);
-    const std::wstring_view profile = without_trailing_separators(profile_dir);
-    const std::size_t leaf = profile.find_last_of(L"\\/");
-    if (leaf != std::wstring_view::npos && leaf + 1 < profile.size()) {
-        const auto anywhere = [](std::size_t) { return true; };
-        const auto keep_parent = [leaf](std::wstring_view found) {
-            return std::wstring(found.substr(0, leaf + 1)) + std::wstring(user_placeholder);
-        };
-        out = replace_whole(out, profile, anywhere, keep_parent);
+std::wstring redact_user(std::wstring_view text, const report_user& user, text_upper upper) {
+    const std::vector<std::wstring> names = names_of(user, upper);
+    if (names.empty()) return std::wstring(text);
+    // Matched on an upper-cased copy of the same length, replaced in the text.
+    const std::wstring folded = upper_cased(text, upper);
+    std::wstring out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t at = 1; at < text.size(); ++at) {
+        if (!is_separator(text[at - 1])) continue;
+        for (const std::wstring& name : names) {
+            if (folded.compare(at, name.size(), name) != 0 || !ends_name(text, at + name.size())) continue;
+            out.append(text.substr(copied, at - copied));
+            out += user_placeholder;
+            copied = at + name.size();
+            at = copied - 1;
+            break;
+        }
     }
-    if (!user_name.empty()) {
-        const std::wstring current = out;
-        const auto after_separator = [&current](std::size_t at) { return at > 0 && is_separator(current[at - 1]); };
-        const auto placeholder = [](std::wstring_view) { return std::wstring(user_placeholder); };
-        out = replace_whole(current, user_name, after_separator, placeholder);
-    }
+    out.append(text.substr(copied));
     return out;
 }
 
@@ -366,12 +350,16 @@ std::wstring report_file_name(int year, int month, int day, int hour, int minute
     return file + L".txt";
 }
 
-std::string assemble_report(const report_inputs& in, ansi_decoder ansi) {
+std::string assemble_report(const report_inputs& in, ansi_decoder ansi, text_upper upper) {
     std::vector<report_section> sections = {launcher_section(in), system_section(in),
                                             settings_section(in, ansi), free_space_section(in),
                                             record_section(in), log_section(in, ansi),
-                                            game_output_section(in, ansi)};
-    std::string header = line(L"" QOR_PRODUCT_NAME L" report, saved " + in.saved_at + L".");
+                                            game_output_section(in, ansi, upper)};
+    for (report_section& s : sections) {
+        s.title = redacted(s.title, in, upper);
+        s.body = redacted(s.body, in, upper);
+    }
+    std::string header = redacted(line(L"" QOR_PRODUCT_NAME L" report, saved " + in.saved_at + L"."), in, upper);
     const std::wstring trimmed = trim_to_limit(header, &sections);
     if (!trimmed.empty()) {
         header += line(L"Shortened in the middle to stay within 2 MiB: " + trimmed + L".");

@@ -21,6 +21,19 @@ inline constexpr std::size_t report_game_output_part = std::size_t{256} << 10;
 // appended to for ever, and a run longer than this is cut to fit anyway.
 inline constexpr std::size_t report_log_read_bytes = std::size_t{8} << 20;
 
+// Upper-cases length units of text in place, as the system compares file
+// names; the unit for each letter is the same length as before.
+using text_upper = void (*)(wchar_t* text, std::size_t length);
+
+// Who the player is, to be taken out of every line of the report.
+struct report_user {
+    // Folders whose last level names the player: the profile (and its 8.3
+    // short form), Wine's Unix home. Either separator, any trailing ones.
+    std::vector<std::wstring> folders;
+    // The player's name as the system gives it (USERNAME, Wine's USER).
+    std::vector<std::wstring> names;
+};
+
 // A file as read for the report.
 struct report_file {
     bool read = false;       // false: missing or unreadable
@@ -40,7 +53,10 @@ struct report_inputs {
     std::wstring wine_host;         // empty when Wine does not tell
     std::wstring settings_path;
     report_file settings;
-    std::vector<std::wstring> secret_names;  // [env] keys whose values never leave the machine
+    // [env] keys with a schema row that is not secret: the only [env] values
+    // shown. Others may be anything (a token, a path), so, as the launch
+    // never logs them, the report does not show them either.
+    std::vector<std::wstring> shown_env_names;
     std::wstring drive_root;                 // empty: the launcher folder has none
     std::optional<std::uint64_t> free_bytes;  // none: the drive could not be asked
     std::wstring record_path;
@@ -49,23 +65,24 @@ struct report_inputs {
     report_file log;
     std::wstring game_output_path;
     report_file game_output;
-    std::wstring profile_dir;  // USERPROFILE
-    std::wstring user_name;    // USERNAME
+    report_user user;
 };
 
 // The report's bytes: at most report_limit_bytes, the user's name replaced
-// by <user> in every path, secret settings hidden. ansi decodes files that
-// are not UTF-8.
-std::string assemble_report(const report_inputs& inputs, ansi_decoder ansi);
+// by <user> in every path of every line, [env] values hidden but those of
+// shown_env_names. ansi decodes files that are not UTF-8; upper folds case
+// as the system does for file names.
+std::string assemble_report(const report_inputs& inputs, ansi_decoder ansi, text_upper upper);
 
 // "qor-report-20261214-021033.txt"; a second report of the same second is
 // "qor-report-20261214-021033-2.txt", and so on (copy counts from 1).
 std::wstring report_file_name(int year, int month, int day, int hour, int minute, int second, int copy = 1);
 
-// The text with the profile folder's last level, and any path level that is
-// the user's name, replaced by <user>. Windows compares names without regard
-// to case, and either separator may stand in a path.
-std::wstring redact_user(std::wstring_view text, std::wstring_view profile_dir, std::wstring_view user_name);
+// The text with every path level that is one of the user's names, or the
+// last level of one of the user's folders, replaced by <user>: a level
+// follows a separator (either one) and ends where a name cannot go on.
+// Windows compares names without regard to case, folded by upper.
+std::wstring redact_user(std::wstring_view text, const report_user& user, text_upper upper);
 
 // The log from the start of its last line "Launcher started." on; the whole
 // log, and false, when it has no such line.

@@ -8,6 +8,7 @@
 #include "common/host_system_win32.h"
 #include "common/path_rules.h"
 #include "common/text.h"
+#include "common/upper_case_win32.h"
 #include "launcher_version.h"
 #include "logging/log_sink.h"
 #include "gamedata/game_data_check_win32.h"
@@ -57,6 +58,30 @@ std::wstring windows_version_text() {
     return text;
 }
 
+}  // namespace
+
+// The profile as the player's paths spell it: long, and short where a
+// program was handed its 8.3 form (TEMP often is). Under Wine the paths the
+// launcher logs are the Unix home's (Z:\home\<user>), whose name is not the
+// profile's (steamuser under Proton).
+report_user report_user_of_this_session() {
+    report_user user;
+    const std::wstring profile = environment_value(L"USERPROFILE");
+    user.folders.push_back(profile);
+    if (!profile.empty()) {
+        wchar_t short_form[path_capacity] = {};
+        const DWORD length = GetShortPathNameW(profile.c_str(), short_form, static_cast<DWORD>(path_capacity));
+        if (length > 0 && length < path_capacity) user.folders.emplace_back(short_form, length);
+    }
+    user.folders.push_back(environment_value(L"WINEHOMEDIR"));  // "\??\Z:\home\<user>"
+    user.folders.push_back(environment_value(L"HOME"));
+    user.names.push_back(environment_value(L"USERNAME"));
+    user.names.push_back(environment_value(L"USER"));
+    return user;
+}
+
+namespace {
+
 report_file read_whole(const std::wstring& path) {
     report_file file;
     file.read = read_file_bytes(path, &file.bytes);
@@ -82,7 +107,7 @@ report_inputs gather_inputs(const launcher_state& launcher, const SYSTEMTIME& no
     in.settings_path = paths.ini_path;
     in.settings = read_whole(paths.ini_path);
     for (const env_spec& var : launcher.env.specs) {
-        if (var.secret) in.secret_names.push_back(var.name);
+        if (!var.secret) in.shown_env_names.push_back(var.name);
     }
     std::uint64_t available = 0;
     if (free_space_of(paths.launcher_dir, &in.drive_root, &available)) in.free_bytes = available;
@@ -92,8 +117,7 @@ report_inputs gather_inputs(const launcher_state& launcher, const SYSTEMTIME& no
     in.log.read = read_file_tail(paths.log_path, report_log_read_bytes, &in.log.bytes, &in.log.from_start);
     in.game_output_path = paths.game_output_path;
     in.game_output = read_whole(paths.game_output_path);
-    in.profile_dir = environment_value(L"USERPROFILE");
-    in.user_name = environment_value(L"USERNAME");
+    in.user = report_user_of_this_session();
     return in;
 }
 
@@ -105,7 +129,7 @@ constexpr int max_report_copies = 99;
 bool write_bug_report(const launcher_state& launcher, std::wstring* report_path, DWORD* error) {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    const std::string report = assemble_report(gather_inputs(launcher, now), decode_ansi_code_page);
+    const std::string report = assemble_report(gather_inputs(launcher, now), decode_ansi_code_page, upper_case_like_windows);
     // A report saved earlier in the same second keeps its file: it may be
     // the one the player meant to send.
     const std::wstring folder = folder_part(launcher.paths.log_path);

@@ -69,6 +69,7 @@ struct layout_key {
 // Launch once, and follows the launch that press started to its end.
 enum class shortcut_phase {
     none,       // no such launch, or it has ended
+    asked,      // a second start asked for it; the press is on its way
     pressing,   // Launch is being pressed for it: its questions are asked
     following,  // its job runs
 };

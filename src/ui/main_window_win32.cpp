@@ -277,7 +277,8 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_LAUNCHER_STATUS: return on_launch_status(*state, wparam);
         case WM_LAUNCHER_PROGRESS: return on_launch_progress(*state, lparam);
         case WM_LAUNCHER_GAME_ENDED: note_game_ended(*state, static_cast<DWORD>(wparam)); return 0;
-        case WM_LAUNCHER_LAUNCH_ON_START: launch_on_start(*state); return 0;
+        case WM_LAUNCHER_LAUNCH_ON_START: launch_on_start(*state, wparam != 0); return 0;
+        case WM_LAUNCHER_LAUNCH_ASKED: return launch_asked(*state) ? 1 : 0;
         default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }

@@ -6,9 +6,27 @@
 
 void press_launch_when_up(HWND main_window) { PostMessageW(main_window, WM_LAUNCHER_LAUNCH_ON_START, 0, 0); }
 
-void launch_on_start(main_window_state& state) {
-    if (state.job.phase != job_phase::idle || state.shortcut.phase != shortcut_phase::none) return;
-    log_line(L"Launch asked for on the command line (--launch).");
+bool launch_asked(main_window_state& state) {
+    // Disabled: a question of this window is up, and waits for the player.
+    if (state.job.phase != job_phase::idle || state.shortcut.phase != shortcut_phase::none ||
+        !IsWindowEnabled(state.window)) {
+        return false;
+    }
+    // Posted: the asking process waits for the answer, not for the questions.
+    state.shortcut.phase = shortcut_phase::asked;
+    PostMessageW(state.window, WM_LAUNCHER_LAUNCH_ON_START, 1, 0);
+    return true;
+}
+
+void launch_on_start(main_window_state& state, bool asked_by_second_start) {
+    const bool free = state.shortcut.phase == shortcut_phase::none || state.shortcut.phase == shortcut_phase::asked;
+    if (state.job.phase != job_phase::idle || !free) {
+        // The player pressed Launch first: that launch is the player's.
+        if (state.shortcut.phase == shortcut_phase::asked) state.shortcut.phase = shortcut_phase::none;
+        return;
+    }
+    log_line(asked_by_second_start ? L"Launch asked for by a second start with --launch."
+                                   : L"Launch asked for on the command line (--launch).");
     // Until its game has run to the end, the launch has failed.
     state.exit_code = 1;
     state.shortcut.phase = shortcut_phase::pressing;

@@ -14,7 +14,15 @@
 namespace {
 
 constexpr const wchar_t* profiles[] = {L"C:\\Users\\Bob", L"c:/users/bob/", L"", L"C:\\Users\\J\u00D6RG"};
+constexpr const wchar_t* homes[] = {L"/home/bob", L"\\??\\Z:\\home\\b", L"", L"C:\\Users\\JRG~1"};
 constexpr const wchar_t* names[] = {L"bob", L"", L"j\u00F6rg", L"a"};
+
+// ASCII only: the fuzzer looks for faults of the redaction, not of a case table.
+void upper_ascii(wchar_t* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] >= L'a' && text[i] <= L'z') text[i] = static_cast<wchar_t>(text[i] - 32);
+    }
+}
 
 // 0xFF never stands in a part of the input: it separates them.
 std::string marker(std::uint64_t n) { return "\xFF" + std::to_string(n) + "\xFF"; }
@@ -66,15 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view rest(reinterpret_cast<const char*>(data) + 3, size - 3);
 
     report_inputs in;
-    in.profile_dir = profiles[who];
-    in.user_name = names[who];
+    in.user = {{profiles[who], homes[who]}, {names[who]}};
     in.settings.read = in.log.read = in.record.read = in.game_output.read = true;
     in.settings.bytes = next_part(&rest);
     in.log.bytes = next_part(&rest);
     in.record.bytes = next_part(&rest);
     in.game_output.bytes = next_part(&rest);
-    in.secret_names = {L"QOR_TOKEN"};
-    const std::string report = assemble_report(in, decode_windows_1252);
+    in.shown_env_names = {L"QOR_LEVEL"};
+    const std::string report = assemble_report(in, decode_windows_1252, upper_ascii);
     if (!valid_utf8(report)) std::abort();
     std::size_t at = 0;
     for (const char* title : {"\r\n== Launcher ==\r\n", "\r\n== System ==\r\n", "\r\n== Settings file", "\r\n== Free space ==\r\n",
@@ -85,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::wstring text;
     decode_utf8_or_ansi(in.log.bytes, decode_windows_1252, &text);
-    const std::wstring once = redact_user(text, in.profile_dir, in.user_name);
-    if (redact_user(once, in.profile_dir, in.user_name) != once) std::abort();
+    const std::wstring once = redact_user(text, in.user, upper_ascii);
+    if (redact_user(once, in.user, upper_ascii) != once) std::abort();
     if (text.find_first_of(L"\\/") == std::wstring::npos && once != text) std::abort();
 
     check_cut(in.game_output.bytes, head, tail);

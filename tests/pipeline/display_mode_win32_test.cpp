@@ -17,6 +17,10 @@ struct fake_display {
     std::vector<std::pair<DEVMODEW, DWORD>> changes;
     std::wstring record_path;                 // the display record the switch writes
     std::vector<std::string> record_at_change;  // what it held when each change came
+    // The one display attached, the primary, under its name.
+    std::wstring device = L"\\\\.\\DISPLAY1";
+    bool attached = true;
+    std::vector<std::wstring> changed_devices;  // the device of each change that named one
 };
 fake_display* fake = nullptr;
 
@@ -46,7 +50,21 @@ LONG fake_change(DEVMODEW* m, DWORD flags) {
     if (fake->change_result == DISP_CHANGE_SUCCESSFUL) fake->current = *m;
     return fake->change_result;
 }
-const display_api fake_api{fake_current, fake_mode, fake_change};
+BOOL fake_device(DWORD i, DISPLAY_DEVICEW* d) {
+    if (i > 0) return FALSE;
+    wcsncpy(d->DeviceName, fake->device.c_str(), 31);
+    d->StateFlags = fake->attached ? DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | DISPLAY_DEVICE_PRIMARY_DEVICE : 0;
+    return TRUE;
+}
+BOOL fake_current_of(const wchar_t* device, DEVMODEW* m) {
+    if (device && device != fake->device) return FALSE;
+    return fake_current(m);
+}
+LONG fake_change_device(const wchar_t* device, DEVMODEW* m, DWORD flags) {
+    fake->changed_devices.push_back(device ? device : L"(primary)");
+    return fake_change(m, flags);
+}
+const display_api fake_api{fake_current, fake_mode, fake_change, fake_device, fake_current_of, fake_change_device};
 
 class DisplayMode : public ::testing::Test {
 protected:
@@ -101,7 +119,7 @@ TEST_F(DisplayMode, TheReplacedModeIsOnDiskWhileTheDesktopRunsSwitched) {
     ASSERT_EQ(display.record_at_change.size(), 1u);
     display_record record;
     ASSERT_TRUE(parse_display_record(display.record_at_change[0], &record)) << display.record_at_change[0];
-    EXPECT_EQ(record, (display_record{L"", 1920, 1080, 32, 60, 2}));
+    EXPECT_EQ(record, (display_record{L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 2, 1280, 720, 32, 60}));
     restore_if_switched(state);
     EXPECT_FALSE(file_exists(record_path));
 
@@ -126,9 +144,11 @@ TEST_F(DisplayMode, ARecordThatCannotBeWrittenIsAWarningAndTheSwitchGoesOn) {
 
 TEST_F(DisplayMode, AtStartUpARecordLeftBehindIsPutBackAndDeleted) {
     display.current = mode(1280, 720, 32, 60);  // as the dead launcher left it
-    ASSERT_TRUE(write_bytes(record_path, format_display_record({L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 0})));
+    ASSERT_TRUE(write_bytes(record_path,
+                            format_display_record({L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 0, 1280, 720, 32, 60})));
     EXPECT_TRUE(restore_display_left_switched(record_path));
     ASSERT_EQ(display.changes.size(), 1u);
+    EXPECT_EQ(display.changed_devices, std::vector<std::wstring>{L"\\\\.\\DISPLAY1"});
     const auto& [back, flags] = display.changes[0];
     EXPECT_EQ(flags, 0u);
     EXPECT_EQ(display_mode_of(back).width, 1920u);
@@ -145,6 +165,38 @@ TEST_F(DisplayMode, AtStartUpARecordLeftBehindIsPutBackAndDeleted) {
     // Nothing left: the next start does nothing.
     EXPECT_FALSE(restore_display_left_switched(record_path));
     EXPECT_EQ(display.changes.size(), 1u);
+}
+
+// After an undock, a mode the player chose, or a display the system set
+// back itself, putting the old mode back would force it on a desktop that
+// no longer runs switched.
+TEST_F(DisplayMode, AtStartUpARecordThatNoLongerDescribesTheDesktopIsDeletedAndNothingSwitched) {
+    const std::string path(record_path.begin(), record_path.end());
+    struct row {
+        const wchar_t* device;     // in the record, switched to 1280x720 at 60 Hz
+        bool attached;
+        DEVMODEW current;
+        std::string why;
+    };
+    const row rows[] = {
+        {L"\\\\.\\DISPLAY1", false, mode(1280, 720, 32, 60), "is for \\\\.\\DISPLAY1, which is no longer attached"},
+        {L"\\\\.\\DISPLAY2", true, mode(1280, 720, 32, 60), "is for \\\\.\\DISPLAY2, which is no longer attached"},
+        {L"\\\\.\\DISPLAY1", true, mode(1920, 1080, 32, 60),
+         "is for \\\\.\\DISPLAY1 at 1280x720 60 Hz, which it no longer runs (now 1920x1080 60 Hz)"},
+        {L"\\\\.\\DISPLAY1", true, mode(1280, 720, 32, 75),
+         "is for \\\\.\\DISPLAY1 at 1280x720 60 Hz, which it no longer runs (now 1280x720 75 Hz)"},
+    };
+    for (const row& r : rows) {
+        display.attached = r.attached;
+        display.current = r.current;
+        ASSERT_TRUE(write_bytes(record_path, format_display_record({r.device, 1920, 1080, 32, 60, 0, 1280, 720, 32, 60})));
+        const std::size_t before = log.text().size();
+        EXPECT_FALSE(restore_display_left_switched(record_path)) << r.why;
+        EXPECT_FALSE(file_exists(record_path)) << r.why;
+        EXPECT_EQ(log.text().substr(before),
+                  "WARNING: the display record " + path + " " + r.why + "; deleted it and switched nothing.\r\n");
+    }
+    EXPECT_TRUE(display.changes.empty());
 }
 
 TEST_F(DisplayMode, AtStartUpADamagedRecordIsDeletedAndNothingSwitched) {

@@ -5,15 +5,16 @@
 namespace {
 
 const std::string whole =
-    "qor display restore 1\ndevice=\\\\.\\DISPLAY1\nwidth=1920\nheight=1080\nbits=32\nfrequency=60\nflags=2\n";
+    "qor display restore 2\ndevice=\\\\.\\DISPLAY1\nwidth=1920\nheight=1080\nbits=32\nfrequency=60\nflags=2\n"
+    "switched_width=1280\nswitched_height=720\nswitched_bits=32\nswitched_frequency=59\n";
 
 }  // namespace
 
 TEST(DisplayRecord, AWrittenRecordReadsBackTheSame) {
-    const display_record record{L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 2};
+    const display_record record{L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 2, 1280, 720, 32, 59};
     EXPECT_EQ(format_display_record(record), whole);
-    for (const display_record& r : {record, display_record{L"", 1, 1, 0, 0, 0},
-                                     display_record{L"Écran 2", 0xFFFFFFFFu, 7680, 0xFFFFFFFFu, 1, 0xFFFFFFFFu}}) {
+    for (const display_record& r : {record, display_record{L"", 1, 1, 0, 0, 0, 1, 1, 0, 0},
+                                     display_record{L"Écran 2", 0xFFFFFFFFu, 7680, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 7, 0xFFFFFFFFu, 1, 2}}) {
         display_record back;
         ASSERT_TRUE(parse_display_record(format_display_record(r), &back));
         EXPECT_EQ(back, r);
@@ -22,10 +23,11 @@ TEST(DisplayRecord, AWrittenRecordReadsBackTheSame) {
 
 TEST(DisplayRecord, AcceptsCrLfAndAnyKeyOrder) {
     display_record back;
-    ASSERT_TRUE(parse_display_record("qor display restore 1\r\nflags=0\r\nfrequency=0\r\nbits=16\r\nheight=600\r\n"
-                                     "width=800\r\ndevice=\r\n",
+    ASSERT_TRUE(parse_display_record("qor display restore 2\r\nswitched_frequency=0\r\nflags=0\r\nfrequency=0\r\n"
+                                     "switched_bits=0\r\nbits=16\r\nheight=600\r\nswitched_height=480\r\n"
+                                     "width=800\r\nswitched_width=640\r\ndevice=\r\n",
                                      &back));
-    EXPECT_EQ(back, (display_record{L"", 800, 600, 16, 0, 0}));
+    EXPECT_EQ(back, (display_record{L"", 800, 600, 16, 0, 0, 640, 480, 0, 0}));
 }
 
 TEST(DisplayRecord, AnythingButAWholeRecordIsRefusedAndLeavesTheOutputAlone) {
@@ -38,7 +40,10 @@ TEST(DisplayRecord, AnythingButAWholeRecordIsRefusedAndLeavesTheOutputAlone) {
         "",
         whole.substr(0, whole.size() - 1),                          // cut: no final line end
         whole.substr(0, whole.find("flags")),                       // cut at a line end: flags missing
-        replaced("qor display restore 1", "qor display restore 2"),
+        // An earlier launcher's record, which does not say what it switched to.
+        "qor display restore 1\ndevice=\nwidth=1920\nheight=1080\nbits=32\nfrequency=60\nflags=0\n",
+        replaced("switched_width=1280", "switched_width=0"),
+        replaced("switched_height=720\n", ""),
         replaced("width=1920", "width=0"),
         replaced("height=1080", "height=0"),
         replaced("width=1920", "width=-1920"),
@@ -58,8 +63,8 @@ TEST(DisplayRecord, AnythingButAWholeRecordIsRefusedAndLeavesTheOutputAlone) {
         "\xEF\xBB\xBF" + whole,                                     // a byte-order mark in front
     };
     for (const std::string& text : bad) {
-        display_record out{L"kept", 1, 2, 3, 4, 5};
+        display_record out{L"kept", 1, 2, 3, 4, 5, 6, 7, 8, 9};
         EXPECT_FALSE(parse_display_record(text, &out)) << text;
-        EXPECT_EQ(out, (display_record{L"kept", 1, 2, 3, 4, 5})) << text;
+        EXPECT_EQ(out, (display_record{L"kept", 1, 2, 3, 4, 5, 6, 7, 8, 9})) << text;
     }
 }

@@ -15,6 +15,14 @@ TEST(GameExitWords, NormalCodesKeepTheLineAsItWas) {
     }
 }
 
+TEST(GameExitWords, SmallNegativeCodesReadAsNegativeNumbers) {
+    // exit(-1) and its kin, not exceptions.
+    for (const auto& [code, text] : {std::pair{0xFFFFFFFFu, L"-1"}, std::pair{0xFFFFFFFEu, L"-2"},
+                                     std::pair{0xFFFF0000u, L"-65536"}}) {
+        EXPECT_EQ(game_exit_line(code), L"Game exited (exit code " + std::wstring(text) + L").") << code;
+    }
+}
+
 TEST(GameExitWords, ErrorStatusesAreNamedAfterTheNumber) {
     struct row {
         std::uint32_t code;
@@ -30,7 +38,7 @@ TEST(GameExitWords, ErrorStatusesAreNamedAfterTheNumber) {
         // Any other error status, down to the lowest and up to the highest.
         {0xC0000000u, L"3221225472: crashed with exception 0xC0000000"},
         {0xC06D007Eu, L"3228369022: crashed with exception 0xC06D007E"},
-        {0xFFFFFFFFu, L"4294967295: crashed with exception 0xFFFFFFFF"},
+        {0xFFFEFFFFu, L"4294901759: crashed with exception 0xFFFEFFFF"},
     };
     for (const row& r : rows) {
         EXPECT_EQ(game_exit_line(r.code), L"Game exited (exit code " + std::wstring(r.words) + L")." + pointer)

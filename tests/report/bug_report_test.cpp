@@ -7,6 +7,15 @@
 
 namespace {
 
+// Folds ASCII and Latin-1 letters only: the system's folding of every
+// other letter is tried where the system is (report_win32_test).
+void upper_latin1(wchar_t* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const wchar_t c = text[i];
+        if ((c >= L'a' && c <= L'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) text[i] = static_cast<wchar_t>(c - 32);
+    }
+}
+
 report_file file_of(std::string bytes) {
     report_file f;
     f.read = true;
@@ -27,14 +36,13 @@ report_inputs fixture() {
     in.under_wine = true;
     in.wine_version = L"8.0";
     in.wine_host = L"Linux 6.1.0";
-    in.profile_dir = L"C:\\Users\\J\u00D6rg";
-    in.user_name = L"j\u00F6rg";
+    in.user = {{L"C:\\Users\\J\u00D6rg"}, {L"j\u00F6rg"}};
     in.settings_path = L"C:\\Users\\J\u00F6rg\\Games\\Qor\\launch-qor-decomp.ini";
     // Windows-1252 on disk: the report is UTF-8 all the same.
     in.settings = file_of(
         "; mine\r\n[launcher]\r\nassets_dir=c:/users/J\xF6RG/Data\r\n[ui.env]\r\nQOR_TOKEN=type=string; secret=on\r\n"
-        "[env]\r\nQOR_TOKEN = hunter2\r\nQOR_LEVEL=3\r\n");
-    in.secret_names = {L"QOR_TOKEN"};
+        "[env]\r\nQOR_TOKEN = hunter2\r\nQOR_LEVEL=3\r\nQOR_SERVER=https://me:pw@host\r\n");
+    in.shown_env_names = {L"QOR_LEVEL"};
     in.drive_root = L"C:\\";
     in.free_bytes = 5ull * 1048576 + 17;
     in.record_path = L"C:\\Users\\J\u00F6rg\\Games\\Qor\\gamefiles\\app\\gamedata.sha256";
@@ -68,7 +76,7 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 }  // namespace
 
 TEST(BugReport, SectionsInOrderWithTheirContents) {
-    const std::string report = assemble_report(fixture(), decode_windows_1252);
+    const std::string report = assemble_report(fixture(), decode_windows_1252, upper_latin1);
     const std::string user = "C:\\Users\\<user>\\Games\\Qor\\";
     const std::string expected =
         "Qor-Decomp Launcher report, saved 2026-12-14 02:10:33.\r\n"
@@ -76,7 +84,7 @@ TEST(BugReport, SectionsInOrderWithTheirContents) {
         "\r\n== System ==\r\nWindows: 10.0.19045\r\nDevice arch: x86_64\r\nRun arch: i386\r\nWine: 8.0 on Linux 6.1.0\r\n"
         "\r\n== Settings file: " + user + "launch-qor-decomp.ini ==\r\n"
         "; mine\r\n[launcher]\r\nassets_dir=c:/users/<user>/Data\r\n[ui.env]\r\nQOR_TOKEN=type=string; secret=on\r\n"
-        "[env]\r\nQOR_TOKEN =<hidden>\r\nQOR_LEVEL=3\r\n"
+        "[env]\r\nQOR_TOKEN =<hidden>\r\nQOR_LEVEL=3\r\nQOR_SERVER=<hidden>\r\n"
         "\r\n== Free space ==\r\nC:\\: 5 MB available (5242897 bytes)\r\n"
         "\r\n== Game data record: " + user + "gamefiles\\app\\gamedata.sha256 ==\r\n"
         "Files: 2\r\nBytes: 42\r\nSource: setup D:\\Downloads\\setup_qor.exe\r\n"
@@ -96,7 +104,7 @@ TEST(BugReport, WhatIsMissingOrDamagedIsSaid) {
     in.record = file_of("# Qor game data record 1\n# end 5\n");
     in.log = file_of("an older launcher's log\r\n");
     in.game_output = {};
-    const std::string report = assemble_report(in, decode_windows_1252);
+    const std::string report = assemble_report(in, decode_windows_1252, upper_latin1);
     for (const char* part : {"Windows: unknown\r\nDevice arch: x86_64\r\nRun arch: i386\r\n\r\n",
                              "launch-qor-decomp.ini ==\r\n(It could not be read.)\r\n",
                              "The free space of C:\\ could not be asked.\r\n",
@@ -112,7 +120,7 @@ TEST(BugReport, WhatIsMissingOrDamagedIsSaid) {
     // Only the end of a long log was read, from inside a character.
     in.log = file_of("\xA4rest of a line\r\nthe end of the log\r\n");
     in.log.from_start = false;
-    const std::string other = assemble_report(in, decode_windows_1252);
+    const std::string other = assemble_report(in, decode_windows_1252, upper_latin1);
     for (const char* part : {"gamedata.sha256 ==\r\nNo record.\r\n",
                              "== Free space ==\r\nThe launcher folder is on no drive that can be asked.\r\n",
                              "log.txt ==\r\n(The last run started earlier than the part read; its end follows.)\r\n"
@@ -141,15 +149,48 @@ TEST(BugReport, UserNameIsReplacedInPathsOnly) {
         {L"D:\\xbob\\y", L"D:\\xbob\\y"},
         {L"bob said hello", L"bob said hello"},
     };
-    for (const row& r : rows) {
-        EXPECT_EQ(redact_user(r.text, L"C:\\Users\\Bob.CORP\\", L"bob"), r.redacted) << utf8(r.text);
-    }
+    const report_user bob{{L"C:\\Users\\Bob.CORP\\"}, {L"bob"}};
+    for (const row& r : rows) EXPECT_EQ(redact_user(r.text, bob, upper_latin1), r.redacted) << utf8(r.text);
     // A longer folder name is not the profile.
-    EXPECT_EQ(redact_user(L"C:\\Users\\Bob.CORPX\\x", L"C:\\Users\\Bob.CORP", L""), L"C:\\Users\\Bob.CORPX\\x");
+    EXPECT_EQ(redact_user(L"C:\\Users\\Bob.CORPX\\x", {{L"C:\\Users\\Bob.CORP"}, {}}, upper_latin1),
+              L"C:\\Users\\Bob.CORPX\\x");
     // Without a profile or a name nothing changes.
-    EXPECT_EQ(redact_user(L"C:\\Users\\bob\\x", L"", L""), L"C:\\Users\\bob\\x");
-    // Greek and Cyrillic names fold too.
-    EXPECT_EQ(redact_user(L"C:\\Users\\\u0391\u0418\\x", L"", L"\u03B1\u0438"), L"C:\\Users\\<user>\\x");
+    EXPECT_EQ(redact_user(L"C:\\Users\\bob\\x", {{L"", L"C:\\"}, {L""}}, upper_latin1), L"C:\\Users\\bob\\x");
+}
+
+// Under Proton the profile is steamuser's while every path the launcher
+// logs is in the Unix home; TEMP and a game's output often carry the
+// profile's 8.3 short form.
+TEST(BugReport, EveryNameTheUserGoesByIsTakenOut) {
+    const report_user user{{L"C:\\users\\steamuser", L"C:\\Users\\JOHNSM~1", L"\\??\\Z:\\home\\jsmith", L"/home/jsmith/"},
+                           {L"steamuser", L"jsmith"}};
+    struct row {
+        const wchar_t* text;
+        const wchar_t* redacted;
+    };
+    const row rows[] = {
+        {L"Launcher dir: Z:\\home\\jsmith\\Games\\Qor", L"Launcher dir: Z:\\home\\<user>\\Games\\Qor"},
+        {L"TEMP=C:\\Users\\JOHNSM~1\\AppData\\Local\\Temp", L"TEMP=C:\\Users\\<user>\\AppData\\Local\\Temp"},
+        {L"c:/users/johnsm~1", L"c:/users/<user>"},
+        {L"C:\\users\\steamuser\\Saved Games", L"C:\\users\\<user>\\Saved Games"},
+        {L"\\\\server\\JSmith\\games\\", L"\\\\server\\<user>\\games\\"},
+        {L"/home/jsmith2/x", L"/home/jsmith2/x"},
+    };
+    for (const row& r : rows) EXPECT_EQ(redact_user(r.text, user, upper_latin1), r.redacted) << utf8(r.text);
+
+    // Every line of the report: the free space of a share named after the
+    // player, the record's source, the settings' paths.
+    report_inputs in = fixture();
+    in.user = user;
+    in.drive_root = L"\\\\server\\jsmith\\";
+    in.settings_path = L"Z:\\home\\jsmith\\Qor\\launch-qor-decomp.ini";
+    in.record = file_of("# Qor game data record 1\n# source setup Z:\\home\\jsmith\\setup_qor.exe\n# end 0\n");
+    const std::string report = assemble_report(in, decode_windows_1252, upper_latin1);
+    for (const char* part : {"== Settings file: Z:\\home\\<user>\\Qor\\launch-qor-decomp.ini ==\r\n",
+                             "\\\\server\\<user>\\: 5 MB available", "Source: setup Z:\\home\\<user>\\setup_qor.exe\r\n"}) {
+        EXPECT_NE(report.find(part), std::string::npos) << part << "\nin:\n" << report;
+    }
+    EXPECT_EQ(report.find("jsmith"), std::string::npos) << report;
 }
 
 TEST(BugReport, HeadAndTailAreKeptAtLineEndsWithTheCountBetween) {
@@ -166,7 +207,7 @@ TEST(BugReport, HeadAndTailAreKeptAtLineEndsWithTheCountBetween) {
 TEST(BugReport, GameOutputKeepsItsFirstAndLast256KiB) {
     report_inputs in = fixture();
     in.game_output = file_of(numbered_lines(40000, "output "));  // about 1.5 MB
-    const std::string report = assemble_report(in, decode_windows_1252);
+    const std::string report = assemble_report(in, decode_windows_1252, upper_latin1);
     const std::string section = report.substr(report.find("game-output.txt ==\r\n") + 20);
     EXPECT_EQ(section.rfind("output 0 ", 0), 0u);
     EXPECT_NE(section.find("output 39999 some words to fill the line\r\n"), std::string::npos);
@@ -180,7 +221,7 @@ TEST(BugReport, ABigReportIsTrimmedTo2MiBFromItsBiggestSections) {
     in.log = file_of("Launcher started.\r\n" + numbered_lines(100000, "log "));  // about 3.5 MB
     in.game_output = file_of(numbered_lines(40000, "output "));
     in.settings = file_of("[env]\r\n" + numbered_lines(20000, "; comment "));  // about 0.9 MB
-    const std::string report = assemble_report(in, decode_windows_1252);
+    const std::string report = assemble_report(in, decode_windows_1252, upper_latin1);
     EXPECT_LE(report.size(), report_limit_bytes);
     EXPECT_GT(report.size(), report_limit_bytes - 4096);  // no more was cut than needed
     EXPECT_NE(report.find("Shortened in the middle to stay within 2 MiB: Settings file; Log of the last run.\r\n"),

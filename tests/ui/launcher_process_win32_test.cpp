@@ -224,6 +224,12 @@ TEST_F(LauncherProcess, OneLauncherPerFolder) {
     // start ends before it could act on it.
     ASSERT_TRUE(write_bytes(folder / L"display-restore.txt",
                             "qor display restore 1\ndevice=\nwidth=1920\nheight=1080\nbits=32\nfrequency=60\nflags=0\n"));
+    // The folder's lock: a file beside the launcher that no one else may open.
+    unique_hfile lock(CreateFileW((folder / L"launch-qor-decomp.lock").c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                  nullptr));
+    EXPECT_FALSE(lock);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     const std::string log_before = log();
     const std::string settings_before = read_bytes(folder / L"launch-qor-decomp.ini");
     const std::vector<std::wstring> names_before = listed_names(folder.path());
@@ -286,4 +292,87 @@ TEST_F(LauncherProcess, NoDllPlantedInTheLauncherFolderRuns) {
 
     // Each planted DLL that ran left "<name>.ran".
     EXPECT_EQ(listed_names(folder.path(), L"*.ran"), std::vector<std::wstring>{});
+}
+
+namespace {
+
+// The text of a message box the process shows, which is closed; empty when
+// none came within the time.
+std::wstring close_box_of(const child_process& process, DWORD timeout_ms) {
+    HWND box = wait_for_window(process.pid, L"#32770", timeout_ms);
+    if (!box) return {};
+    // The box exists a moment before its text does.
+    std::wstring text;
+    poll_until([&] { return !(text = window_text(GetDlgItem(box, 0xFFFF))).empty(); }, 5000);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return text;
+}
+
+}  // namespace
+
+// As Steam starts the launcher (--launch) while the player has it open: the
+// open window launches, and the second start lasts as long as the game.
+TEST_F(LauncherProcess, ASecondStartWithLaunchHandsTheLaunchToTheFirstAndEndsWithTheGamesExitCode) {
+    ASSERT_TRUE(write_bytes(folder / L"launch-qor-decomp.ini",
+                            "[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_EXIT_CODE=7\r\n"));
+    child_process first;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &first));
+    ASSERT_TRUE(wait_for_window(first.pid, L"QorLauncherWnd", 30000));
+    child_process second;
+    ASSERT_TRUE(start_process(exe, L"--launch", folder.path(), &second));
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(second, 60000, &code)) << log();
+    EXPECT_EQ(code, 7u);
+    // The first launcher ended as its own --launch would have.
+    ASSERT_TRUE(wait_exit(first, 30000, &code));
+    EXPECT_EQ(code, 7u);
+    expect_in_order(log(), {"Launcher started.\r\n", "Launch asked for by a second start with --launch.\r\n",
+                            "Launch button clicked.\r\n", "Game process finished; launcher ready.\r\n"});
+}
+
+TEST_F(LauncherProcess, ASecondStartWithLaunchWhileTheGameRunsSaysWhyAndEndsWith1) {
+    ASSERT_TRUE(write_bytes(folder / L"launch-qor-decomp.ini",
+                            "[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_WINDOW_MS=8000\r\n"));
+    child_process first;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &first));
+    HWND window = wait_for_window(first.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(window);
+    HWND launch_button = GetDlgItem(window, IDC_LAUNCH);
+    ASSERT_TRUE(poll_until([launch_button] { return IsWindowEnabled(launch_button) != FALSE; }, 30000));
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_LAUNCH, BN_CLICKED), reinterpret_cast<LPARAM>(launch_button));
+    // Launch stays disabled while the launch and its 8 s game run.
+    ASSERT_TRUE(poll_until([launch_button] { return IsWindowEnabled(launch_button) == FALSE; }, 30000));
+    child_process second;
+    ASSERT_TRUE(start_process(exe, L"--launch", folder.path(), &second));
+    EXPECT_EQ(close_box_of(second, 30000),
+              L"The launcher is already running in this folder and is busy, so the game was not started. "
+              L"Launch it from that window once it is ready.");
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(second, 30000, &code));
+    EXPECT_EQ(code, 1u);
+    // The first launch goes on undisturbed.
+    EXPECT_TRUE(poll_until([launch_button] { return IsWindowEnabled(launch_button) != FALSE; }, 60000));
+    EXPECT_EQ(drive(L"close"), 0u);
+    ASSERT_TRUE(wait_exit(first, 30000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(log().find("Launch asked for by a second start"), std::string::npos);
+}
+
+// A first launcher stuck at its start-up box holds the folder and shows no
+// window to bring back: a later start says so instead of vanishing.
+TEST_F(LauncherProcess, AStartWhileTheFirstShowsItsStartUpBoxSaysTheLauncherRuns) {
+    ASSERT_TRUE(DeleteFileW((folder / L"launch-qor-decomp.ini").c_str()));
+    child_process first;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &first));
+    HWND first_box = wait_for_window(first.pid, L"#32770", 30000);
+    ASSERT_TRUE(first_box);
+    child_process second;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &second));
+    EXPECT_EQ(close_box_of(second, 30000), L"The launcher is already running in this folder.");
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(second, 30000, &code));
+    EXPECT_EQ(code, 1u);
+    PostMessageW(first_box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(wait_exit(first, 30000, &code));
+    EXPECT_EQ(code, 1u);
 }

@@ -9,10 +9,13 @@
 #include "common/path_rules.h"
 #include "common/scope_guard.h"
 #include "common/text_codec.h"
+#include "common/upper_case_win32.h"
 #include "logging/log_sink.h"
 #include "modal_watch_win32.h"
 #include "support/process_win32.h"
+#include "support/temp_dir_win32.h"
 #include "report/bug_report.h"
+#include "report/bug_report_win32.h"
 
 namespace {
 
@@ -189,4 +192,48 @@ TEST_F(LauncherWindow, AReportThatCannotBeWrittenIsAMessageAndNoFile) {
     for (const std::wstring& path : taken) EXPECT_TRUE(folder_exists(path));
     EXPECT_EQ(listed_names(log_folder).size(), taken.size() + 1) << "log file and the folders only";
     EXPECT_TRUE(IsWindowEnabled(control(IDC_REPORT)));
+}
+
+// Names fold as Windows folds file names, in every alphabet players write
+// them in, also where two letters of a pair sit in the other order
+// (U+0139..U+0148, U+0179..U+017E).
+TEST(ReportRedaction, NamesFoldAsTheSystemFoldsThem) {
+    struct row {
+        const wchar_t* profile;
+        const wchar_t* path;
+    };
+    const row rows[] = {
+        {L"C:\\Users\\\u0141ukasz", L"c:\\users\\\u0142ukasz\\x"},
+        {L"C:\\Users\\\u017Daneta", L"c:\\users\\\u017Eaneta\\x"},
+        {L"C:\\Users\\\u013Dubo\u0161", L"c:\\users\\\u013Eubo\u0160\\x"},
+        {L"C:\\Users\\J\u00D6rg", L"c:\\users\\j\u00F6RG\\x"},
+        {L"C:\\Users\\\u0391\u0418", L"c:\\users\\\u03B1\u0438\\x"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(redact_user(r.path, {{r.profile}, {}}, upper_case_like_windows), L"c:\\users\\<user>\\x")
+            << utf16_to_utf8(r.path);
+    }
+}
+
+// Under Wine every path the launcher logs is in the Unix home, whose name
+// is not the profile's; a program handed the profile's 8.3 form logs that.
+TEST(ReportRedaction, TheSessionsNamesIncludeWinesHomeAndTheShortProfile) {
+    temp_dir scratch;
+    const std::wstring profile = scratch / L"Player With A Long Name";
+    ASSERT_TRUE(CreateDirectoryW(profile.c_str(), nullptr));
+    wchar_t short_form[1040] = {};
+    ASSERT_GT(GetShortPathNameW(profile.c_str(), short_form, 1040), 0u);
+    ASSERT_NE(leaf_of(short_form), leaf_of(profile)) << "no 8.3 form was made";
+    const scoped_variable user_profile(L"USERPROFILE", profile);
+    const scoped_variable user_name(L"USERNAME", L"steamuser");
+    const scoped_variable wine_home(L"WINEHOMEDIR", L"\\??\\Z:\\home\\unixplayer");
+    const scoped_variable unix_user(L"USER", L"otherplayer");
+    const report_user user = report_user_of_this_session();
+    const std::wstring text = std::wstring(short_form) + L"\\AppData\\Local\\Temp | Z:\\home\\unixplayer\\Qor | " +
+                              L"/home/otherplayer/x | C:\\users\\steamuser\\y | " + profile + L"\\z";
+    const std::wstring redacted = redact_user(text, user, upper_case_like_windows);
+    for (const std::wstring& name : {leaf_of(short_form), std::wstring(L"unixplayer"), std::wstring(L"otherplayer"),
+                                     std::wstring(L"steamuser"), leaf_of(profile)}) {
+        EXPECT_EQ(redacted.find(name), std::wstring::npos) << utf16_to_utf8(name) << " in " << utf16_to_utf8(redacted);
+    }
 }

@@ -1,0 +1,21 @@
+#pragma once
+// A start that found the folder's launcher already running: it reads and
+// writes nothing of the folder, says what it did, and ends.
+#include <windows.h>
+
+#include "app/single_instance_win32.h"
+
+inline constexpr wchar_t already_running_message[] = L"The launcher is already running in this folder.";
+inline constexpr wchar_t launch_busy_message[] =
+    L"The launcher is already running in this folder and is busy, so the game was not started. "
+    L"Launch it from that window once it is ready.";
+inline constexpr wchar_t launch_unanswered_message[] =
+    L"The launcher is already running in this folder and did not answer, so the game was not started.";
+
+// The process's exit code. Without --launch the other window comes to the
+// front (0). With it that window is asked to launch: the process then
+// lasts until the other one has ended, and ends with its exit code (the
+// game's, as Steam and other shortcuts expect), or at once with 1 and a box
+// saying why when it cannot. A launcher that shows no window this start
+// can reach (stuck at a start-up box, or another session's) is a box and 1.
+int finish_second_start(folder_claim claim, HWND other, bool launch);
