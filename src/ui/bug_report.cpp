@@ -8,6 +8,7 @@
 #include "logging/output_bound.h"
 #include "pipeline/game_data_record.h"
 #include "ui/res/product_names.h"
+#include "ui/ui_text.h"
 
 namespace {
 
@@ -371,11 +372,10 @@ std::string assemble_report(const report_inputs& in, ansi_decoder ansi) {
                                             settings_section(in, ansi), free_space_section(in),
                                             record_section(in), log_section(in, ansi),
                                             game_output_section(in, ansi)};
-    std::string header = line(L"" QOR_PRODUCT_NAME L" report, saved " + in.saved_at + L".");
+    // The lines above the sections are the player's, in the window's language.
+    std::string header = line(ui_format(text_id::report_title, {L"" QOR_PRODUCT_NAME, in.saved_at}));
     const std::wstring trimmed = trim_to_limit(header, &sections);
-    if (!trimmed.empty()) {
-        header += line(L"Shortened in the middle to stay within 2 MiB: " + trimmed + L".");
-    }
+    if (!trimmed.empty()) header += line(ui_format(text_id::report_shortened, {trimmed}));
     std::string report = header;
     for (const report_section& s : sections) report += "\r\n" + s.title + s.body;
     return report;

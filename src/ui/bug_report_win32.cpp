@@ -20,6 +20,7 @@
 #include "ui/bug_report.h"
 #include "ui/disk_space_win32.h"
 #include "ui/product_caption.h"
+#include "ui/ui_text.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ HRESULT show_in_explorer(const std::wstring& path) {
 
 std::wstring system_text(DWORD code) {
     const std::wstring said = system_message(code);
-    return said.empty() ? L"Windows error " + std::to_wstring(code) + L"." : said;
+    return said.empty() ? ui_format(text_id::main_windows_error, {std::to_wstring(code)}) : said;
 }
 
 // Past this many in one second the last name is written again.
@@ -152,8 +153,7 @@ bool save_bug_report(HWND owner, const launcher_state& launcher, std::wstring* r
         SetLastError(error);
         log_last_error(outcome.failed_step);
         log_line(L"WARNING: Failed to save the report " + *report_path + L".");
-        const std::wstring message = L"The report could not be saved as " + *report_path + L".\n\n" +
-                                     system_text(error);
+        const std::wstring message = ui_format(text_id::main_report_not_saved, {*report_path, system_text(error)});
         MessageBoxW(owner, message.c_str(), launcher_caption, MB_ICONERROR);
         return false;
     }

@@ -16,10 +16,10 @@
 #include "ui/shortcut_launch_win32.h"
 #include "ui/single_instance_win32.h"
 #include "ui/startup_error_win32.h"
+#include "ui/ui_language_win32.h"
+#include "ui/ui_text.h"
 
 namespace {
-
-inline constexpr wchar_t no_window_message[] = L"The launcher window could not be created.";
 
 // How long the reads still under way may take to end once the window has gone.
 inline constexpr DWORD reader_stop_ms = 1000;
@@ -52,14 +52,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     SetDllDirectoryW(L"");
     const launch_options options = read_launch_options();
+    // Until the settings are read, the window speaks the user's language.
+    use_window_language(L"auto");
     // Needs neither the folder nor its lock: it starts nothing.
     if (options.help) {
-        MessageBoxW(nullptr, launch_options_help, launcher_caption, MB_OK | MB_ICONINFORMATION);
+        MessageBoxW(nullptr, ui_text(text_id::help_text).c_str(), launcher_caption, MB_OK | MB_ICONINFORMATION);
         return 0;
     }
     launcher_paths found;
     if (!find_launcher_dir(&found)) {
-        show_startup_error(missing_ini_message);
+        show_startup_error(ui_text(text_id::start_missing_settings).c_str());
         return 1;
     }
     // Before anything is read or written: a second launcher of this folder
@@ -70,15 +72,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     launcher_state launcher;
     switch (load_launcher_state(found.launcher_dir, &launcher)) {
         case startup_failure::none: break;
-        case startup_failure::settings_unreadable: show_startup_error(missing_ini_message); return 1;
-        case startup_failure::bad_schema: show_startup_error(bad_schema_message); return 1;
+        case startup_failure::settings_unreadable:
+            show_startup_error(ui_text(text_id::start_missing_settings).c_str());
+            return 1;
+        case startup_failure::bad_schema: show_startup_error(ui_text(text_id::start_bad_schema).c_str()); return 1;
     }
     open_log_file(launcher.paths.log_path);
+    const std::wstring language_line = use_window_language(launcher.config.language);
 
     HWND window = open_main_window(instance, &launcher);
     if (!window) {
         // A message loop without a window would leave an invisible process.
-        show_startup_error(no_window_message);
+        show_startup_error(ui_text(text_id::start_no_window).c_str());
         log_sink_shutdown();
         return 1;
     }
@@ -93,6 +98,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     ShowWindow(window, show_command);
     UpdateWindow(window);
     log_line(L"Launcher started.");
+    log_line(language_line);
     log_wine_line();
     // A launcher that died while the game had the desktop switched left the
     // mode to put back: once the log and its view exist, and before anything

@@ -10,20 +10,11 @@
 #include "ui/layout_win32.h"
 #include "ui/source_dialog_pickers_win32.h"
 #include "ui/product_caption.h"
+#include "ui/ui_text.h"
 
 namespace {
 
 bool g_class_registered = false;
-
-constexpr wchar_t explanation_text[] =
-    L"Game data was not found in gamefiles\\app.\n\nChoose how to provide it:\n"
-    L"- GOG setup: extracts files into this launcher folder and uses about 700 MB of disk space.\n"
-    L"- Installed files: copies files from an existing Qor installation including save files into this "
-    L"launcher folder and also uses about 700 MB of disk space.";
-
-constexpr wchar_t no_gamedata_message[] =
-    L"The selected location does not contain a valid gamedata.bin.\n"
-    L"Please choose either the installed game root or its gamefiles\\app folder.";
 
 HINSTANCE module_instance() { return GetModuleHandleW(nullptr); }
 
@@ -66,11 +57,12 @@ LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     // The places are given for 96 DPI.
     const auto s = [window](int length) { return scale_for_dpi(window, length); };
     // First in z-order, before the buttons: screen readers take it as the text of the window.
+    const wchar_t* explanation_text = ui_text(text_id::source_explanation).c_str();
     create_control(window, L"STATIC", explanation_text, 0, s(16), s(16), s(430), s(110), 0, font);
-    HWND installed = create_control(window, L"BUTTON", L"&Installed files", WS_TABSTOP, s(16), s(150), s(140), s(30),
+    HWND installed = create_control(window, L"BUTTON", ui_text(text_id::source_installed).c_str(), WS_TABSTOP, s(16), s(150), s(140), s(30),
                                     IDC_SOURCE_INSTALLED, font);
-    create_control(window, L"BUTTON", L"&GOG setup", WS_TABSTOP, s(168), s(150), s(140), s(30), IDC_SOURCE_GOG, font);
-    create_control(window, L"BUTTON", L"C&ancel", WS_TABSTOP, s(320), s(150), s(80), s(30), IDC_SOURCE_CANCEL, font);
+    create_control(window, L"BUTTON", ui_text(text_id::source_gog).c_str(), WS_TABSTOP, s(168), s(150), s(140), s(30), IDC_SOURCE_GOG, font);
+    create_control(window, L"BUTTON", ui_text(text_id::source_cancel).c_str(), WS_TABSTOP, s(320), s(150), s(80), s(30), IDC_SOURCE_CANCEL, font);
     // Read out with the window's name when it opens.
     set_accessible_description(window, explanation_text);
     if (installed) SetFocus(installed);
@@ -191,7 +183,7 @@ bool choose_installed_game(HWND owner, game_data_source* chosen) {
         path_join(&chosen->installed_app, folder, L"gamefiles\\app");
         return true;
     }
-    MessageBoxW(owner, no_gamedata_message, launcher_caption, MB_ICONERROR);
+    MessageBoxW(owner, ui_text(text_id::source_not_game_data).c_str(), launcher_caption, MB_ICONERROR);
     return false;
 }
 
