@@ -12,7 +12,8 @@ wchar_t accented(wchar_t c) {
 }  // namespace
 
 std::wstring pseudo_text(std::wstring_view english) {
-    static constexpr std::wstring_view padding = L"ŴåÏöÜñÉ";
+    // Words of seven letters: a long text still wraps between them.
+    static constexpr std::wstring_view padding = L" ŴåÏöÜñÉ";
     std::wstring out = L"[";
     for (std::size_t i = 0; i < english.size(); ++i) {
         const wchar_t c = english[i];

@@ -12,10 +12,17 @@ std::wstring user_ui_language_tag() {
     return name;
 }
 
-std::wstring use_window_language(std::wstring_view setting) {
+window_language find_window_language(std::wstring_view setting) {
     const std::wstring user = user_ui_language_tag();
-    const std::string chosen = choose_language(setting, user, ui_languages());
-    use_ui_language(chosen);
-    return L"Window language: " + std::wstring(chosen.begin(), chosen.end()) + L" (setting \"" +
-           std::wstring(setting) + L"\", Windows " + (user.empty() ? L"unknown" : user) + L").";
+    window_language found;
+    found.code = choose_language(setting, user, ui_languages());
+    found.log_line = L"Window language: " + std::wstring(found.code.begin(), found.code.end()) + L" (setting \"" +
+                     std::wstring(setting) + L"\", Windows " + (user.empty() ? L"unknown" : user) + L").";
+    return found;
+}
+
+std::wstring use_window_language(std::wstring_view setting) {
+    window_language found = find_window_language(setting);
+    use_ui_language(found.code);
+    return std::move(found.log_line);
 }
