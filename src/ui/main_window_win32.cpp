@@ -71,9 +71,9 @@ LRESULT on_create(main_window_state& state) {
     let_tab_leave_log_view(state.log_view);
     // Not shown: the layout has no room above the view, and a hidden label
     // still names it.
-    state.log_label = CreateWindowExW(0, L"STATIC", ui_text(text_id::main_log).c_str(), WS_CHILD | SS_NOPREFIX, 0, 0, 0, 0, window,
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LOG_LABEL)), state.instance,
-                                      nullptr);
+    state.log_label = CreateWindowExW(0, L"STATIC", ui_text(text_id::main_log).c_str(), WS_CHILD | SS_NOPREFIX, 0, 0,
+                                      0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LOG_LABEL)),
+                                      state.instance, nullptr);
     state.status_label = create_child(state, window, 0, L"STATIC", ui_text(text_id::main_ready).c_str(), 0, IDC_STATUS);
     // Launch is the default button: Enter in a settings field launches.
     state.launch_button =

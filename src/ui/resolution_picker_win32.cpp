@@ -24,7 +24,8 @@ std::vector<resolution_entry> offered_sizes() {
 void fill_resolution_combo(HWND combo, const launcher_config& config) {
     if (!combo) return;
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-    const LRESULT native = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ui_text(text_id::main_native).c_str()));
+    const wchar_t* native_item = ui_text(text_id::main_native).c_str();
+    const LRESULT native = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(native_item));
     if (native >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(native), 0);
     LRESULT selection = native;
 

@@ -104,7 +104,8 @@ LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     const source_places p = place_source_controls(window, font, explanation, captions);
     // First in z-order, before the buttons: screen readers take it as the text of the window.
     create_control(window, L"STATIC", explanation, 0, p.text, 0, font);
-    HWND installed = create_control(window, L"BUTTON", *captions[0], WS_TABSTOP, p.buttons[0], IDC_SOURCE_INSTALLED, font);
+    HWND installed =
+        create_control(window, L"BUTTON", *captions[0], WS_TABSTOP, p.buttons[0], IDC_SOURCE_INSTALLED, font);
     create_control(window, L"BUTTON", *captions[1], WS_TABSTOP, p.buttons[1], IDC_SOURCE_GOG, font);
     create_control(window, L"BUTTON", *captions[2], WS_TABSTOP, p.buttons[2], IDC_SOURCE_CANCEL, font);
     grow_window(window, p.growth);

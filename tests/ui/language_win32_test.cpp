@@ -3,13 +3,13 @@
 // 144 DPI (QOR_WINE_DPI). No control's text may be cut, and every control
 // keeps a name for screen readers.
 #include <windows.h>
-#include <oleacc.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "accessible_name_win32.h"
 #include "launcher_window_fixture_win32.h"
 #include "modal_watch_win32.h"
 #include "support/process_win32.h"
@@ -26,26 +26,6 @@ const std::string rows_ini =
     "QOR_FAST=type=bool; label=Fast start; order=1\r\n"
     "QOR_LEVEL=type=int; label=Level; min=1; max=8; default=2; order=2\r\n"
     "QOR_GAMMA=type=float; help=Brightness curve; order=3\r\n";
-
-// What a screen reader hears as the control's name.
-std::wstring accessible_name(HWND control) {
-    const GUID accessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
-    IAccessible* object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), accessible,
-                                          reinterpret_cast<void**>(&object)))) {
-        return {};
-    }
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    std::wstring result;
-    if (object->get_accName(self, &name) == S_OK && name) result = name;
-    SysFreeString(name);
-    object->Release();
-    return result;
-}
-
 
 // The text's size as the control draws it, in its own font: wrapped at the
 // control's width when wrap is set, else on one line.
@@ -126,7 +106,10 @@ TEST_P(WindowLanguage, NoTextIsCutAndEveryControlIsNamed) {
         named.push_back(r.input);
         named.push_back(r.reset);
     }
-    for (HWND c : named) EXPECT_FALSE(accessible_name(c).empty()) << testing::PrintToString(window_text(c));
+    for (HWND c : named) {
+        const std::wstring name = accessible_name(c);
+        EXPECT_TRUE(!name.empty() && name.front() != L'<') << testing::PrintToString(window_text(c));
+    }
     EXPECT_EQ(accessible_name(state.log_label), ui_text(text_id::main_log));
     EXPECT_EQ(accessible_name(state.rows[1].input), L"Level");
 }
@@ -162,7 +145,7 @@ TEST_P(WindowLanguage, TheSourceWindowHoldsItsLongerTexts) {
     ASSERT_TRUE(watch.finish());
     for (const std::wstring& fault : faults) ADD_FAILURE() << "cut: " << testing::PrintToString(fault);
     ASSERT_EQ(names.size(), 3u);
-    for (const std::wstring& name : names) EXPECT_FALSE(name.empty());
+    for (const std::wstring& name : names) EXPECT_TRUE(!name.empty() && name.front() != L'<');
 }
 
 INSTANTIATE_TEST_SUITE_P(Longer, WindowLanguage, testing::Values("de", pseudo_language_code),
