@@ -33,6 +33,12 @@ void log_wine_line() {
     log_line(L"Running under Wine " + wine.version + host + L".");
 }
 
+// Before the settings are read, the window speaks the user's Windows language.
+void show_early_error(text_id message) {
+    use_window_language(L"auto");
+    show_startup_error(ui_text(message).c_str());
+}
+
 // The arguments after the program's own name, as the C runtime split them
 // (the shell's splitter would load shell32 at every start for this alone).
 launch_options read_launch_options() {
@@ -52,16 +58,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     SetDllDirectoryW(L"");
     const launch_options options = read_launch_options();
-    // Until the settings are read, the window speaks the user's language.
-    use_window_language(L"auto");
     // Needs neither the folder nor its lock: it starts nothing.
     if (options.help) {
+        use_window_language(L"auto");
         MessageBoxW(nullptr, ui_text(text_id::help_text).c_str(), launcher_caption, MB_OK | MB_ICONINFORMATION);
         return 0;
     }
     launcher_paths found;
     if (!find_launcher_dir(&found)) {
-        show_startup_error(ui_text(text_id::start_missing_settings).c_str());
+        show_early_error(text_id::start_missing_settings);
         return 1;
     }
     // Before anything is read or written: a second launcher of this folder
@@ -72,10 +77,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     launcher_state launcher;
     switch (load_launcher_state(found.launcher_dir, &launcher)) {
         case startup_failure::none: break;
-        case startup_failure::settings_unreadable:
-            show_startup_error(ui_text(text_id::start_missing_settings).c_str());
-            return 1;
-        case startup_failure::bad_schema: show_startup_error(ui_text(text_id::start_bad_schema).c_str()); return 1;
+        case startup_failure::settings_unreadable: show_early_error(text_id::start_missing_settings); return 1;
+        case startup_failure::bad_schema: show_early_error(text_id::start_bad_schema); return 1;
     }
     open_log_file(launcher.paths.log_path);
     const std::wstring language_line = use_window_language(launcher.config.language);

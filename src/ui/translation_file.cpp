@@ -1,6 +1,7 @@
 #include "ui/translation_file.h"
 
 #include <algorithm>
+#include <set>
 
 #include "common/text_codec.h"
 
@@ -36,37 +37,40 @@ std::string at_line(int line) { return "line " + std::to_string(line) + ": "; }
 
 parsed_translation parse_translation(std::string_view bytes) {
     parsed_translation parsed;
+    std::set<std::string> seen;
     // A byte-order mark from an editor is not part of the first id.
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     int number = 0;
+    std::wstring line;
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
-        const std::string_view raw = bytes.substr(0, end);
+        const std::string_view raw = trim_spaces(bytes.substr(0, end));
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
         ++number;
-        const std::string_view line = trim_spaces(raw);
-        std::wstring text;
+        if (raw.empty()) continue;
         // Comments too: an editor that saved the file in another encoding spoiled all of it.
-        if (!line.empty() && !utf8_to_utf16_strict(line, &text)) {
+        if (!utf8_to_utf16_strict(raw, &line)) {
             parsed.problems.push_back(at_line(number) + "invalid UTF-8");
             continue;
         }
-        if (line.empty() || line.front() == '#') continue;
-        const std::size_t equals = line.find('=');
-        const std::string_view id = trim_spaces(line.substr(0, equals == std::string_view::npos ? 0 : equals));
-        if (equals == std::string_view::npos || id.empty() || !std::all_of(id.begin(), id.end(), is_id_char)) {
+        if (line.front() == L'#') continue;
+        const std::size_t equals = line.find(L'=');
+        std::string id;
+        for (wchar_t c : std::wstring_view(line).substr(0, equals == std::wstring::npos ? 0 : equals)) {
+            id += c < 0x80 ? static_cast<char>(c) : '?';
+        }
+        id = std::string(trim_spaces(id));
+        if (equals == std::wstring::npos || id.empty() || !std::all_of(id.begin(), id.end(), is_id_char)) {
             parsed.problems.push_back(at_line(number) + "not of the form id = text");
             continue;
         }
-        text.clear();
-        utf8_to_utf16_strict(trim_spaces(line.substr(equals + 1)), &text);
-        const bool repeated = std::any_of(parsed.entries.begin(), parsed.entries.end(),
-                                          [&](const translation_entry& e) { return e.id == id; });
-        if (repeated) {
-            parsed.problems.push_back(at_line(number) + std::string(id) + " is given twice");
+        if (!seen.insert(id).second) {
+            parsed.problems.push_back(at_line(number) + id + " is given twice");
             continue;
         }
-        parsed.entries.push_back({std::string(id), unescape(text), number});
+        const std::size_t first = line.find_first_not_of(L" \t", equals + 1);
+        const std::wstring_view text = std::wstring_view(line).substr(std::min(first, line.size()));
+        parsed.entries.push_back({std::move(id), unescape(text), number});
     }
     return parsed;
 }

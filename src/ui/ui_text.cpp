@@ -1,5 +1,7 @@
 #include "ui/ui_text.h"
 
+#include <unordered_map>
+
 #include "ui/embedded_languages.h"
 #include "ui/pseudo_language.h"
 #include "ui/translation_file.h"
@@ -18,10 +20,13 @@ ui_text_table& table() {
 }
 
 std::size_t index_of_id(const std::string& id) {
-    for (std::size_t i = 0; i < text_id_count; ++i) {
-        if (id == text_id_names[i]) return i;
-    }
-    return text_id_count;
+    static const std::unordered_map<std::string_view, std::size_t> by_name = [] {
+        std::unordered_map<std::string_view, std::size_t> names;
+        for (std::size_t i = 0; i < text_id_count; ++i) names.emplace(text_id_names[i], i);
+        return names;
+    }();
+    const auto found = by_name.find(id);
+    return found == by_name.end() ? text_id_count : found->second;
 }
 
 void apply_file(std::string_view bytes, std::vector<std::wstring>* texts) {
