@@ -7,7 +7,8 @@
 # 150 %). Without one, the demo runs on a virtual display, presses Launch
 # itself through the driver program, waits for the run to end and saves a
 # screenshot of the window, once at 96 DPI and once at 144 DPI (a Wine
-# prefix whose LogPixels is 144), then prints the log.
+# prefix whose LogPixels is 144), then once more at each DPI in German and
+# in the pseudo-language the layout is tested in, then prints the log.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$repo_root"
 
@@ -71,6 +72,16 @@ else
   log "Running the launcher on the virtual display $DISPLAY at 144 DPI (150 %)"
   (export WINEPREFIX="$(dpi_prefix 144)"; run_headless "$demo/launcher-window-144dpi.png") &&
     shots+=("$demo/launcher-window-144dpi.png") || status=$?
+  # Longer words: German, and every text 40 % wider.
+  for language in de qps-ploc; do
+    sed -i "s/^language=.*/language=$language/" "$demo/launch-qor-decomp.ini"
+    log "Running the launcher in $language at 96 and at 144 DPI"
+    run_headless "$demo/launcher-window-$language-96dpi.png" &&
+      shots+=("$demo/launcher-window-$language-96dpi.png") || status=$?
+    (export WINEPREFIX="$(dpi_prefix 144)"; run_headless "$demo/launcher-window-$language-144dpi.png") &&
+      shots+=("$demo/launcher-window-$language-144dpi.png") || status=$?
+  done
+  sed -i "s/^language=.*/language=auto/" "$demo/launch-qor-decomp.ini"
 fi
 
 [ -f "$demo/log.txt" ] && { log "log.txt"; cat "$demo/log.txt"; }

@@ -16,19 +16,6 @@ constexpr std::size_t log_line_capacity = 4096;
 
 }  // namespace
 
-const wchar_t launch_options_help[] =
-    L"launch-qor-decomp.exe [--launch] [--help]\n"
-    L"\n"
-    L"--launch (also /launch)\n"
-    L"    Open the window and press Launch. When the game has ended, the launcher closes and returns the "
-    L"game's exit code. When the launch fails before the game starts, the window stays open with the reason "
-    L"in the log, and the launcher returns 1 once it is closed.\n"
-    L"\n"
-    L"--help (also /? and -h)\n"
-    L"    Show this list and start nothing.\n"
-    L"\n"
-    L"Other arguments are ignored and named in the log. Every setting comes from launch-qor-decomp.ini.";
-
 launch_options parse_launch_options(const std::vector<std::wstring>& arguments) {
     launch_options options;
     for (const std::wstring& argument : arguments) {

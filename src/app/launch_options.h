@@ -21,5 +21,4 @@ launch_options parse_launch_options(const std::vector<std::wstring>& arguments);
 // The one log line that names the ignored arguments, each quoted; cut to fit a log line.
 std::wstring ignored_arguments_line(const std::vector<std::wstring>& unknown);
 
-// The text of the --help message box.
-extern const wchar_t launch_options_help[];
+// The --help message box shows the window language's help.text.

@@ -17,10 +17,10 @@
 #include "ui/shortcut_launch_win32.h"
 #include "app/single_instance_win32.h"
 #include "ui/startup_error_win32.h"
+#include "lang/ui_language_win32.h"
+#include "lang/ui_text.h"
 
 namespace {
-
-inline constexpr wchar_t no_window_message[] = L"The launcher window could not be created.";
 
 // How long the reads still under way may take to end once the window has gone.
 inline constexpr DWORD reader_stop_ms = 1000;
@@ -32,6 +32,12 @@ void log_wine_line() {
     if (!find_wine(&wine)) return;
     const std::wstring host = wine.host.empty() ? L"" : L" on " + wine.host;
     log_line(L"Running under Wine " + wine.version + host + L".");
+}
+
+// Before the settings are read, the window speaks the user's Windows language.
+void show_early_error(text_id message) {
+    use_window_language(L"auto");
+    show_startup_error(ui_text(message).c_str());
 }
 
 // The arguments after the program's own name, as the C runtime split them
@@ -55,12 +61,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     const launch_options options = read_launch_options();
     // Needs neither the folder nor its lock: it starts nothing.
     if (options.help) {
-        MessageBoxW(nullptr, launch_options_help, launcher_caption, MB_OK | MB_ICONINFORMATION);
+        use_window_language(L"auto");
+        MessageBoxW(nullptr, ui_text(text_id::help_text).c_str(), launcher_caption, MB_OK | MB_ICONINFORMATION);
         return 0;
     }
     launcher_paths found;
     if (!find_launcher_dir(&found)) {
-        show_startup_error(missing_ini_message);
+        show_early_error(text_id::start_missing_settings);
         return 1;
     }
     // Before anything is read or written: a second launcher of this folder
@@ -73,15 +80,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     launcher_state launcher;
     switch (load_launcher_state(found.launcher_dir, &launcher)) {
         case startup_failure::none: break;
-        case startup_failure::settings_unreadable: show_startup_error(missing_ini_message); return 1;
-        case startup_failure::bad_schema: show_startup_error(bad_schema_message); return 1;
+        case startup_failure::settings_unreadable: show_early_error(text_id::start_missing_settings); return 1;
+        case startup_failure::bad_schema: show_early_error(text_id::start_bad_schema); return 1;
     }
     open_log_file(launcher.paths.log_path);
+    const std::wstring language_line = use_window_language(launcher.config.language);
 
     HWND window = open_main_window(instance, &launcher);
     if (!window) {
         // A message loop without a window would leave an invisible process.
-        show_startup_error(no_window_message);
+        show_startup_error(ui_text(text_id::start_no_window).c_str());
         log_sink_shutdown();
         return 1;
     }
@@ -96,6 +104,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     ShowWindow(window, show_command);
     UpdateWindow(window);
     log_line(L"Launcher started.");
+    log_line(language_line);
     log_wine_line();
     // A launcher that died while the game had the desktop switched left the
     // mode to put back: once the log and its view exist, and before anything

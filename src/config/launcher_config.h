@@ -9,6 +9,7 @@
 #include "config/ini_document.h"
 
 inline constexpr std::size_t resolution_capacity = 32;
+inline constexpr std::size_t language_capacity = 32;
 // What the log view may keep at most: a typo must not let the text waiting
 // for the view grow towards 2 GiB in a 32-bit process.
 inline constexpr std::int32_t ring_buffer_bytes_cap = 64 * 1024 * 1024;
@@ -26,6 +27,8 @@ struct launcher_config {
     std::int32_t fullscreen = 1;  // always 0 or 1
     std::int32_t bits = 16;
     std::wstring system_resolution = L"native";
+    // "auto": the user's Windows display language; else a tag such as "de" or "pt-BR".
+    std::wstring language = L"auto";
     std::wstring device_arch;  // "x86", "x86_64" or "aarch64"
     std::wstring run_arch;     // "x86", "i386" or "armhf"
 };

@@ -2,6 +2,7 @@
 
 #include "common/path_root.h"
 #include "common/text.h"
+#include "lang/ui_text.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ std::uint64_t record_room(std::uint64_t files) { return 65536 + files * 1024; }
 bool has_room(std::uint64_t available_bytes, std::uint64_t required_bytes) { return available_bytes >= required_bytes; }
 
 std::wstring low_space_message(std::uint64_t available_bytes, std::uint64_t required_bytes) {
-    std::wstring text = L"Not enough free disk space on the launcher drive.\n\nRequired: ";
-    text += std::to_wstring(required_bytes / 1048576ull + (required_bytes % 1048576ull ? 1 : 0));
-    text += L" MB\nAvailable: ";
-    text += std::to_wstring(available_bytes / 1048576ull);
-    text += L" MB\n\nPlease free some space and try again.";
-    return cut_text(text, message_capacity);
+    const std::wstring required = std::to_wstring(required_bytes / 1048576ull + (required_bytes % 1048576ull ? 1 : 0));
+    const std::wstring available = std::to_wstring(available_bytes / 1048576ull);
+    return cut_text(ui_format(text_id::main_low_space, {required, available}), message_capacity);
 }

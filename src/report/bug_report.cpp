@@ -8,6 +8,7 @@
 #include "logging/output_bound.h"
 #include "gamedata/game_data_record.h"
 #include "common/product_names.h"
+#include "lang/ui_text.h"
 
 namespace {
 
@@ -359,11 +360,11 @@ std::string assemble_report(const report_inputs& in, ansi_decoder ansi, text_upp
         s.title = redacted(s.title, in, upper);
         s.body = redacted(s.body, in, upper);
     }
-    std::string header = redacted(line(L"" QOR_PRODUCT_NAME L" report, saved " + in.saved_at + L"."), in, upper);
+    // The lines above the sections are the player's, in the window's language.
+    std::string header =
+        redacted(line(ui_format(text_id::report_title, {L"" QOR_PRODUCT_NAME, in.saved_at})), in, upper);
     const std::wstring trimmed = trim_to_limit(header, &sections);
-    if (!trimmed.empty()) {
-        header += line(L"Shortened in the middle to stay within 2 MiB: " + trimmed + L".");
-    }
+    if (!trimmed.empty()) header += line(ui_format(text_id::report_shortened, {trimmed}));
     std::string report = header;
     for (const report_section& s : sections) report += "\r\n" + s.title + s.body;
     return report;

@@ -11,6 +11,7 @@
 #include "ui/layout_win32.h"
 #include "ui/resolution_picker_win32.h"
 #include "ui/row_defaults_win32.h"
+#include "lang/ui_text.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ HWND create_input(const main_window_state& state, const env_spec& var, const std
 
 // Disabled until its row differs from the default.
 HWND create_reset_button(const main_window_state& state, int id) {
-    return create_control(state, 0, L"BUTTON", L"Reset", WS_TABSTOP | WS_DISABLED, id);
+    return create_control(state, 0, L"BUTTON", ui_text(text_id::main_reset).c_str(), WS_TABSTOP | WS_DISABLED, id);
 }
 
 // The resolution row's reset and every variable row, in list order; shows
@@ -93,7 +94,7 @@ void fill_settings_panel(main_window_state& state) {
     // nothing of the panel paints until every row stands in its place.
     SendMessageW(panel, WM_SETREDRAW, FALSE, 0);
     // Created in Tab order: the caption, the list, then its reset and the rows.
-    state.resolution_label = create_control(state, 0, L"STATIC", L"Resolution", 0, 0);
+    state.resolution_label = create_control(state, 0, L"STATIC", ui_text(text_id::main_resolution).c_str(), 0, 0);
     state.resolution_combo =
         create_control(state, WS_EX_CLIENTEDGE, L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST, IDC_RESOLUTION);
     fill_resolution_combo(state.resolution_combo, state.launcher->config);

@@ -26,7 +26,12 @@ layout_metrics layout_metrics_for_dpi(std::int32_t dpi) {
     return m;
 }
 
-main_placements place_main_controls(std::int32_t w, std::int32_t h, std::int32_t dpi) {
+std::int32_t button_width_for(std::int32_t minimum, std::int32_t text_width, std::int32_t dpi) {
+    // The themed button's frame and focus rectangle take about 12 pixels a side at 96 DPI.
+    return text_width > 0 ? std::max(minimum, text_width + scale_length(24, dpi)) : minimum;
+}
+
+main_placements place_main_controls(std::int32_t w, std::int32_t h, std::int32_t dpi, const bar_text_widths& text) {
     const layout_metrics m = layout_metrics_for_dpi(dpi);
     const auto s = [dpi](std::int32_t length) { return scale_length(length, dpi); };
     const std::int32_t inner_width = w - 2 * m.margin;
@@ -45,28 +50,34 @@ main_placements place_main_controls(std::int32_t w, std::int32_t h, std::int32_t
     p.settings_panel = {m.margin, m.margin, panel_width, content_height};
     p.log_view = {m.margin + panel_width + m.gap, m.margin, inner_width - panel_width - m.gap, content_height};
     const std::int32_t bar_y = m.margin + content_height + m.gap + (m.bar_height - m.gap - m.button_height) / 2;
-    const std::int32_t launch_x = w - m.margin - m.button_width;
+    const std::int32_t launch_width = button_width_for(m.button_width, text.launch, dpi);
+    const std::int32_t save_width = button_width_for(m.button_width, text.save, dpi);
+    const std::int32_t report_width = button_width_for(m.button_width, text.report, dpi);
+    const std::int32_t launch_x = w - m.margin - launch_width;
     // Verify sits between Save and Launch, where Tab visits it; its caption is longer.
-    const std::int32_t verify_width = s(130);
+    const std::int32_t verify_width = button_width_for(s(130), text.verify, dpi);
     const std::int32_t verify_x = launch_x - s(8) - verify_width;
-    const std::int32_t save_x = verify_x - s(8) - m.button_width;
+    const std::int32_t save_x = verify_x - s(8) - save_width;
     // Save report, a command for when something went wrong, comes first of the buttons.
-    const std::int32_t report_x = save_x - s(8) - m.button_width;
-    p.launch_button = {launch_x, bar_y, m.button_width, m.button_height};
+    const std::int32_t report_x = save_x - s(8) - report_width;
+    p.launch_button = {launch_x, bar_y, launch_width, m.button_height};
     p.verify_button = {verify_x, bar_y, verify_width, m.button_height};
-    p.save_button = {save_x, bar_y, m.button_width, m.button_height};
-    p.report_button = {report_x, bar_y, m.button_width, m.button_height};
+    p.save_button = {save_x, bar_y, save_width, m.button_height};
+    p.report_button = {report_x, bar_y, report_width, m.button_height};
     p.status_label = {m.margin, bar_y, std::max<std::int32_t>(report_x - m.margin - s(10), 50), m.button_height};
     return p;
 }
 
 panel_placements place_panel_rows(std::int32_t panel_client_width, std::int32_t dpi,
-                                  const std::vector<panel_row_kind>& rows, std::int32_t scroll_offset) {
+                                  const std::vector<panel_row_kind>& rows, std::int32_t scroll_offset,
+                                  std::int32_t reset_text_width) {
     const layout_metrics m = layout_metrics_for_dpi(dpi);
     const auto s = [dpi](std::int32_t length) { return scale_length(length, dpi); };
     const std::int32_t pad = s(10);
     const std::int32_t label_height = s(18);
-    const std::int32_t reset_width = s(44);
+    // A smaller margin than the bar's buttons: the resets' column takes room from the inputs.
+    const std::int32_t reset_width =
+        reset_text_width > 0 ? std::max(s(44), reset_text_width + s(12)) : s(44);
     const std::int32_t reset_gap = s(6);
     const std::int32_t min_input_width = s(80);
     // In a narrow panel the caption column gives way first, down to half its

@@ -44,7 +44,20 @@ struct main_placements {
     placement status_label;
 };
 
-main_placements place_main_controls(std::int32_t client_width, std::int32_t client_height, std::int32_t dpi);
+// How wide the buttons' captions are drawn, in pixels at the layout's DPI
+// (0: not measured). A button is at least its 96-DPI width scaled, and wider
+// when its caption needs it: a German or Russian caption is up to 40 % longer.
+struct bar_text_widths {
+    std::int32_t launch = 0;  // the wider of its two faces, Launch and Cancel
+    std::int32_t save = 0;
+    std::int32_t verify = 0;
+    std::int32_t report = 0;
+};
+// A button's width for a caption drawn text_width pixels wide.
+std::int32_t button_width_for(std::int32_t minimum, std::int32_t text_width, std::int32_t dpi);
+
+main_placements place_main_controls(std::int32_t client_width, std::int32_t client_height, std::int32_t dpi,
+                                    const bar_text_widths& text = {});
 
 // One row of the settings panel below the resolution row: check boxes are
 // shorter than edit boxes.
@@ -73,8 +86,10 @@ struct panel_placements {
 
 // Rows in the panel's client coordinates, moved up by scroll_offset pixels.
 // At offset 0 every row is exactly where the unscrolled panel puts it.
+// reset_text_width: how wide the reset buttons' caption is drawn (0: not measured).
 panel_placements place_panel_rows(std::int32_t panel_client_width, std::int32_t dpi,
-                                  const std::vector<panel_row_kind>& rows, std::int32_t scroll_offset);
+                                  const std::vector<panel_row_kind>& rows, std::int32_t scroll_offset,
+                                  std::int32_t reset_text_width = 0);
 
 // The scroll position kept within 0 .. content - page (0 when all fits).
 std::int32_t clamp_scroll_offset(std::int32_t offset, std::int32_t content_height, std::int32_t page_height);

@@ -6,6 +6,8 @@
 #include "ui/dpi_win32.h"
 #include "ui/row_help_win32.h"
 #include "ui/settings_panel_win32.h"
+#include "ui/text_extent_win32.h"
+#include "lang/ui_text.h"
 
 namespace {
 
@@ -24,6 +26,20 @@ std::vector<panel_row_kind> row_kinds(const env_spec_list& env) {
     return kinds;
 }
 
+// Measured at every layout: the fonts follow the DPI, and the captions the language.
+bar_text_widths measure_bar(const main_window_state& state) {
+    bar_text_widths widths;
+    if (state.launch_button) {
+        const HFONT font = reinterpret_cast<HFONT>(SendMessageW(state.launch_button, WM_GETFONT, 0, 0));
+        widths.launch = std::max(text_width_in_font(font, ui_text(text_id::main_launch)),
+                                 text_width_in_font(font, ui_text(text_id::main_cancel)));
+    }
+    widths.save = control_text_width(state.save_button);
+    widths.verify = control_text_width(state.verify_button);
+    widths.report = control_text_width(state.report_button);
+    return widths;
+}
+
 }  // namespace
 
 std::int32_t scale_for_dpi(HWND window, std::int32_t length) { return scale_length(length, window_dpi(window)); }
@@ -35,7 +51,8 @@ void layout_main_window(main_window_state& state) {
     GetClientRect(state.window, &client);
     const std::int32_t dpi = window_dpi(state.window);
     state.last_layout = layout_key{client.right, client.bottom, dpi};
-    const main_placements p = place_main_controls(client.right - client.left, client.bottom - client.top, dpi);
+    const main_placements p =
+        place_main_controls(client.right - client.left, client.bottom - client.top, dpi, measure_bar(state));
     move(state.settings_panel, p.settings_panel);
     move(state.log_view, p.log_view);
     move(state.launch_button, p.launch_button);
@@ -61,10 +78,12 @@ void layout_settings_rows(main_window_state& state) {
     const std::int32_t dpi = window_dpi(GetParent(panel));
     const std::vector<panel_row_kind> kinds = row_kinds(state.launcher->env);
 
+    // Every reset says the same word.
+    const std::int32_t reset_text = control_text_width(state.resolution_reset);
     const std::int32_t current = state.scroll.offset;
-    panel_placements p = place_panel_rows(client.right, dpi, kinds, current);
+    panel_placements p = place_panel_rows(client.right, dpi, kinds, current, reset_text);
     const std::int32_t offset = clamp_scroll_offset(current, p.content_height, client.bottom);
-    if (offset != current) p = place_panel_rows(client.right, dpi, kinds, offset);
+    if (offset != current) p = place_panel_rows(client.right, dpi, kinds, offset, reset_text);
 
     move(state.resolution_label, p.resolution_label);
     move(state.resolution_combo, p.resolution_combo);

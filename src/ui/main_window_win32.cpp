@@ -27,6 +27,7 @@
 #include "ui/settings_panel_win32.h"
 #include "ui/shortcut_launch_win32.h"
 #include "ui/status_text.h"
+#include "lang/ui_text.h"
 #include "ui/window_commands_win32.h"
 #include "ui/work_area_win32.h"
 
@@ -70,16 +71,20 @@ LRESULT on_create(main_window_state& state) {
     let_tab_leave_log_view(state.log_view);
     // Not shown: the layout has no room above the view, and a hidden label
     // still names it.
-    state.log_label = CreateWindowExW(0, L"STATIC", L"Log", WS_CHILD | SS_NOPREFIX, 0, 0, 0, 0, window,
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LOG_LABEL)), state.instance,
-                                      nullptr);
-    state.status_label = create_child(state, window, 0, L"STATIC", L"Ready", 0, IDC_STATUS);
+    state.log_label = CreateWindowExW(0, L"STATIC", ui_text(text_id::main_log).c_str(), WS_CHILD | SS_NOPREFIX, 0, 0,
+                                      0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LOG_LABEL)),
+                                      state.instance, nullptr);
+    state.status_label = create_child(state, window, 0, L"STATIC", ui_text(text_id::main_ready).c_str(), 0, IDC_STATUS);
     // Launch is the default button: Enter in a settings field launches.
     state.launch_button =
-        create_child(state, window, 0, L"BUTTON", L"&Launch", WS_TABSTOP | BS_DEFPUSHBUTTON, IDC_LAUNCH);
-    state.save_button = create_child(state, window, 0, L"BUTTON", L"&Save", WS_TABSTOP, IDC_SAVE);
-    state.verify_button = create_child(state, window, 0, L"BUTTON", L"&Verify game data", WS_TABSTOP, IDC_VERIFY);
-    state.report_button = create_child(state, window, 0, L"BUTTON", L"Save &report", WS_TABSTOP, IDC_REPORT);
+        create_child(state, window, 0, L"BUTTON", ui_text(text_id::main_launch).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON,
+                     IDC_LAUNCH);
+    state.save_button =
+        create_child(state, window, 0, L"BUTTON", ui_text(text_id::main_save).c_str(), WS_TABSTOP, IDC_SAVE);
+    state.verify_button =
+        create_child(state, window, 0, L"BUTTON", ui_text(text_id::main_verify).c_str(), WS_TABSTOP, IDC_VERIFY);
+    state.report_button =
+        create_child(state, window, 0, L"BUTTON", ui_text(text_id::main_report).c_str(), WS_TABSTOP, IDC_REPORT);
     // The panel holds controls of its own, which Tab visits (WS_EX_CONTROLPARENT).
     // Its rows come once the window is on the screen (WM_LAUNCHER_FILL_PANEL).
     state.settings_panel = create_child(state, window, WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, L"STATIC", L"",
@@ -215,7 +220,7 @@ LRESULT on_launch_progress(main_window_state& state, LPARAM lparam) {
 LRESULT on_after_start(main_window_state& state) {
     add_env_tooltips(state);
     make_polite_live_region(state.status_label);
-    set_accessible_name(state.log_view, L"Log");
+    set_accessible_name(state.log_view, ui_text(text_id::main_log).c_str());
     return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lang/ui_text.h"
+
 int compare_resolutions(const resolution_entry& a, const resolution_entry& b) {
     const std::int64_t area_a = static_cast<std::int64_t>(a.width) * a.height;
     const std::int64_t area_b = static_cast<std::int64_t>(b.width) * b.height;
@@ -11,9 +13,10 @@ int compare_resolutions(const resolution_entry& a, const resolution_entry& b) {
 }
 
 const wchar_t* aspect_label(const resolution_entry& entry) {
-    if (entry.width <= 0 || entry.height <= 0) return L"Wide";
+    const wchar_t* wide = ui_text(text_id::main_wide).c_str();
+    if (entry.width <= 0 || entry.height <= 0) return wide;
     const double ratio = static_cast<double>(entry.width) / static_cast<double>(entry.height);
-    return ratio > 1.3 && ratio < 1.36 ? L"4:3" : L"Wide";
+    return ratio > 1.3 && ratio < 1.36 ? L"4:3" : wide;
 }
 
 std::wstring resolution_label(const resolution_entry& entry) {

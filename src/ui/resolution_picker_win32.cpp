@@ -5,6 +5,7 @@
 #include "pipeline/display_mode_win32.h"
 #include "pipeline/display_search.h"
 #include "ui/resolution_list.h"
+#include "lang/ui_text.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ std::vector<resolution_entry> offered_sizes() {
 void fill_resolution_combo(HWND combo, const launcher_config& config) {
     if (!combo) return;
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-    const LRESULT native = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Native"));
+    const wchar_t* native_item = ui_text(text_id::main_native).c_str();
+    const LRESULT native = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(native_item));
     if (native >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(native), 0);
     LRESULT selection = native;
 

@@ -6,6 +6,7 @@
 
 #include "ui/accessibility_win32.h"
 #include "ui/layout_win32.h"
+#include "lang/ui_text.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ LPARAM below(const main_window_state& state, HWND control) {
 }
 
 void name_reset(HWND reset, const std::wstring& caption) {
-    if (reset) set_accessible_name(reset, (L"Reset " + caption).c_str());
+    if (reset) set_accessible_name(reset, ui_format(text_id::main_reset_name, {caption}).c_str());
 }
 
 }  // namespace

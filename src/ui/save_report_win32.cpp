@@ -11,6 +11,7 @@
 #include "common/system_message_win32.h"
 #include "common/path_rules.h"
 #include "common/text.h"
+#include "lang/ui_text.h"
 #include "logging/log_sink.h"
 #include "report/bug_report_win32.h"
 
@@ -37,7 +38,7 @@ HRESULT show_in_explorer(const std::wstring& path) {
 
 std::wstring system_text(DWORD code) {
     const std::wstring said = system_message(code);
-    return said.empty() ? L"Windows error " + std::to_wstring(code) + L"." : said;
+    return said.empty() ? ui_format(text_id::main_windows_error, {std::to_wstring(code)}) : said;
 }
 
 }  // namespace
@@ -45,8 +46,7 @@ std::wstring system_text(DWORD code) {
 bool save_bug_report(HWND owner, const launcher_state& launcher, std::wstring* report_path) {
     DWORD error = ERROR_SUCCESS;
     if (!write_bug_report(launcher, report_path, &error)) {
-        const std::wstring message = L"The report could not be saved as " + *report_path + L".\n\n" +
-                                     system_text(error);
+        const std::wstring message = ui_format(text_id::main_report_not_saved, {*report_path, system_text(error)});
         MessageBoxW(owner, message.c_str(), launcher_caption, MB_ICONERROR);
         return false;
     }

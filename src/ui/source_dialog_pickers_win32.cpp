@@ -8,14 +8,20 @@
 #include "common/scope_guard.h"
 #include "common/system_library_win32.h"
 #include "common/text.h"
+#include "lang/ui_text.h"
 
 namespace {
 
 constexpr source_pickers system_pickers{show_setup_program_picker, show_installed_folder_picker};
 source_pickers g_pickers = system_pickers;
 
-constexpr wchar_t setup_filter[] =
-    L"GOG installer (setup_qor*.exe)\0setup_qor*.exe\0EXE files (*.exe)\0*.exe\0All files (*.*)\0*.*\0";
+// The filter's names are the player's; the patterns stay.
+std::wstring setup_filter() {
+    std::wstring filter = ui_text(text_id::source_setup_filter) + L'\0' + L"setup_qor*.exe" + L'\0';
+    filter += ui_text(text_id::source_exe_filter) + L'\0' + L"*.exe" + L'\0';
+    filter += ui_text(text_id::source_all_filter) + L'\0' + L"*.*" + L'\0';
+    return filter;
+}
 
 }  // namespace
 
@@ -28,11 +34,12 @@ bool show_setup_program_picker(HWND owner, std::wstring* path) {
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = setup_filter;
+    const std::wstring filter = setup_filter();
+    dialog.lpstrFilter = filter.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file;
     dialog.nMaxFile = path_capacity;
-    dialog.lpstrTitle = L"Select Qor GOG installer (setup_qor*.exe)";
+    dialog.lpstrTitle = ui_text(text_id::source_setup_title).c_str();
     // The launcher's current folder stays its own: a picked folder would
     // otherwise stay in use, and could not be deleted, while it runs.
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
@@ -53,7 +60,7 @@ bool show_installed_folder_picker(HWND owner, std::wstring* path) {
     });
     BROWSEINFOW browse{};
     browse.hwndOwner = owner;
-    browse.lpszTitle = L"Select the installed Qor folder or its gamefiles\\app folder";
+    browse.lpszTitle = ui_text(text_id::source_folder_title).c_str();
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
     // Looked up when the picker opens, as the common dialogs are.
     const auto browse_for_folder = system_function<decltype(&SHBrowseForFolderW)>(L"shell32.dll", "SHBrowseForFolderW");

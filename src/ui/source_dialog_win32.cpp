@@ -1,5 +1,6 @@
 #include "ui/source_dialog_win32.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/file_io_win32.h"
@@ -8,22 +9,15 @@
 #include "ui/dpi_change_win32.h"
 #include "ui/fonts_win32.h"
 #include "ui/layout_win32.h"
+#include "ui/dpi_win32.h"
 #include "ui/source_dialog_pickers_win32.h"
+#include "ui/text_extent_win32.h"
 #include "common/product_caption.h"
+#include "lang/ui_text.h"
 
 namespace {
 
 bool g_class_registered = false;
-
-constexpr wchar_t explanation_text[] =
-    L"Game data was not found in gamefiles\\app.\n\nChoose how to provide it:\n"
-    L"- GOG setup: extracts files into this launcher folder and uses about 700 MB of disk space.\n"
-    L"- Installed files: copies files from an existing Qor installation including save files into this "
-    L"launcher folder and also uses about 700 MB of disk space.";
-
-constexpr wchar_t no_gamedata_message[] =
-    L"The selected location does not contain a valid gamedata.bin.\n"
-    L"Please choose either the installed game root or its gamefiles\\app folder.";
 
 HINSTANCE module_instance() { return GetModuleHandleW(nullptr); }
 
@@ -60,19 +54,63 @@ HWND create_control(HWND parent, const wchar_t* class_name, const wchar_t* text,
     return control;
 }
 
+// The places are given for 96 DPI, for English. A longer explanation makes
+// the window taller, longer captions make the buttons, and then the window, wider.
+struct source_places {
+    RECT text{};
+    RECT buttons[3]{};
+    SIZE growth{};  // how much more room than English needs the window must give
+};
+
+source_places place_source_controls(HWND window, HFONT font, const std::wstring& text,
+                                    const std::wstring* const (&captions)[3]) {
+    const auto s = [window](int length) { return scale_for_dpi(window, length); };
+    const int text_height = std::max(s(110), wrapped_text_height(font, text, s(430)));
+    source_places p;
+    p.text = {s(16), s(16), s(16) + s(430), s(16) + text_height};
+    const int top = p.text.bottom + s(24);
+    const int minimum[3] = {s(140), s(140), s(80)};
+    int x = s(16);
+    for (int i = 0; i < 3; ++i) {
+        const int width = button_width_for(minimum[i], text_width_in_font(font, *captions[i]), window_dpi(window));
+        p.buttons[i] = {x, top, x + width, top + s(30)};
+        x += width + s(12);
+    }
+    p.growth = {std::max<LONG>(p.buttons[2].right - p.text.right, 0), text_height - s(110)};
+    return p;
+}
+
+HWND create_control(HWND parent, const wchar_t* class_name, const std::wstring& text, DWORD style, const RECT& at,
+                    int id, HFONT font) {
+    return create_control(parent, class_name, text.c_str(), style, at.left, at.top, at.right - at.left,
+                          at.bottom - at.top, id, font);
+}
+
+// English fits the size the window was made with.
+void grow_window(HWND window, SIZE growth) {
+    if (growth.cx <= 0 && growth.cy <= 0) return;
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + growth.cx, outer.bottom - outer.top + growth.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     const HFONT font = text_font_for(window);
-    // The places are given for 96 DPI.
-    const auto s = [window](int length) { return scale_for_dpi(window, length); };
+    const std::wstring& explanation = ui_text(text_id::source_explanation);
+    const std::wstring* const captions[3] = {&ui_text(text_id::source_installed), &ui_text(text_id::source_gog),
+                                             &ui_text(text_id::source_cancel)};
+    const source_places p = place_source_controls(window, font, explanation, captions);
     // First in z-order, before the buttons: screen readers take it as the text of the window.
-    create_control(window, L"STATIC", explanation_text, 0, s(16), s(16), s(430), s(110), 0, font);
-    HWND installed = create_control(window, L"BUTTON", L"&Installed files", WS_TABSTOP, s(16), s(150), s(140), s(30),
-                                    IDC_SOURCE_INSTALLED, font);
-    create_control(window, L"BUTTON", L"&GOG setup", WS_TABSTOP, s(168), s(150), s(140), s(30), IDC_SOURCE_GOG, font);
-    create_control(window, L"BUTTON", L"C&ancel", WS_TABSTOP, s(320), s(150), s(80), s(30), IDC_SOURCE_CANCEL, font);
+    create_control(window, L"STATIC", explanation, 0, p.text, 0, font);
+    HWND installed =
+        create_control(window, L"BUTTON", *captions[0], WS_TABSTOP, p.buttons[0], IDC_SOURCE_INSTALLED, font);
+    create_control(window, L"BUTTON", *captions[1], WS_TABSTOP, p.buttons[1], IDC_SOURCE_GOG, font);
+    create_control(window, L"BUTTON", *captions[2], WS_TABSTOP, p.buttons[2], IDC_SOURCE_CANCEL, font);
+    grow_window(window, p.growth);
     // Read out with the window's name when it opens.
-    set_accessible_description(window, explanation_text);
+    set_accessible_description(window, explanation.c_str());
     if (installed) SetFocus(installed);
     return 0;
 }
@@ -191,7 +229,7 @@ bool choose_installed_game(HWND owner, game_data_source* chosen) {
         path_join(&chosen->installed_app, folder, L"gamefiles\\app");
         return true;
     }
-    MessageBoxW(owner, no_gamedata_message, launcher_caption, MB_ICONERROR);
+    MessageBoxW(owner, ui_text(text_id::source_not_game_data).c_str(), launcher_caption, MB_ICONERROR);
     return false;
 }
 

@@ -2,7 +2,5 @@
 // The two failures that stop the launcher before any window exists.
 #include "common/product_caption.h"
 
-inline constexpr wchar_t missing_ini_message[] = L"Missing or unreadable launch-qor-decomp.ini next to the launcher.";
-inline constexpr wchar_t bad_schema_message[] = L"Failed to parse [ui.env] schema in launch-qor-decomp.ini.";
-
+// The texts are the window language's (start.missing_settings, start.bad_schema).
 void show_startup_error(const wchar_t* message);

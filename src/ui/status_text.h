@@ -1,5 +1,5 @@
 #pragma once
-// The status line's words for each phase a launch reports, and for how far
+// The status line's words, in the window's language, for each phase a launch reports and for how far
 // a long phase has come.
 #include <string>
 

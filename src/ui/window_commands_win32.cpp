@@ -19,25 +19,22 @@
 #include "ui/source_dialog_win32.h"
 #include "common/product_caption.h"
 #include "ui/status_text.h"
+#include "lang/ui_text.h"
 
 namespace {
-
-// What Windows shows beside the launcher when a log-off would cut a launch's
-// preparation short.
-inline constexpr wchar_t launch_busy_reason[] = L"Preparing the game data...";
 
 // How long the end of a session waits for a stopped job: Windows gives a
 // program about five seconds once the session ends.
 inline constexpr DWORD session_end_wait_ms = 4000;
 
-// What Windows shows beside the launcher when a log-off would cut a
-// verification or a repair short.
-inline constexpr wchar_t verify_busy_reason[] = L"Verifying the game data...";
-inline constexpr wchar_t repair_busy_reason[] = L"Repairing the game data...";
+// What Windows shows beside the launcher when a log-off would cut a job short.
+const wchar_t* launch_busy_reason() { return ui_text(text_id::main_busy_launch).c_str(); }
+const wchar_t* verify_busy_reason() { return ui_text(text_id::main_busy_verify).c_str(); }
+const wchar_t* repair_busy_reason() { return ui_text(text_id::main_busy_repair).c_str(); }
 
-// Captions with their Alt keys: Alt+L launches, Alt+A cancels.
-inline constexpr wchar_t launch_caption[] = L"&Launch";
-inline constexpr wchar_t cancel_caption[] = L"C&ancel";
+// Captions with their Alt keys: in English Alt+L launches, Alt+A cancels.
+const wchar_t* launch_caption() { return ui_text(text_id::main_launch).c_str(); }
+const wchar_t* cancel_caption() { return ui_text(text_id::main_cancel).c_str(); }
 
 // Save, Verify and Save report, which wait while a job runs.
 void enable_other_buttons(main_window_state& state, bool enable) {
@@ -74,7 +71,7 @@ void end_asking(main_window_state& state, const wchar_t* line) {
         DestroyWindow(state.window);
         return;
     }
-    set_status(state, L"Ready");
+    set_status(state, ui_text(text_id::main_ready).c_str());
 }
 
 // The last steps of a Launch or a repair once its source is settled: a
@@ -101,7 +98,7 @@ void launch_after_questions(main_window_state& state, game_data_source source, b
 // Sets the stop; the status says so unless a close request holds the line.
 void ask_job_to_stop(main_window_state& state) {
     stop_job(&state.job);
-    show_launch_button(state, cancel_caption, FALSE);
+    show_launch_button(state, cancel_caption(), FALSE);
 }
 
 }  // namespace
@@ -142,7 +139,7 @@ void start_launch(main_window_state& state) {
     if (source.repair.empty() && !ensure_game_data_source(state.window, launcher, &source)) {
         return end_asking(state, L"Launch cancelled.");
     }
-    launch_after_questions(state, std::move(source), false, L"Launch cancelled.", launch_busy_reason);
+    launch_after_questions(state, std::move(source), false, L"Launch cancelled.", launch_busy_reason());
 }
 
 void start_verification(main_window_state& state) {
@@ -156,7 +153,7 @@ void start_verification(main_window_state& state) {
     request->paths = launcher.paths;
     request->reporter = launch_reporter{state.window};
     request->stop = stop;
-    run_job(state, verify_worker, std::move(request), std::move(stop), verify_busy_reason);
+    run_job(state, verify_worker, std::move(request), std::move(stop), verify_busy_reason());
 }
 
 namespace {
@@ -164,8 +161,7 @@ namespace {
 // After a verification found damaged files: Yes repairs them as a launch
 // would provide them, without starting the game.
 void offer_repair(main_window_state& state, std::vector<std::wstring> damaged) {
-    const std::wstring question = std::to_wstring(damaged.size()) +
-                                  L" game data files differ from the record. Repair them now?";
+    const std::wstring question = ui_format(text_id::main_ask_repair, {std::to_wstring(damaged.size())});
     if (MessageBoxW(state.window, question.c_str(), launcher_caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     if (state.job.phase != job_phase::idle || state.job.close_question_open) return;
     state.job.phase = job_phase::asking;
@@ -173,7 +169,7 @@ void offer_repair(main_window_state& state, std::vector<std::wstring> damaged) {
     derive_paths(launcher.config, &launcher.paths);
     game_data_source source;
     if (!plan_game_data_repair(state.window, launcher, damaged, &source)) return end_asking(state, L"Repair cancelled.");
-    launch_after_questions(state, std::move(source), true, L"Repair cancelled.", repair_busy_reason);
+    launch_after_questions(state, std::move(source), true, L"Repair cancelled.", repair_busy_reason());
 }
 
 }  // namespace
@@ -182,7 +178,7 @@ void show_job_started(main_window_state& state, unique_handle thread, std::share
                       const wchar_t* busy_reason) {
     if (!thread) {
         enter_idle(&state.job, state.window);
-        set_status(state, L"Ready");
+        set_status(state, ui_text(text_id::main_ready).c_str());
         return;
     }
     const bool can_stop = stop != nullptr;
@@ -191,17 +187,17 @@ void show_job_started(main_window_state& state, unique_handle thread, std::share
     // Queued messages of the job are handled after this, so its first status is never overwritten.
     // The focus goes to Cancel, wherever the job was started from (Enter in
     // a settings field, or Verify, which is disabled next).
-    show_launch_button(state, cancel_caption, can_stop ? TRUE : FALSE);
+    show_launch_button(state, cancel_caption(), can_stop ? TRUE : FALSE);
     if (can_stop) focus_control(state, state.launch_button);
     enable_other_buttons(state, false);
     show_default_button(state, GetFocus());
-    set_status(state, L"Working...");
+    set_status(state, ui_text(text_id::main_working).c_str());
 }
 
 void cancel_job(main_window_state& state) {
     if (!job_can_stop(state.job)) return;
     log_line(L"Cancel button clicked.");
-    set_status(state, L"Stopping the launch...");
+    set_status(state, ui_text(text_id::main_stopping).c_str());
     ask_job_to_stop(state);
 }
 
@@ -215,11 +211,11 @@ void finish_job(main_window_state& state) {
         DestroyWindow(state.window);
         return;
     }
-    show_launch_button(state, launch_caption, TRUE);
+    show_launch_button(state, launch_caption(), TRUE);
     enable_other_buttons(state, true);
     return_focus_to_launch(state);
     show_default_button(state, GetFocus());
-    set_status(state, L"Ready");
+    set_status(state, ui_text(text_id::main_ready).c_str());
     if (!state.damaged_game_data.empty()) {
         offer_repair(state, std::exchange(state.damaged_game_data, {}));
         return;
@@ -241,7 +237,7 @@ void follow_game(main_window_state& state) {
         log_line(L"The game had already started.");
         if (!state.job.close_pending) set_status(state, status_text_of(launch_phase::launching_game));
     }
-    show_launch_button(state, launch_caption, FALSE);
+    show_launch_button(state, launch_caption(), FALSE);
     if (!state.launcher->config.hide_when_ready || state.minimised_for_game) return;
     // Minimised rather than hidden: the launcher stays in the taskbar, where
     // the player can reach it (and close it) while the game runs.
@@ -268,7 +264,7 @@ void close_main_window(main_window_state& state) {
     const bool ask = job_can_stop(job);
     if (ask) {
         job.close_question_open = true;
-        const int answer = MessageBoxW(state.window, L"A launch is under way. Stop it and close the launcher?",
+        const int answer = MessageBoxW(state.window, ui_text(text_id::main_ask_stop_and_close).c_str(),
                                        launcher_caption, MB_YESNO | MB_ICONQUESTION);
         job.close_question_open = false;
         if (answer != IDYES) return;
@@ -280,7 +276,7 @@ void close_main_window(main_window_state& state) {
     }
     job.close_pending = true;
     log_line(L"The launcher will close when the launch has ended.");
-    set_status(state, L"Closing when the launch has ended...");
+    set_status(state, ui_text(text_id::main_closing).c_str());
     // After the line above, so the launch's last line stays last. A game
     // that started while the question was open is not stopped.
     if (ask && job_can_stop(job)) ask_job_to_stop(state);

@@ -27,6 +27,7 @@ TEST(LauncherConfig, DefaultsWithoutASection) {
     EXPECT_EQ(c.fullscreen, 1);
     EXPECT_EQ(c.bits, 16);
     EXPECT_EQ(c.system_resolution, L"native");
+    EXPECT_EQ(c.language, L"auto");
 }
 
 TEST(LauncherConfig, NumberRules) {
@@ -57,19 +58,21 @@ TEST(LauncherConfig, NumberRules) {
 TEST(LauncherConfig, BooleansTextsAndTheLastDuplicate) {
     const launcher_config c = read(
         L"[launcher]\nhide_when_ready=yes\nconvert_dialog=off\ndialog_dir=\nbits=8\nbits=24\n"
-        L"log_file=\"C:\\Logs\\qor log.txt\"\nconvert_dialog=maybe\n");
+        L"log_file=\"C:\\Logs\\qor log.txt\"\nconvert_dialog=maybe\nLanguage=de-AT\n");
     EXPECT_TRUE(c.hide_when_ready);
     // The last line decides, and its unknown word leaves the default.
     EXPECT_TRUE(c.convert_dialog);
     EXPECT_EQ(c.dialog_dir, L"");
     EXPECT_EQ(c.bits, 24);
     EXPECT_EQ(c.log_file, L"C:\\Logs\\qor log.txt");
+    EXPECT_EQ(c.language, L"de-AT");
 }
 
 TEST(LauncherConfig, TextsAreCutToTheirCapacity) {
     const launcher_config c = read(L"[launcher]\nsystem_resolution=" + std::wstring(40, L'9') + L"\nassets_dir=" +
-                                   std::wstring(1100, L'a') + L"\n");
+                                   std::wstring(1100, L'a') + L"\nlanguage=" + std::wstring(40, L'x') + L"\n");
     EXPECT_EQ(c.system_resolution.size(), 31u);
+    EXPECT_EQ(c.language.size(), 31u);
     EXPECT_EQ(c.assets_dir.size(), 1039u);
 }
 

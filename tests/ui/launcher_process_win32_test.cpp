@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text_codec.h"
 #include "support/process_win32.h"
 #include "support/temp_dir_win32.h"
 #include "ui/main_window_state_win32.h"
+#include "lang/ui_language_win32.h"
 
 namespace {
 
@@ -65,6 +67,12 @@ std::string wine_line() {
     return std::string("Running under Wine ") + version() + " on " + system + " " + release + ".\r\n";
 }
 
+// The line that names the window's language: the launcher's Windows
+// language is this process's.
+std::string language_line(std::wstring_view setting = L"auto") {
+    return utf16_to_utf8(find_window_language(setting).log_line) + "\r\n";
+}
+
 // Each line appears, in this order.
 void expect_in_order(const std::string& text, std::initializer_list<const char*> lines) {
     std::size_t at = 0;
@@ -102,6 +110,25 @@ TEST_F(LauncherProcess, LaunchFromOutsideRunsTheGameAndReturnsToReady) {
               "[env]\r\nQOR_STANDIN_SHOW=QOR_T_VOLUME\r\nQOR_T_VOLUME=100\r\n");
 }
 
+// The setting wins over Windows' language; the log stays English for the
+// bug reports, and names the window's language once.
+TEST_F(LauncherProcess, SpeaksTheLanguageTheSettingNames) {
+    std::string german = settings;
+    german.replace(german.find("[launcher]\r\n") + 12, 0, "language=de\r\n");
+    ASSERT_TRUE(write_bytes(folder / L"launch-qor-decomp.ini", german));
+    child_process launcher;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
+    HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window_text(GetDlgItem(window, IDC_STATUS)), L"Bereit");
+    EXPECT_EQ(window_text(GetDlgItem(window, IDC_LAUNCH)), L"S&tarten");
+    EXPECT_EQ(drive(L"close"), 0u);
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(launcher, 30000, &code));
+    EXPECT_EQ(log(), "Launcher started.\r\n" + language_line(L"de") + wine_line());
+    EXPECT_NE(log().find("Window language: de (setting \"de\", Windows "), std::string::npos);
+}
+
 TEST_F(LauncherProcess, StartsReadyAndClosesWithExitCode0WithoutSaving) {
     child_process launcher;
     ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
@@ -115,7 +142,7 @@ TEST_F(LauncherProcess, StartsReadyAndClosesWithExitCode0WithoutSaving) {
     EXPECT_EQ(read_bytes(folder / L"launch-qor-decomp.ini"), settings);
     // The tests run under Wine, which the launcher names once.
     ASSERT_FALSE(wine_line().empty());
-    EXPECT_EQ(log(), "Launcher started.\r\n" + wine_line());
+    EXPECT_EQ(log(), "Launcher started.\r\n" + language_line() + wine_line());
 }
 
 // As Steam starts a non-Steam game whose launch options hold --launch, after
@@ -257,8 +284,8 @@ TEST_F(LauncherProcess, OneLauncherPerFolder) {
     HWND other_window = wait_for_window(beside.pid, L"QorLauncherWnd", 30000);
     EXPECT_TRUE(other_window);
     EXPECT_TRUE(IsWindow(window));
-    EXPECT_TRUE(poll_until(
-        [&other] { return read_bytes(other / L"log.txt") == "Launcher started.\r\n" + wine_line(); }, 5000));
+    const std::string first_lines = "Launcher started.\r\n" + language_line() + wine_line();
+    EXPECT_TRUE(poll_until([&] { return read_bytes(other / L"log.txt") == first_lines; }, 5000));
 
     for (HWND w : {window, other_window}) PostMessageW(w, WM_CLOSE, 0, 0);
     for (const child_process* p : {&first, &beside}) {

@@ -35,6 +35,28 @@ TEST(Layout, WorkedExampleAt96Dpi) {
     EXPECT_EQ(p.status_label, (placement{12, 638, 426, 28}));
 }
 
+// Short captions keep the widths English has; a longer one widens its own
+// button alone, and the buttons to its left move over, taking the room from the status line.
+TEST(Layout, ButtonsWidenForLongerCaptions) {
+    const main_placements english = place_main_controls(944, 681, 96, {60, 30, 100, 80});
+    EXPECT_EQ(english.verify_button, (placement{684, 638, 130, 28}));
+    EXPECT_EQ(english.report_button, (placement{448, 638, 110, 28}));
+    const main_placements p = place_main_controls(944, 681, 96, {50, 90, 150, 80});
+    EXPECT_EQ(p.launch_button, (placement{822, 638, 110, 28}));
+    EXPECT_EQ(p.verify_button, (placement{640, 638, 174, 28}));
+    EXPECT_EQ(p.save_button, (placement{518, 638, 114, 28}));
+    EXPECT_EQ(p.report_button, (placement{400, 638, 110, 28}));
+    EXPECT_EQ(p.status_label, (placement{12, 638, 378, 28}));
+    // At 144 DPI the caption's margin grows with everything else.
+    EXPECT_EQ(place_main_controls(1416, 1022, 144, {200, 0, 0, 0}).launch_button.width, 236);
+    const panel_placements rows = place_panel_rows(365, 96, {kind::edit}, 0, 80);
+    EXPECT_EQ(rows.resolution_reset, (placement{263, 10, 92, 28}));
+    // The caption column gives the room first, as in a narrow panel.
+    EXPECT_EQ(rows.rows[0].label, (placement{10, 51, 159, 18}));
+    EXPECT_EQ(rows.rows[0].input, (placement{177, 46, 80, 28}));
+    EXPECT_EQ(place_panel_rows(365, 96, {kind::edit}, 0, 30).resolution_reset.width, 44);
+}
+
 TEST(Layout, PanelWidthBoundsAndTheLogViewsStrip) {
     // Inner width 1410: 42% is 592, capped at 520.
     EXPECT_EQ(place_main_controls(1434, 700, 96).settings_panel.width, 520);

@@ -1,10 +1,10 @@
 // Drives a running launcher from outside, as a player would: finds its
-// window, presses Launch, waits until the run has ended and the window reads
-// "Ready" again, and can close it. Used by the demo and the tests where no
+// window, presses Launch, waits until the run has ended and the window is
+// ready again (Save and Launch enabled), and can close it. Used by the demo and the tests where no
 // one sits at the screen.
 //
 //   qor-driver launch [seconds]   press Launch and wait (default 120 s)
-//   qor-driver save [seconds]     press Save once the window reads "Ready"
+//   qor-driver save [seconds]     press Save once the window is ready
 //   qor-driver view [seconds]     print the log view's text (UTF-8)
 //   qor-driver close [seconds]    close the window and wait until it is gone
 //
@@ -36,8 +36,11 @@ std::wstring text_of(HWND control) {
     return text;
 }
 
+// Read from the buttons, not from the status line, whose word is the
+// window's language's: while a job runs Save is disabled and Launch, as
+// Cancel, may not be.
 bool ready(HWND window) {
-    return text_of(GetDlgItem(window, id_status)) == L"Ready" && IsWindowEnabled(GetDlgItem(window, id_launch));
+    return IsWindowEnabled(GetDlgItem(window, id_launch)) && IsWindowEnabled(GetDlgItem(window, id_save));
 }
 
 template <typename Condition>

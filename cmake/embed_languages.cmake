@@ -1,0 +1,58 @@
+# Script mode (cmake -P): the language files under LANG_DIR become
+#   OUT_DIR/lang/text_ids.h      one enum value per id of en.txt, in its order
+#   OUT_DIR/lang/languages.cpp   every file's bytes, named by its file name
+# so one exe carries every language, and a text the code asks for by a
+# misspelt id fails to compile.
+cmake_minimum_required(VERSION 3.25)
+
+file(STRINGS "${LANG_DIR}/en.txt" english_lines ENCODING UTF-8)
+set(enum_lines "")
+set(name_lines "")
+set(count 0)
+foreach(line IN LISTS english_lines)
+  if(line MATCHES "^[ \t]*([a-z0-9_]+)\\.([a-z0-9_.]+)[ \t]*=")
+    set(group "${CMAKE_MATCH_1}")
+    string(REPLACE "." "_" rest "${CMAKE_MATCH_2}")
+    string(APPEND enum_lines "    ${group}_${rest},\n")
+    string(APPEND name_lines "    \"${group}.${CMAKE_MATCH_2}\",\n")
+    math(EXPR count "${count} + 1")
+  endif()
+endforeach()
+
+set(header "// Generated from lang/en.txt by cmake/embed_languages.cmake.\n#pragma once\n#include <cstddef>\n\n")
+string(APPEND header "enum class text_id : unsigned short {\n${enum_lines}};\n\n")
+string(APPEND header "inline constexpr std::size_t text_id_count = ${count};\n\n")
+string(APPEND header "// The ids as the language files spell them, in the order of text_id.\n")
+string(APPEND header "inline constexpr const char* text_id_names[text_id_count] = {\n${name_lines}};\n")
+
+file(GLOB language_files "${LANG_DIR}/*.txt")
+list(SORT language_files)
+set(source "// Generated from lang/*.txt by cmake/embed_languages.cmake.\n#include \"lang/embedded_languages.h\"\n\nnamespace {\n\n")
+set(table "")
+set(index 0)
+foreach(path IN LISTS language_files)
+  get_filename_component(code "${path}" NAME_WE)
+  file(READ "${path}" bytes HEX)
+  string(LENGTH "${bytes}" hex_length)
+  math(EXPR size "${hex_length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${bytes}")
+  string(REGEX REPLACE "((0x..,){24})" "\\1\n" bytes "${bytes}")
+  string(APPEND source "const unsigned char language_${index}[] = {\n${bytes}0};\n\n")
+  string(APPEND table "    {\"${code}\", reinterpret_cast<const char*>(language_${index}), ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND source "}  // namespace\n\nconst embedded_language embedded_languages[] = {\n${table}};\n")
+string(APPEND source "const std::size_t embedded_language_count = ${index};\n")
+
+# Written only when changed, so a touched file with the same ids rebuilds little.
+function(write_if_changed path text)
+  if(EXISTS "${path}")
+    file(READ "${path}" old)
+    if(old STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE "${path}" "${text}")
+endfunction()
+write_if_changed("${OUT_DIR}/lang/text_ids.h" "${header}")
+write_if_changed("${OUT_DIR}/lang/languages.cpp" "${source}")
