@@ -65,8 +65,8 @@ std::wstring wine_path_of_linux(std::wstring_view linux_path);
 
 // innoextract -s --gog-game-id: the id it printed (digits), or empty.
 std::wstring gog_id_from_output(std::string_view output);
-// innoextract -l: whether the setup holds gamedata.bin at its top, in app\
-// or in game\ (the layouts the provisioning knows).
+// innoextract -l: whether the setup holds gamedata.bin at its top, in "app"
+// or in "game" (the layouts the provisioning knows).
 bool listing_has_game_data(std::string_view output);
 
 // A part of a multi-part setup ("setup_qor_1.0-1.bin") names its setup
