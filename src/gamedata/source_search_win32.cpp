@@ -398,7 +398,7 @@ void search_setups_in(search_state* s, candidate_place place, const std::wstring
 
 bool find_game_data_folder(const std::wstring& folder, std::wstring* data_folder) {
     for (const wchar_t* place : data_places) {
-        const std::wstring candidate = *place ? joined(folder, place) : trim_folder(folder);
+        const std::wstring candidate = *place ? joined(folder, place) : folder;
         if (is_file(joined(candidate, L"gamedata.bin"))) {
             *data_folder = candidate;
             return true;

@@ -4,11 +4,14 @@
 
 #include "common/file_io_win32.h"
 #include "common/text.h"
+#include "gamedata/source_search_parse.h"
+#include "logging/log_sink.h"
 #include "ui/accessibility_win32.h"
 #include "ui/dpi_change_win32.h"
 #include "ui/fonts_win32.h"
 #include "ui/layout_win32.h"
 #include "ui/source_dialog_pickers_win32.h"
+#include "ui/source_found_win32.h"
 #include "common/product_caption.h"
 
 namespace {
@@ -21,9 +24,18 @@ constexpr wchar_t explanation_text[] =
     L"- Installed files: copies files from an existing Qor installation including save files into this "
     L"launcher folder and also uses about 700 MB of disk space.";
 
-constexpr wchar_t no_gamedata_message[] =
-    L"The selected location does not contain a valid gamedata.bin.\n"
-    L"Please choose either the installed game root or its gamefiles\\app folder.";
+// What the window was opened with and what the player chose in it.
+struct source_question {
+    int choice = SOURCE_CHOICE_NONE;
+    int found = -1;  // with IDC_SOURCE_USE_FOUND: the candidate taken
+    const source_search* search = nullptr;
+};
+
+// Room the sources found (or the line that says where the search looked) take.
+int found_height(const source_search* search) {
+    if (!search) return 0;
+    return search->candidates.empty() ? 56 : 136;
+}
 
 HINSTANCE module_instance() { return GetModuleHandleW(nullptr); }
 
@@ -39,14 +51,19 @@ bool register_source_choice_class() {
     return g_class_registered;
 }
 
-int* choice_of(HWND window) { return reinterpret_cast<int*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+source_question* choice_of(HWND window) {
+    return reinterpret_cast<source_question*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
 
 // The owner is enabled before the window goes, so that activation returns
 // to it rather than to another program's window. The posted WM_NULL wakes
 // the modal loop: a choice made by a sent message (a click sent by another
 // program, a WM_CLOSE) would otherwise leave it waiting for the next input.
 void end_choice(HWND window, int choice) {
-    if (int* target = choice_of(window)) *target = choice;
+    if (source_question* target = choice_of(window)) {
+        target->choice = choice;
+        if (choice == IDC_SOURCE_USE_FOUND) target->found = selected_found(window);
+    }
     if (HWND owner = GetWindow(window, GW_OWNER)) EnableWindow(owner, TRUE);
     DestroyWindow(window);
     PostMessageW(nullptr, WM_NULL, 0, 0);
@@ -67,10 +84,19 @@ LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     const auto s = [window](int length) { return scale_for_dpi(window, length); };
     // First in z-order, before the buttons: screen readers take it as the text of the window.
     create_control(window, L"STATIC", explanation_text, 0, s(16), s(16), s(430), s(110), 0, font);
-    HWND installed = create_control(window, L"BUTTON", L"&Installed files", WS_TABSTOP, s(16), s(150), s(140), s(30),
-                                    IDC_SOURCE_INSTALLED, font);
-    create_control(window, L"BUTTON", L"&GOG setup", WS_TABSTOP, s(168), s(150), s(140), s(30), IDC_SOURCE_GOG, font);
-    create_control(window, L"BUTTON", L"C&ancel", WS_TABSTOP, s(320), s(150), s(80), s(30), IDC_SOURCE_CANCEL, font);
+    // What the search found comes first, in the order Tab visits them.
+    const source_search* search = choice_of(window) ? choice_of(window)->search : nullptr;
+    const bool found = search && !search->candidates.empty();
+    if (found) create_found_controls(window, *search, font, 130);
+    const int buttons = found ? 150 + found_height(search) : 150;
+    HWND installed = create_control(window, L"BUTTON", L"&Installed files", WS_TABSTOP, s(16), s(buttons), s(140),
+                                    s(30), IDC_SOURCE_INSTALLED, font);
+    create_control(window, L"BUTTON", L"&GOG setup", WS_TABSTOP, s(168), s(buttons), s(140), s(30), IDC_SOURCE_GOG,
+                   font);
+    create_control(window, L"BUTTON", L"C&ancel", WS_TABSTOP, s(320), s(buttons), s(80), s(30), IDC_SOURCE_CANCEL,
+                   font);
+    if (search && !found) create_found_controls(window, *search, font, 186);
+    if (found) installed = GetDlgItem(window, IDC_SOURCE_FOUND);
     // Read out with the window's name when it opens.
     set_accessible_description(window, explanation_text);
     if (installed) SetFocus(installed);
@@ -86,6 +112,13 @@ LRESULT on_command(HWND window, WPARAM wparam) {
     case IDC_SOURCE_GOG:
         end_choice(window, IDC_SOURCE_GOG);
         break;
+    case IDC_SOURCE_USE_FOUND:
+        if (selected_found(window) >= 0) end_choice(window, IDC_SOURCE_USE_FOUND);
+        break;
+    case IDC_SOURCE_FOUND:
+        // A double click on a line takes it, as Enter does.
+        if (HIWORD(wparam) == LBN_DBLCLK && selected_found(window) >= 0) end_choice(window, IDC_SOURCE_USE_FOUND);
+        break;
     case IDC_SOURCE_CANCEL:
     case IDCANCEL:  // the Escape key, through the dialog navigation of the modal loop
         end_choice(window, SOURCE_CHOICE_NONE);
@@ -96,11 +129,13 @@ LRESULT on_command(HWND window, WPARAM wparam) {
     return 0;
 }
 
-// Enter presses the button that has the focus, as in a dialog.
+// Enter presses the button that has the focus, as in a dialog; in the list
+// of sources found it takes the selected one.
 LRESULT on_get_def_id(HWND window) {
     HWND focus = GetFocus();
     if (!focus || GetParent(focus) != window) return 0;
-    return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+    const int id = GetDlgCtrlID(focus);
+    return MAKELRESULT(id == IDC_SOURCE_FOUND ? IDC_SOURCE_USE_FOUND : id, DC_HASDEFID);
 }
 
 LRESULT on_close(HWND window) {
@@ -127,12 +162,13 @@ void centre_on_owner(HWND window, HWND owner) {
 }
 
 // Shows the window and runs its modal loop; the choice the user made.
-int ask_for_source(HWND owner, bool* quit) {
-    int choice = SOURCE_CHOICE_NONE;
+int ask_for_source(HWND owner, source_question* question, bool* quit) {
+    int& choice = question->choice;
+    choice = SOURCE_CHOICE_NONE;
     HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, source_choice_class, launcher_caption,
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  scale_for_dpi(owner, 470), scale_for_dpi(owner, 230), owner, nullptr,
-                                  module_instance(), &choice);
+                                  scale_for_dpi(owner, 470), scale_for_dpi(owner, 230 + found_height(question->search)),
+                                  owner, nullptr, module_instance(), question);
     if (!window) return SOURCE_CHOICE_NONE;
     centre_on_owner(window, owner);
     if (owner) EnableWindow(owner, FALSE);
@@ -171,28 +207,43 @@ int ask_for_source(HWND owner, bool* quit) {
 bool choose_setup_program(HWND owner, game_data_source* chosen) {
     std::wstring path;
     if (!current_source_pickers().pick_setup_program(owner, &path)) return false;
+    // A part of a multi-part setup stands for its setup program, which innoextract is given.
+    const std::wstring setup = setup_of_part(path);
+    if (!setup.empty() && is_file(setup)) path = setup;
     chosen->installer = cut_text(path, path_capacity);
     return true;
 }
 
-// Takes a game root as well as its gamefiles\app folder.
+// Takes a game root as well as the folder below it that holds the data
+// (app, game or gamefiles\app). A folder without it is named at once, and
+// the picker opens again until the player picks one or cancels.
 bool choose_installed_game(HWND owner, game_data_source* chosen) {
-    std::wstring folder;
-    if (!current_source_pickers().pick_installed_folder(owner, &folder)) return false;
-    folder = cut_text(folder, path_capacity);
-    std::wstring data;
-    path_join(&data, folder, L"gamedata.bin");
-    if (is_file(data)) {
-        chosen->installed_app = folder;
-        return true;
+    for (;;) {
+        std::wstring folder;
+        if (!current_source_pickers().pick_installed_folder(owner, &folder)) return false;
+        folder = cut_text(folder, path_capacity);
+        std::wstring data_folder;
+        if (find_game_data_folder(folder, &data_folder)) {
+            chosen->installed_app = cut_text(data_folder, path_capacity);
+            return true;
+        }
+        const std::wstring text = no_game_data_sentence(folder) + L"\nPlease choose the game's folder again.";
+        log_line(no_game_data_sentence(folder));
+        MessageBoxW(owner, text.c_str(), launcher_caption, MB_ICONERROR);
     }
-    path_join(&data, folder, L"gamefiles\\app\\gamedata.bin");
-    if (is_file(data)) {
-        path_join(&chosen->installed_app, folder, L"gamefiles\\app");
-        return true;
+}
+
+// The candidate the player took from the list.
+bool take_found(const source_search& search, int index, game_data_source* chosen) {
+    if (index < 0 || static_cast<std::size_t>(index) >= search.candidates.size()) return false;
+    const source_candidate& candidate = search.candidates[static_cast<std::size_t>(index)];
+    log_line(L"Using " + describe_candidate(candidate) + L".");
+    if (candidate.kind == candidate_kind::installed) {
+        chosen->installed_app = cut_text(candidate.path, path_capacity);
+    } else {
+        chosen->installer = cut_text(candidate.path, path_capacity);
     }
-    MessageBoxW(owner, no_gamedata_message, launcher_caption, MB_ICONERROR);
-    return false;
+    return true;
 }
 
 }  // namespace
@@ -200,14 +251,20 @@ bool choose_installed_game(HWND owner, game_data_source* chosen) {
 bool ensure_game_data_source(HWND owner, const launcher_state& launcher, game_data_source* chosen) {
     *chosen = game_data_source{};
     if (is_file(launcher.paths.gamedata_path)) return true;
-    return ask_game_data_source(owner, chosen);
+    bool quit = false;
+    const source_search found = search_while_painting(launcher.paths, &quit);
+    if (quit) return false;
+    return ask_game_data_source(owner, chosen, &found);
 }
 
-bool ask_game_data_source(HWND owner, game_data_source* chosen) {
+bool ask_game_data_source(HWND owner, game_data_source* chosen, const source_search* found) {
     if (!register_source_choice_class()) return false;
     bool quit = false;
-    const int choice = ask_for_source(owner, &quit);
+    source_question question;
+    question.search = found;
+    const int choice = ask_for_source(owner, &question, &quit);
     if (quit) return false;
+    if (choice == IDC_SOURCE_USE_FOUND && found) return take_found(*found, question.found, chosen);
     if (choice == IDC_SOURCE_GOG) return choose_setup_program(owner, chosen);
     if (choice == IDC_SOURCE_INSTALLED) return choose_installed_game(owner, chosen);
     return false;

@@ -204,7 +204,7 @@ TEST(PickedFolder, DataAtTopInAppGameOrGamefilesApp) {
     for (const row& r : rows) {
         ASSERT_TRUE(put(d / r.data, "x"));
         std::wstring data_folder;
-        EXPECT_TRUE(find_game_data_folder(d / std::wstring(r.folder).substr(0, 1) + L"\\", &data_folder));
+        EXPECT_TRUE(find_game_data_folder(d / std::wstring(r.folder).substr(0, 1), &data_folder));
         EXPECT_EQ(data_folder, d / r.folder);
     }
     ASSERT_TRUE(make_dirs(d / L"old\\gamedata.bin"));  // a folder of that name is no data
