@@ -120,14 +120,8 @@ void consider_folder(search_state* s, candidate_place place, const std::wstring&
     const std::wstring record = record_disagreement(data_folder);
     if (!record.empty()) return say(record + L", skipped");
     say(L"game data found");
-    source_candidate candidate;
-    candidate.kind = candidate_kind::installed;
-    candidate.place = place;
-    candidate.path = data_folder;
-    candidate.shown = folder;
-    candidate.bytes = bytes;
-    candidate.gog_id = id.empty() ? expected_id : id;
-    s->found.push_back(std::move(candidate));
+    s->found.push_back(
+        source_candidate{candidate_kind::installed, place, data_folder, folder, bytes, id.empty() ? expected_id : id});
 }
 
 // Every subfolder of parent, each looked at as a folder a store made.
@@ -383,14 +377,7 @@ void search_setups_in(search_state* s, candidate_place place, const std::wstring
             if (str_equal_nocase(setup_of_part(joined(folder, part)), setup)) bytes += file_size_of(joined(folder, part));
         }
         say(id.empty() ? L"a setup of the game" : L"a setup of the game, GOG id " + id);
-        source_candidate candidate;
-        candidate.kind = candidate_kind::setup;
-        candidate.place = place;
-        candidate.path = setup;
-        candidate.shown = setup;
-        candidate.bytes = bytes;
-        candidate.gog_id = id;
-        s->found.push_back(std::move(candidate));
+        s->found.push_back(source_candidate{candidate_kind::setup, place, setup, setup, bytes, id});
     }
 }
 

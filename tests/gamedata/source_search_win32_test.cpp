@@ -13,18 +13,10 @@
 #include "logging/command_line.h"
 #include "support/log_capture_win32.h"
 #include "support/process_win32.h"
+#include "support/store_traces_win32.h"
 #include "support/wine_unix_win32.h"
 
 namespace {
-
-// reg.exe as a player's store setup would leave the key.
-void reg(const std::wstring& arguments) {
-    child_process child;
-    ASSERT_TRUE(start_process(L"C:\\windows\\system32\\reg.exe", arguments, L"", &child));
-    DWORD code = 1;
-    ASSERT_TRUE(wait_exit(child, 30000, &code));
-    ASSERT_EQ(code, 0u) << std::string(arguments.begin(), arguments.end());
-}
 
 constexpr wchar_t gog_games_key[] = L"HKLM\\SOFTWARE\\GOG.com\\Games";
 
@@ -34,17 +26,11 @@ struct gog_key {
     gog_key(std::wstring key_id, std::initializer_list<std::pair<const wchar_t*, std::wstring>> values)
         : id(std::move(key_id)) {
         for (const auto& [name, value] : values) {
-            reg(L"add " + std::wstring(gog_games_key) + L"\\" + id + L" /v " + name + L" /d " + quote_argument(value) + L" /f /reg:32");
+            run_reg_exe(L"add " + std::wstring(gog_games_key) + L"\\" + id + L" /v " + name + L" /d " + quote_argument(value) + L" /f /reg:32");
         }
     }
-    ~gog_key() { reg(L"delete " + std::wstring(gog_games_key) + L"\\" + id + L" /f /reg:32"); }
+    ~gog_key() { run_reg_exe(L"delete " + std::wstring(gog_games_key) + L"\\" + id + L" /f /reg:32"); }
 };
-
-// A file with its folders made.
-bool put(const std::wstring& path, std::string_view bytes) {
-    ensure_parent_dir(path);
-    return write_bytes(path, bytes);
-}
 
 std::string narrow(const std::wstring& text) {
     std::string out;
@@ -91,14 +77,14 @@ protected:
 TEST_F(SourceSearch, GogKeysInTheThirtyTwoBitViewGiveTheirFolders) {
     const std::wstring qor = installs / L"GOG Games\\Qor";
     ASSERT_TRUE(make_dirs(qor + L"\\app"));
-    ASSERT_TRUE(put(qor + L"\\gamedata.bin", "data"));
-    ASSERT_TRUE(put(qor + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\", \"rootGameId\": \"1207665883\"}"));
-    ASSERT_TRUE(put(qor + L"\\goggame-1400000001.info", "{\"gameId\": \"1400000001\", \"rootGameId\": \"1207665883\"}"));
+    ASSERT_TRUE(put_file(qor + L"\\gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(qor + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\", \"rootGameId\": \"1207665883\"}"));
+    ASSERT_TRUE(put_file(qor + L"\\goggame-1400000001.info", "{\"gameId\": \"1400000001\", \"rootGameId\": \"1207665883\"}"));
     const std::wstring by_exe = installs / L"ByExe";
-    ASSERT_TRUE(put(by_exe + L"\\app\\gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(by_exe + L"\\app\\gamedata.bin", "data"));
     const std::wstring other = installs / L"Other";
-    ASSERT_TRUE(put(other + L"\\gamedata.bin", "data"));
-    ASSERT_TRUE(put(other + L"\\goggame-999.info", "{\"gameId\": \"999\"}"));
+    ASSERT_TRUE(put_file(other + L"\\gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(other + L"\\goggame-999.info", "{\"gameId\": \"999\"}"));
     const std::wstring empty = installs / L"Empty";
     ASSERT_TRUE(make_dirs(empty));
 
@@ -124,15 +110,15 @@ TEST_F(SourceSearch, GogKeysInTheThirtyTwoBitViewGiveTheirFolders) {
 
 TEST_F(SourceSearch, SetupsAreReadByTheirHeaders) {
     const std::string qor_setup = "QOR STAND-IN SETUP\ngogid\t1207665883\nfile\tapp\\gamedata.bin\tdata\n";
-    ASSERT_TRUE(put(f.dir / L"setup_qor_1.0.exe", qor_setup));
-    ASSERT_TRUE(put(f.dir / L"setup_qor_1.0-1.bin", std::string(1000, 'x')));
-    ASSERT_TRUE(put(f.gamefiles(L"setup_other_2.0.exe"), "QOR STAND-IN SETUP\nfile\tapp\\other.bin\tx\n"));
-    ASSERT_TRUE(put(f.gamefiles(L"setup_broken.exe"), "MZ not a setup"));
+    ASSERT_TRUE(put_file(f.dir / L"setup_qor_1.0.exe", qor_setup));
+    ASSERT_TRUE(put_file(f.dir / L"setup_qor_1.0-1.bin", std::string(1000, 'x')));
+    ASSERT_TRUE(put_file(f.gamefiles(L"setup_other_2.0.exe"), "QOR STAND-IN SETUP\nfile\tapp\\other.bin\tx\n"));
+    ASSERT_TRUE(put_file(f.gamefiles(L"setup_broken.exe"), "MZ not a setup"));
     // A setup of another game beside an installed copy whose id is known.
-    ASSERT_TRUE(put(f.dir / L"setup_qor_other.exe", "QOR STAND-IN SETUP\ngogid\t999\nfile\tgamedata.bin\tx\n"));
+    ASSERT_TRUE(put_file(f.dir / L"setup_qor_other.exe", "QOR STAND-IN SETUP\ngogid\t999\nfile\tgamedata.bin\tx\n"));
     const std::wstring installed = home / L"Games\\Qor";
-    ASSERT_TRUE(put(installed + L"\\gamedata.bin", "data"));
-    ASSERT_TRUE(put(installed + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\"}"));
+    ASSERT_TRUE(put_file(installed + L"\\gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(installed + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\"}"));
     const source_search found = search();
     ASSERT_EQ(found.candidates.size(), 2u) << log;
     EXPECT_EQ(found.candidates[1].path, f.dir / L"setup_qor_1.0.exe") << log;
@@ -148,19 +134,19 @@ TEST_F(SourceSearch, SetupsAreReadByTheirHeaders) {
 TEST_F(SourceSearch, LinuxSideThroughDriveZ) {
     // Heroic's list names a game in its own folder; ~/Games holds another copy.
     const std::wstring heroic_game = home / L"Games\\Heroic\\Qor";
-    ASSERT_TRUE(put(heroic_game + L"\\gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(heroic_game + L"\\gamedata.bin", "data"));
     const std::string heroic_list = "{\"installed\": [{\"appName\": \"1207665883\", \"install_path\": \"" +
                                     unix_name(heroic_game) + "\", \"is_dlc\": false}]}";
-    ASSERT_TRUE(put(home / L".config\\heroic\\gog_store\\installed.json", heroic_list));
+    ASSERT_TRUE(put_file(home / L".config\\heroic\\gog_store\\installed.json", heroic_list));
     const std::wstring games_copy = home / L"Games\\QorCopy";
-    ASSERT_TRUE(put(games_copy + L"\\gamefiles\\app\\gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(games_copy + L"\\gamefiles\\app\\gamedata.bin", "data"));
     ASSERT_TRUE(make_dirs(home / L"Games\\NotQor"));
     // A record that no longer matches its gamedata.bin: a copy half replaced.
     const std::wstring damaged = home / L"Games\\Damaged";
-    ASSERT_TRUE(put(damaged + L"\\gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(damaged + L"\\gamedata.bin", "data"));
     game_data_record record;
     record.files.push_back(record_file{L"gamedata.bin", 5, {}});
-    ASSERT_TRUE(put(damaged + L"\\gamedata.sha256", format_record(record)));
+    ASSERT_TRUE(put_file(damaged + L"\\gamedata.sha256", format_record(record)));
 
     const source_search found = search();
     const std::vector<std::wstring> paths = paths_of(found);
@@ -202,7 +188,7 @@ TEST(PickedFolder, DataAtTopInAppGameOrGamefilesApp) {
                         {L"c\\game\\gamedata.bin", L"c\\game"},
                         {L"e\\gamefiles\\app\\gamedata.bin", L"e\\gamefiles\\app"}};
     for (const row& r : rows) {
-        ASSERT_TRUE(put(d / r.data, "x"));
+        ASSERT_TRUE(put_file(d / r.data, "x"));
         std::wstring data_folder;
         EXPECT_TRUE(find_game_data_folder(d / std::wstring(r.folder).substr(0, 1), &data_folder));
         EXPECT_EQ(data_folder, d / r.folder);

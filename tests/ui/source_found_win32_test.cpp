@@ -10,24 +10,12 @@
 #include "logging/command_line.h"
 #include "support/log_capture_win32.h"
 #include "support/process_win32.h"
+#include "support/store_traces_win32.h"
 #include "support/temp_dir_win32.h"
 #include "ui/source_dialog_win32.h"
 #include "ui/source_found_win32.h"
 
 namespace {
-
-void reg(const std::wstring& arguments) {
-    child_process child;
-    ASSERT_TRUE(start_process(L"C:\\windows\\system32\\reg.exe", arguments, L"", &child));
-    DWORD code = 1;
-    ASSERT_TRUE(wait_exit(child, 30000, &code));
-    ASSERT_EQ(code, 0u);
-}
-
-bool put(const std::wstring& path, std::string_view bytes) {
-    ensure_parent_dir(path);
-    return write_bytes(path, bytes);
-}
 
 HWND focus_of(DWORD thread) {
     GUITHREADINFO info{};
@@ -72,12 +60,12 @@ TEST(SourceFound, OfferedSelectedAndEnterProvidesTheData) {
                               launcher.paths.innoextract_path.c_str(), FALSE));
         const std::wstring game = installed / L"GOG Games\\Qor";
         if (r.key) {
-            ASSERT_TRUE(put(game + L"\\gamedata.bin", "installed data"));
-            ASSERT_TRUE(put(game + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\"}"));
-            reg(L"add " + key + L" /v path /d " + quote_argument(game) + L" /f /reg:32");
+            ASSERT_TRUE(put_file(game + L"\\gamedata.bin", "installed data"));
+            ASSERT_TRUE(put_file(game + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\"}"));
+            run_reg_exe(L"add " + key + L" /v path /d " + quote_argument(game) + L" /f /reg:32");
         }
         if (r.setup) {
-            ASSERT_TRUE(put(folder / L"setup_qor_1.0.exe",
+            ASSERT_TRUE(put_file(folder / L"setup_qor_1.0.exe",
                             "QOR STAND-IN SETUP\ngogid\t1207665883\nfile\tapp\\gamedata.bin\tsetup data\n"));
         }
 
@@ -114,7 +102,7 @@ TEST(SourceFound, OfferedSelectedAndEnterProvidesTheData) {
         const bool result = ensure_game_data_source(owner, launcher, &chosen);
         EXPECT_TRUE(watch.finish()) << r.what;
         DestroyWindow(owner);
-        if (r.key) reg(L"delete " + key + L" /f /reg:32");
+        if (r.key) run_reg_exe(L"delete " + key + L" /f /reg:32");
 
         EXPECT_TRUE(result) << r.what << capture.text();
         ASSERT_FALSE(seen.lines.empty()) << r.what << capture.text();
