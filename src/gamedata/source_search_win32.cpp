@@ -14,6 +14,7 @@
 #include "common/system_library_win32.h"
 #include "common/text.h"
 #include "common/text_codec.h"
+#include "common/unique_handle.h"
 #include "gamedata/game_data_record.h"
 #include "gamedata/registry_read_win32.h"
 #include "gamedata/source_search_parse.h"
@@ -319,24 +320,42 @@ std::wstring downloads_folder() {
     return folder;
 }
 
-// Asks innoextract what the setup is, reading only its headers: whether it
-// holds gamedata.bin, then, when an installed copy's id could tell it from
-// another game, its GOG id (each question is a process start, which Wine
-// makes slow). False when it cannot read them.
-bool read_setup_headers(search_state* s, const std::wstring& setup, std::wstring* id, bool* has_data) {
+// One question to innoextract about a setup's headers, and its answer.
+struct header_question {
+    const launcher_paths* paths = nullptr;
+    HANDLE stop = nullptr;
+    std::wstring arguments;
     std::wstring output;
-    tool_result result = run_tool_until(s->paths.innoextract_path, L"-l " + quote_argument(setup),
-                                        s->paths.launcher_dir, s->stop, {}, &output);
-    if (!result.started || result.exit_code != 0) return false;
-    *has_data = listing_has_game_data(utf16_to_utf8(output));
+    tool_result result;
+};
+
+DWORD WINAPI ask_innoextract(void* parameter) {
+    header_question* q = static_cast<header_question*>(parameter);
+    q->result = run_tool_until(q->paths->innoextract_path, q->arguments, q->paths->launcher_dir, q->stop, {}, &q->output);
+    return 0;
+}
+
+// Asks innoextract what the setup is, reading only its headers: whether it
+// holds gamedata.bin and, when an installed copy's id could tell it from
+// another game, its GOG id. Each question is a process start, which Wine
+// makes slow, so the two run side by side. False when it cannot read them.
+bool read_setup_headers(search_state* s, const std::wstring& setup, std::wstring* id, bool* has_data) {
     const bool id_known = std::any_of(s->found.begin(), s->found.end(), [](const source_candidate& c) {
         return c.kind == candidate_kind::installed && !c.gog_id.empty();
     });
-    if (!*has_data || !id_known) return true;
-    output.clear();
-    result = run_tool_until(s->paths.innoextract_path, L"-s --gog-game-id " + quote_argument(setup),
-                            s->paths.launcher_dir, s->stop, {}, &output);
-    if (result.started && result.exit_code == 0) *id = gog_id_from_output(utf16_to_utf8(output));
+    header_question listing{&s->paths, s->stop, L"-l " + quote_argument(setup), {}, {}};
+    header_question gog_id{&s->paths, s->stop, L"-s --gog-game-id " + quote_argument(setup), {}, {}};
+    unique_handle beside;
+    if (id_known) beside.reset(CreateThread(nullptr, 0, ask_innoextract, &gog_id, 0, nullptr));
+    ask_innoextract(&listing);
+    if (beside) {
+        WaitForSingleObject(beside.get(), INFINITE);
+    } else if (id_known) {
+        ask_innoextract(&gog_id);
+    }
+    if (!listing.result.started || listing.result.exit_code != 0) return false;
+    *has_data = listing_has_game_data(utf16_to_utf8(listing.output));
+    if (gog_id.result.started && gog_id.result.exit_code == 0) *id = gog_id_from_output(utf16_to_utf8(gog_id.output));
     return true;
 }
 
