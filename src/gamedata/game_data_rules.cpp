@@ -10,12 +10,26 @@ std::wstring innoextract_arguments(std::wstring_view setup_path, std::wstring_vi
     return cut_text(arguments, command_line_capacity);
 }
 
-merge_plan choose_merge(bool gamedata_at_top, bool app_folder_at_top) {
+merge_plan choose_merge(bool gamedata_at_top, bool app_folder_at_top, bool gamedata_in_app, bool gamedata_in_game) {
     merge_plan plan;
-    if (gamedata_at_top) {
-        plan.into_assets = true;
+    if (!gamedata_at_top && gamedata_in_app) {
+        plan.data_folder = extraction_app_name;
+    } else if (!gamedata_at_top && gamedata_in_game) {
+        plan.data_folder = extraction_game_name;
+    } else {
+        // Data at the top, or nowhere (the merge then says it is missing).
         plan.leave_out_app = true;
-        plan.merge_app_contents = app_folder_at_top;
+        plan.leave_out_setup_files = true;
+        plan.merge_app_contents = gamedata_at_top && app_folder_at_top;
     }
     return plan;
+}
+
+bool setup_own_entry(std::wstring_view name, bool folder) {
+    if (!folder) return str_starts_with_nocase(name, L"goggame-");
+    for (std::wstring_view own : {L"__redist", L"__support", L"tmp", L"commonappdata", L"userappdata",
+                                   L"localappdata", L"sys", L"syswow64"}) {
+        if (str_equal_nocase(name, own)) return true;
+    }
+    return false;
 }

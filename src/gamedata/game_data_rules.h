@@ -14,13 +14,25 @@ inline constexpr std::wstring_view extraction_app_name = L"app";
 // holds (blanks, quotes, a trailing backslash); no shell ever sees it.
 std::wstring innoextract_arguments(std::wstring_view setup_path, std::wstring_view extraction_folder);
 
-// Setups come in two layouts: gamedata.bin at the top of the extraction
-// with an "app" folder beside it whose contents also belong in the assets
-// folder, or the whole game below "app", which then becomes gamefiles\app.
+// The folder of newer store setups' extractions that holds the game's files.
+inline constexpr std::wstring_view extraction_game_name = L"game";
+
+// Setups come in three layouts: gamedata.bin at the top of the extraction
+// (the setup's own files, __redist and the like, beside the game's) with
+// perhaps an "app" folder whose contents also belong in the assets folder;
+// the whole game below "app"; or the whole game below "game". In each the
+// game's files, and only they, go into the assets folder.
 struct merge_plan {
-    bool into_assets = false;         // destination: the assets folder; else the gamefiles folder
+    std::wstring_view data_folder;    // the extraction's folder whose contents are the game's ("": its top)
     bool leave_out_app = false;       // the first merge skips the extraction's top-level "app" folder
-    bool merge_app_contents = false;  // a second merge copies the contents of "app" into the assets folder
+    bool leave_out_setup_files = false;  // ... and the setup's own top-level entries (setup_own_entry)
+    bool merge_app_contents = false;  // a second merge moves the contents of "app" into the assets folder
 };
 
-merge_plan choose_merge(bool gamedata_at_top, bool app_folder_at_top);
+merge_plan choose_merge(bool gamedata_at_top, bool app_folder_at_top, bool gamedata_in_app = false,
+                        bool gamedata_in_game = false);
+
+// Whether a top-level entry of an extraction belongs to the setup rather
+// than to the game: its redistributables, its scratch and system folders,
+// GOG's goggame-* files.
+bool setup_own_entry(std::wstring_view name, bool folder);

@@ -229,15 +229,23 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
                       const std::vector<std::wstring>* repair, HANDLE stop, record_builder* builder) {
     std::wstring top_data;
     std::wstring app_folder;
+    std::wstring game_folder;
     path_join(&top_data, extraction_folder, L"gamedata.bin");
     path_join(&app_folder, extraction_folder, extraction_app_name);
-    const merge_plan plan = choose_merge(is_file(top_data), is_real_folder(app_folder));
-    if (plan.into_assets) create_folder(paths.assets_path);
-    const std::wstring& destination = plan.into_assets ? paths.assets_path : paths.gamefiles_path;
+    path_join(&game_folder, extraction_folder, extraction_game_name);
+    const merge_plan plan =
+        choose_merge(is_file(top_data), is_real_folder(app_folder), is_file(app_folder + L"\\gamedata.bin"),
+                     is_file(game_folder + L"\\gamedata.bin"));
+    make_dirs(paths.assets_path);
+    const std::wstring& destination = paths.assets_path;
+    // The folder whose contents are the game's files (a link there is refused by the move).
+    std::wstring source = extraction_folder;
+    if (!plan.data_folder.empty()) path_join(&source, extraction_folder, plan.data_folder);
 
     std::vector<std::wstring> moved;
     tree_move_options options;
     options.left_out = plan.leave_out_app ? extraction_app_name : std::wstring_view();
+    if (plan.leave_out_setup_files) options.left_out_top = setup_own_entry;
     options.held_back = paths.gamedata_path;
     options.only = repair;
     options.stop = stop;
@@ -245,7 +253,7 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     std::optional<held_back_file> data;
     tree_copy_failure failure;
     const bool data_needed = !repair || !is_file(paths.gamedata_path);
-    const bool merged = move_tree_into(extraction_folder, destination, options, &failure, &data);
+    const bool merged = move_tree_into(source, destination, options, &failure, &data);
     if (!merged || (data_needed && !data)) {
         if (stop_requested(stop)) return false;
         if (!merged) log_copy_failure(failure);
@@ -253,6 +261,7 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
         return false;
     }
     options.left_out = {};
+    options.left_out_top = {};
     if (plan.merge_app_contents && !move_tree_into(app_folder, destination, options, &failure, &data)) {
         if (stop_requested(stop)) return false;
         log_copy_failure(failure);

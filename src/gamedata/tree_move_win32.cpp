@@ -182,6 +182,7 @@ bool move_tree_into(const std::wstring& source, const std::wstring& destination,
         if (folder && walk.levels.size() == 1 && !options.left_out.empty() && str_equal_nocase(name, options.left_out)) {
             continue;
         }
+        if (walk.levels.size() == 1 && options.left_out_top && options.left_out_top(name, folder)) continue;
         if (!path_join(&from, level.path, name) || !path_join(&to, level.extra.destination, name)) {
             SetLastError(ERROR_FILENAME_EXCED_RANGE);
             return fail(failure, L"Could not move " + level.path + L"\\" + std::wstring(name));

@@ -17,6 +17,8 @@
 struct tree_move_options {
     // A top-level source folder of this name (without case; empty: none) stays where it is.
     std::wstring_view left_out;
+    // Other top-level entries that stay where they are (empty: none).
+    std::function<bool(std::wstring_view name, bool folder)> left_out_top;
     // A destination file that is not moved but named in *held_back, to go last.
     std::wstring held_back;
     // Not empty: only these destination files (same_path) are taken, and they

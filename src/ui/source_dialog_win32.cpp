@@ -5,6 +5,8 @@
 
 #include "common/file_io_win32.h"
 #include "common/text.h"
+#include "gamedata/source_search_parse.h"
+#include "logging/log_sink.h"
 #include "ui/accessibility_win32.h"
 #include "ui/dpi_change_win32.h"
 #include "ui/fonts_win32.h"
@@ -12,12 +14,26 @@
 #include "ui/dpi_win32.h"
 #include "ui/source_dialog_pickers_win32.h"
 #include "ui/text_extent_win32.h"
+#include "ui/source_found_win32.h"
 #include "common/product_caption.h"
 #include "lang/ui_text.h"
 
 namespace {
 
 bool g_class_registered = false;
+
+// What the window was opened with and what the player chose in it.
+struct source_question {
+    int choice = SOURCE_CHOICE_NONE;
+    int found = -1;  // with IDC_SOURCE_USE_FOUND: the candidate taken
+    const source_search* search = nullptr;
+};
+
+// Room the sources found (or the line that says where the search looked) take.
+int found_height(const source_search* search) {
+    if (!search) return 0;
+    return search->candidates.empty() ? 56 : 136;
+}
 
 HINSTANCE module_instance() { return GetModuleHandleW(nullptr); }
 
@@ -33,14 +49,19 @@ bool register_source_choice_class() {
     return g_class_registered;
 }
 
-int* choice_of(HWND window) { return reinterpret_cast<int*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+source_question* choice_of(HWND window) {
+    return reinterpret_cast<source_question*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
 
 // The owner is enabled before the window goes, so that activation returns
 // to it rather than to another program's window. The posted WM_NULL wakes
 // the modal loop: a choice made by a sent message (a click sent by another
 // program, a WM_CLOSE) would otherwise leave it waiting for the next input.
 void end_choice(HWND window, int choice) {
-    if (int* target = choice_of(window)) *target = choice;
+    if (source_question* target = choice_of(window)) {
+        target->choice = choice;
+        if (choice == IDC_SOURCE_USE_FOUND) target->found = selected_found(window);
+    }
     if (HWND owner = GetWindow(window, GW_OWNER)) EnableWindow(owner, TRUE);
     DestroyWindow(window);
     PostMessageW(nullptr, WM_NULL, 0, 0);
@@ -104,10 +125,24 @@ LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     const source_places p = place_source_controls(window, font, explanation, captions);
     // First in z-order, before the buttons: screen readers take it as the text of the window.
     create_control(window, L"STATIC", explanation, 0, p.text, 0, font);
+    // What the search found comes between the explanation and the buttons,
+    // first in the order Tab visits them; the window was made that much taller.
+    const source_search* search = choice_of(window) ? choice_of(window)->search : nullptr;
+    const bool found = search && !search->candidates.empty();
+    const auto in_96_dpi = [window](int pixels) { return MulDiv(pixels, 96, static_cast<int>(window_dpi(window))); };
+    if (found) create_found_controls(window, *search, font, in_96_dpi(p.text.bottom) + 4);
+    const int shift = found ? scale_for_dpi(window, found_height(search)) : 0;
+    RECT buttons[3];
+    for (int i = 0; i < 3; ++i) {
+        buttons[i] = p.buttons[i];
+        OffsetRect(&buttons[i], 0, shift);
+    }
     HWND installed =
-        create_control(window, L"BUTTON", *captions[0], WS_TABSTOP, p.buttons[0], IDC_SOURCE_INSTALLED, font);
-    create_control(window, L"BUTTON", *captions[1], WS_TABSTOP, p.buttons[1], IDC_SOURCE_GOG, font);
-    create_control(window, L"BUTTON", *captions[2], WS_TABSTOP, p.buttons[2], IDC_SOURCE_CANCEL, font);
+        create_control(window, L"BUTTON", *captions[0], WS_TABSTOP, buttons[0], IDC_SOURCE_INSTALLED, font);
+    create_control(window, L"BUTTON", *captions[1], WS_TABSTOP, buttons[1], IDC_SOURCE_GOG, font);
+    create_control(window, L"BUTTON", *captions[2], WS_TABSTOP, buttons[2], IDC_SOURCE_CANCEL, font);
+    if (search && !found) create_found_controls(window, *search, font, in_96_dpi(buttons[0].bottom) + 6);
+    if (found) installed = GetDlgItem(window, IDC_SOURCE_FOUND);
     grow_window(window, p.growth);
     // Read out with the window's name when it opens.
     set_accessible_description(window, explanation.c_str());
@@ -124,6 +159,13 @@ LRESULT on_command(HWND window, WPARAM wparam) {
     case IDC_SOURCE_GOG:
         end_choice(window, IDC_SOURCE_GOG);
         break;
+    case IDC_SOURCE_USE_FOUND:
+        if (selected_found(window) >= 0) end_choice(window, IDC_SOURCE_USE_FOUND);
+        break;
+    case IDC_SOURCE_FOUND:
+        // A double click on a line takes it, as Enter does.
+        if (HIWORD(wparam) == LBN_DBLCLK && selected_found(window) >= 0) end_choice(window, IDC_SOURCE_USE_FOUND);
+        break;
     case IDC_SOURCE_CANCEL:
     case IDCANCEL:  // the Escape key, through the dialog navigation of the modal loop
         end_choice(window, SOURCE_CHOICE_NONE);
@@ -134,11 +176,13 @@ LRESULT on_command(HWND window, WPARAM wparam) {
     return 0;
 }
 
-// Enter presses the button that has the focus, as in a dialog.
+// Enter presses the button that has the focus, as in a dialog; in the list
+// of sources found it takes the selected one.
 LRESULT on_get_def_id(HWND window) {
     HWND focus = GetFocus();
     if (!focus || GetParent(focus) != window) return 0;
-    return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+    const int id = GetDlgCtrlID(focus);
+    return MAKELRESULT(id == IDC_SOURCE_FOUND ? IDC_SOURCE_USE_FOUND : id, DC_HASDEFID);
 }
 
 LRESULT on_close(HWND window) {
@@ -165,12 +209,13 @@ void centre_on_owner(HWND window, HWND owner) {
 }
 
 // Shows the window and runs its modal loop; the choice the user made.
-int ask_for_source(HWND owner, bool* quit) {
-    int choice = SOURCE_CHOICE_NONE;
+int ask_for_source(HWND owner, source_question* question, bool* quit) {
+    int& choice = question->choice;
+    choice = SOURCE_CHOICE_NONE;
     HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, source_choice_class, launcher_caption,
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  scale_for_dpi(owner, 470), scale_for_dpi(owner, 230), owner, nullptr,
-                                  module_instance(), &choice);
+                                  scale_for_dpi(owner, 470), scale_for_dpi(owner, 230 + found_height(question->search)),
+                                  owner, nullptr, module_instance(), question);
     if (!window) return SOURCE_CHOICE_NONE;
     centre_on_owner(window, owner);
     if (owner) EnableWindow(owner, FALSE);
@@ -209,28 +254,43 @@ int ask_for_source(HWND owner, bool* quit) {
 bool choose_setup_program(HWND owner, game_data_source* chosen) {
     std::wstring path;
     if (!current_source_pickers().pick_setup_program(owner, &path)) return false;
+    // A part of a multi-part setup stands for its setup program, which innoextract is given.
+    const std::wstring setup = setup_of_part(path);
+    if (!setup.empty() && is_file(setup)) path = setup;
     chosen->installer = cut_text(path, path_capacity);
     return true;
 }
 
-// Takes a game root as well as its gamefiles\app folder.
+// Takes a game root as well as the folder below it that holds the data
+// (app, game or gamefiles\app). A folder without it is named at once, and
+// the picker opens again until the player picks one or cancels.
 bool choose_installed_game(HWND owner, game_data_source* chosen) {
-    std::wstring folder;
-    if (!current_source_pickers().pick_installed_folder(owner, &folder)) return false;
-    folder = cut_text(folder, path_capacity);
-    std::wstring data;
-    path_join(&data, folder, L"gamedata.bin");
-    if (is_file(data)) {
-        chosen->installed_app = folder;
-        return true;
+    for (;;) {
+        std::wstring folder;
+        if (!current_source_pickers().pick_installed_folder(owner, &folder)) return false;
+        folder = cut_text(folder, path_capacity);
+        std::wstring data_folder;
+        if (find_game_data_folder(folder, &data_folder)) {
+            chosen->installed_app = cut_text(data_folder, path_capacity);
+            return true;
+        }
+        const std::wstring text = ui_format(text_id::source_no_game_data, {trim_folder(folder)});
+        log_line(no_game_data_sentence(folder));
+        MessageBoxW(owner, text.c_str(), launcher_caption, MB_ICONERROR);
     }
-    path_join(&data, folder, L"gamefiles\\app\\gamedata.bin");
-    if (is_file(data)) {
-        path_join(&chosen->installed_app, folder, L"gamefiles\\app");
-        return true;
+}
+
+// The candidate the player took from the list.
+bool take_found(const source_search& search, int index, game_data_source* chosen) {
+    if (index < 0 || static_cast<std::size_t>(index) >= search.candidates.size()) return false;
+    const source_candidate& candidate = search.candidates[static_cast<std::size_t>(index)];
+    log_line(L"Using " + describe_candidate(candidate) + L".");
+    if (candidate.kind == candidate_kind::installed) {
+        chosen->installed_app = cut_text(candidate.path, path_capacity);
+    } else {
+        chosen->installer = cut_text(candidate.path, path_capacity);
     }
-    MessageBoxW(owner, ui_text(text_id::source_not_game_data).c_str(), launcher_caption, MB_ICONERROR);
-    return false;
+    return true;
 }
 
 }  // namespace
@@ -238,14 +298,20 @@ bool choose_installed_game(HWND owner, game_data_source* chosen) {
 bool ensure_game_data_source(HWND owner, const launcher_state& launcher, game_data_source* chosen) {
     *chosen = game_data_source{};
     if (is_file(launcher.paths.gamedata_path)) return true;
-    return ask_game_data_source(owner, chosen);
+    bool quit = false;
+    const source_search found = search_while_painting(launcher.paths, &quit);
+    if (quit) return false;
+    return ask_game_data_source(owner, chosen, &found);
 }
 
-bool ask_game_data_source(HWND owner, game_data_source* chosen) {
+bool ask_game_data_source(HWND owner, game_data_source* chosen, const source_search* found) {
     if (!register_source_choice_class()) return false;
     bool quit = false;
-    const int choice = ask_for_source(owner, &quit);
+    source_question question;
+    question.search = found;
+    const int choice = ask_for_source(owner, &question, &quit);
     if (quit) return false;
+    if (choice == IDC_SOURCE_USE_FOUND && found) return take_found(*found, question.found, chosen);
     if (choice == IDC_SOURCE_GOG) return choose_setup_program(owner, chosen);
     if (choice == IDC_SOURCE_INSTALLED) return choose_installed_game(owner, chosen);
     return false;

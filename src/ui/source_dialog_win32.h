@@ -6,6 +6,7 @@
 
 #include "config/launcher_state.h"
 #include "gamedata/game_data_source.h"
+#include "gamedata/source_search_win32.h"
 
 // The choice the window hands back (its user data points at it).
 inline constexpr int SOURCE_CHOICE_NONE = 2;  // Cancel, the close box, or nothing yet
@@ -17,10 +18,13 @@ inline constexpr wchar_t source_choice_class[] = L"QorSourceChoiceWnd";
 
 // True when the launch may go on: the data is present (*chosen stays
 // empty), or a usable source was chosen (it is in *chosen). Runs on the UI
-// thread with owner disabled while it asks.
+// thread with owner disabled while it asks; the search for sources before
+// it runs on a thread of its own while the windows keep painting.
 bool ensure_game_data_source(HWND owner, const launcher_state& launcher, game_data_source* chosen);
 // The question itself, whatever the data's state: the window, then the
 // picker that the answer calls for. Fills only the chosen path of *chosen.
-bool ask_game_data_source(HWND owner, game_data_source* chosen);
+// found (null: no search was made) adds what the search found, or where it
+// looked when it found nothing.
+bool ask_game_data_source(HWND owner, game_data_source* chosen, const source_search* found = nullptr);
 
 LRESULT CALLBACK source_choice_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -22,22 +22,31 @@ TEST(InnoextractArguments, CutAt8191Units) {
 
 TEST(MergePlan, LayoutDecidesDestinationAndAppMerge) {
     struct row {
-        bool data_at_top;
-        bool app_folder;
-        bool into_assets;
-        bool leave_out_app;
-        bool merge_app;
+        const char* layout;
+        bool data_at_top, app_folder, data_in_app, data_in_game;
+        const wchar_t* data_folder;
+        bool leave_out_app, leave_out_setup_files, merge_app;
     };
     const row rows[] = {
-        {true, true, true, true, true},      // data at the top with an app folder beside it
-        {true, false, true, true, false},    // data at the top only
-        {false, true, false, false, false},  // everything under app: app becomes gamefiles\app
-        {false, false, false, false, false},
+        {"data at the top with an app folder beside it", true, true, false, false, L"", true, true, true},
+        {"data at the top only", true, false, false, false, L"", true, true, false},
+        {"the top wins over app", true, true, true, false, L"", true, true, true},
+        {"everything under app", false, true, true, false, L"app", false, false, false},
+        {"everything under game", false, false, false, true, L"game", false, false, false},
+        {"app wins over game", false, true, true, true, L"app", false, false, false},
+        {"no data anywhere: the top, whose merge then misses it", false, true, false, false, L"", true, true, false},
     };
     for (const row& r : rows) {
-        const merge_plan plan = choose_merge(r.data_at_top, r.app_folder);
-        EXPECT_EQ(plan.into_assets, r.into_assets) << r.data_at_top << r.app_folder;
-        EXPECT_EQ(plan.leave_out_app, r.leave_out_app) << r.data_at_top << r.app_folder;
-        EXPECT_EQ(plan.merge_app_contents, r.merge_app) << r.data_at_top << r.app_folder;
+        const merge_plan plan = choose_merge(r.data_at_top, r.app_folder, r.data_in_app, r.data_in_game);
+        EXPECT_EQ(plan.data_folder, r.data_folder) << r.layout;
+        EXPECT_EQ(plan.leave_out_app, r.leave_out_app) << r.layout;
+        EXPECT_EQ(plan.leave_out_setup_files, r.leave_out_setup_files) << r.layout;
+        EXPECT_EQ(plan.merge_app_contents, r.merge_app) << r.layout;
     }
+    EXPECT_TRUE(setup_own_entry(L"__redist", true));
+    EXPECT_TRUE(setup_own_entry(L"TMP", true));
+    EXPECT_TRUE(setup_own_entry(L"goggame-1207665883.info", false));
+    EXPECT_FALSE(setup_own_entry(L"goggame-1207665883.info", true));
+    EXPECT_FALSE(setup_own_entry(L"Dialog", true));
+    EXPECT_FALSE(setup_own_entry(L"tmp", false));
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -162,16 +164,41 @@ TEST_F(GameData, DataAtTheTopGoesIntoTheAssetsFolderAndAppsContentsFollow) {
     DestroyWindow(window);
 }
 
-TEST_F(GameData, DataUnderAppBecomesGamefilesApp) {
-    launcher_folder f;
-    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_under_app));
-    EXPECT_TRUE(provision(f)) << run_log;
-    EXPECT_TRUE(logged("Done.\r\ninnoextract succeeded.\r\n")) << run_log;
-    EXPECT_FALSE(logged("qor.cfg")) << run_log;
-    EXPECT_EQ(read_bytes(f.paths.gamedata_path), "data under app");
-    EXPECT_EQ(read_bytes(f.assets(L"Dialog\\line.wav")), "RIFF under app");
-    EXPECT_EQ(read_bytes(f.gamefiles(L"tmp\\notes.txt")), "notes");  // the whole extraction went into gamefiles
-    EXPECT_FALSE(exists(f.scratch()));
+// Every layout a store setup produces puts the game's files, and only
+// they, into the assets folder, wherever that is.
+TEST_F(GameData, EveryLayoutPutsOnlyTheGamesFilesIntoTheAssetsFolder) {
+    struct row {
+        const char* layout;
+        const wchar_t* assets_dir;  // null: the default
+        const char* setup;
+    };
+    const row rows[] = {
+        {"under app", nullptr, data_under_app},
+        {"under app, assets folder elsewhere", L"data", data_under_app},
+        {"under game", nullptr,
+         "QOR STAND-IN SETUP\nfile\tgame\\gamedata.bin\tdata under app\nfile\tgame\\Dialog\\line.wav\tRIFF under app\n"
+         "file\ttmp\\notes.txt\tnotes\nfile\tgoggame-1207665883.info\t{}\n"},
+        {"at the top with the setup's own files", nullptr,
+         "QOR STAND-IN SETUP\nfile\tgamedata.bin\tdata under app\nfile\tDialog\\line.wav\tRIFF under app\n"
+         "file\t__redist\\dx\\setup.exe\tMZ\nfile\ttmp\\notes.txt\tnotes\nfile\tgoggame-1207665883.info\t{}\n"
+         "file\tgoggame-1207665883.ico\tico\n"},
+    };
+    for (const row& r : rows) {
+        launcher_folder f(r.assets_dir);
+        make_dirs(f.paths.gamefiles_path);
+        ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), r.setup));
+        EXPECT_TRUE(provision(f)) << r.layout << "\n" << run_log;
+        EXPECT_TRUE(logged("Done.\r\ninnoextract succeeded.\r\n")) << r.layout << "\n" << run_log;
+        EXPECT_EQ(read_bytes(f.paths.gamedata_path), "data under app") << r.layout;
+        EXPECT_EQ(read_bytes(f.assets(L"Dialog\\line.wav")), "RIFF under app") << r.layout;
+        std::vector<std::wstring> in_assets = listed_names(f.paths.assets_path);
+        std::sort(in_assets.begin(), in_assets.end());
+        EXPECT_EQ(in_assets, (std::vector<std::wstring>{L"Dialog", L"gamedata.bin", L"gamedata.sha256"})) << r.layout;
+        for (const wchar_t* setup_own : {L"tmp", L"__redist", L"game", L"goggame-1207665883.info"}) {
+            EXPECT_FALSE(exists(f.gamefiles(setup_own))) << r.layout;
+        }
+        EXPECT_FALSE(exists(f.scratch())) << r.layout;
+    }
 }
 
 TEST_F(GameData, InstalledCopyReplacesFilesAndKeepsTheGamesQorCfg) {
@@ -218,10 +245,9 @@ TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
              f.source.installer = elsewhere / L"setup_qor_1.exe";
          },
          "Running innoextract...\r\nERROR: innoextract failed.\r\n", false},
-        {"custom assets folder outside gamefiles, data under app", L"data",
+        {"a setup without the game's data", nullptr,
          [&](launcher_folder& f, const temp_dir&) {
-             make_dirs(f.paths.gamefiles_path);
-             setup_in_gamefiles(f, data_under_app);
+             setup_in_gamefiles(f, "QOR STAND-IN SETUP\nfile\tapp\\other.bin\tx\n");
          },
          "Done.\r\nERROR: extracted game files could not be merged or gamedata.bin is still missing.\r\n", true},
         {"installed folder without gamedata.bin", nullptr,

@@ -102,7 +102,7 @@ TEST_F(LauncherWindow, At144DpiTheSourceWindowIsOneAndAHalfTimesItsSize) {
     press(IDC_LAUNCH);
     ASSERT_TRUE(watch.finish());
     EXPECT_EQ(seen.outer.right - seen.outer.left, 705);
-    EXPECT_EQ(seen.outer.bottom - seen.outer.top, 345);
+    EXPECT_EQ(seen.outer.bottom - seen.outer.top, 429);  // with the line that says where the search looked
     expect_source_places_at_144(seen);
 }
 

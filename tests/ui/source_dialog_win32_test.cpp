@@ -18,6 +18,7 @@
 #include "support/process_win32.h"
 #include "support/temp_dir_win32.h"
 #include "ui/source_dialog_pickers_win32.h"
+#include "ui/source_found_win32.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ namespace {
 std::optional<std::wstring> g_setup_answer;
 std::optional<std::wstring> g_folder_answer;
 int g_picker_calls = 0;
+// How many more times the folder picker gives its answer before it is cancelled (-1: always).
+int g_folder_answers_left = -1;
 HWND g_picker_owner = nullptr;
 bool g_owner_enabled_at_picker = false;
 
@@ -37,7 +40,11 @@ bool answer(const std::optional<std::wstring>& given, HWND owner, std::wstring* 
     return true;
 }
 bool pick_setup(HWND owner, std::wstring* path) { return answer(g_setup_answer, owner, path); }
-bool pick_folder(HWND owner, std::wstring* path) { return answer(g_folder_answer, owner, path); }
+bool pick_folder(HWND owner, std::wstring* path) {
+    if (g_folder_answers_left == 0) return answer(std::nullopt, owner, path);
+    if (g_folder_answers_left > 0) --g_folder_answers_left;
+    return answer(g_folder_answer, owner, path);
+}
 constexpr source_pickers test_pickers{pick_setup, pick_folder};
 
 void click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
@@ -70,6 +77,7 @@ protected:
         g_setup_answer.reset();
         g_folder_answer.reset();
         g_picker_calls = 0;
+        g_folder_answers_left = -1;
         g_picker_owner = nullptr;
     }
     void TearDown() override {
@@ -162,17 +170,22 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
     EXPECT_EQ(s.style & (WS_POPUP | WS_CAPTION | WS_SYSMENU), WS_POPUP | WS_CAPTION | WS_SYSMENU);
     EXPECT_TRUE(s.ex_style & WS_EX_DLGMODALFRAME);
     EXPECT_EQ(s.rect.right - s.rect.left, 470);
-    EXPECT_EQ(s.rect.bottom - s.rect.top, 230);
+    // With nothing found, one line more below the buttons says where the search looked.
+    EXPECT_EQ(s.rect.bottom - s.rect.top, 230 + 56);
     EXPECT_EQ(s.owner, owner);
     EXPECT_FALSE(s.owner_enabled);
-    EXPECT_EQ(s.classes, (std::vector<std::wstring>{L"Static", L"Button", L"Button", L"Button"}));
+    EXPECT_EQ(s.classes, (std::vector<std::wstring>{L"Static", L"Button", L"Button", L"Button", L"Static"}));
+    ASSERT_EQ(s.texts.size(), 5u);
+    EXPECT_EQ(s.texts[4].rfind(L"Nothing found in GOG's registry keys, ", 0), 0u);
+    EXPECT_NE(s.texts[4].find(launcher.paths.gamefiles_path), std::wstring::npos);
+    s.texts.pop_back();
     EXPECT_EQ(s.texts, (std::vector<std::wstring>{
                            L"Game data was not found in gamefiles\\app.\n\nChoose how to provide it:\n- GOG setup: "
                            L"extracts files into this launcher folder and uses about 700 MB of disk space.\n- "
                            L"Installed files: copies files from an existing Qor installation including save files "
                            L"into this launcher folder and also uses about 700 MB of disk space.",
                            L"&Installed files", L"&GOG setup", L"C&ancel"}));
-    EXPECT_EQ(s.ids, (std::vector<int>{0, IDC_SOURCE_INSTALLED, IDC_SOURCE_GOG, IDC_SOURCE_CANCEL}));
+    EXPECT_EQ(s.ids, (std::vector<int>{0, IDC_SOURCE_INSTALLED, IDC_SOURCE_GOG, IDC_SOURCE_CANCEL, IDC_SOURCE_LOOKED}));
     const RECT places[] = {{16, 16, 446, 126}, {16, 150, 156, 180}, {168, 150, 308, 180}, {320, 150, 400, 180}};
     for (std::size_t i = 0; i < s.places.size() && i < 4; ++i) {
         EXPECT_TRUE(EqualRect(&s.places[i], &places[i])) << i << ": " << s.places[i].left << "," << s.places[i].top;
@@ -222,13 +235,15 @@ TEST_F(SourceDialog, OutcomesOfTheWindowAndThePickers) {
         {"both: the root wins", press(IDC_SOURCE_INSTALLED), {}, bare(root_with_both), true, L"",
          bare(root_with_both), 1, false},
         {"folder picker cancelled", press(IDC_SOURCE_INSTALLED), {}, {}, false, L"", L"", 1, false},
-        {"no gamedata.bin in the folder", press(IDC_SOURCE_INSTALLED), {}, bare(empty_folder), false, L"", L"", 1,
+        // Named at once, and the picker opens again (cancelled the second time).
+        {"no gamedata.bin in the folder", press(IDC_SOURCE_INSTALLED), {}, bare(empty_folder), false, L"", L"", 2,
          true},
     };
     for (const row& r : rows) {
         SetUp();
         g_setup_answer = r.setup_answer;
         g_folder_answer = r.folder_answer;
+        g_folder_answers_left = 1;
         modal_watch box_watch;
         std::wstring box_text, box_caption;
         box_watch.start(L"#32770", [&](HWND box) {
@@ -251,8 +266,9 @@ TEST_F(SourceDialog, OutcomesOfTheWindowAndThePickers) {
         EXPECT_EQ(box_seen, r.error_box) << r.name;
         if (r.error_box) {
             EXPECT_EQ(box_caption, L"Qor Launcher");
-            EXPECT_EQ(box_text, L"The selected location does not contain a valid gamedata.bin.\nPlease choose "
-                                L"either the installed game root or its gamefiles\\app folder.");
+            EXPECT_EQ(box_text, bare(empty_folder) +
+                                    L" has no gamedata.bin in itself, app\\, game\\ or gamefiles\\app\\.\n"
+                                    L"Please choose the game's folder again.");
         }
         EXPECT_TRUE(IsWindowEnabled(owner)) << r.name;
         TearDown();

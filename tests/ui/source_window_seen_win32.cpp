@@ -19,9 +19,11 @@ source_window_seen look_at_source_window(HWND window) {
 }
 
 void expect_source_places_at_144(const source_window_seen& seen) {
-    const RECT at_144[] = {{24, 24, 669, 189}, {24, 225, 234, 270}, {252, 225, 462, 270}, {480, 225, 600, 270}};
-    ASSERT_EQ(seen.places.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) {
+    // The last: the line that says where the search looked, as it found nothing.
+    const RECT at_144[] = {{24, 24, 669, 189}, {24, 225, 234, 270}, {252, 225, 462, 270}, {480, 225, 600, 270},
+                           {24, 279, 669, 351}};
+    ASSERT_EQ(seen.places.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
         const RECT& r = seen.places[i];
         EXPECT_TRUE(EqualRect(&r, &at_144[i])) << i << ": " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
     }

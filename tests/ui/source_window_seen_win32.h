@@ -13,5 +13,5 @@ struct source_window_seen {
 
 // Read on the watching thread while the window is open.
 source_window_seen look_at_source_window(HWND window);
-// The four controls stand at 1.5 times the places given for 96 DPI.
+// The five controls (with nothing found) stand at 1.5 times the places given for 96 DPI.
 void expect_source_places_at_144(const source_window_seen& seen);

@@ -11,6 +11,10 @@
 //   sleep<TAB>MS                       a slow archive: wait MS milliseconds here
 //   large<TAB>PATH<TAB>MIB             a file of MIB mebibytes, each byte its offset's low byte,
 //                                      written a mebibyte at a time
+//   gogid<TAB>ID                       the GOG id its headers give
+// Asked only about the headers, as the source search asks:
+//   innoextract-stand-in -s --gog-game-id "SETUP"   prints the gogid line's ID (nothing without one)
+//   innoextract-stand-in -l "SETUP"                 prints  - "PATH" for each file and large line
 // Exit codes: 0 done, 1 setup missing or not a setup or wrong arguments,
 // CODE for a "fail" line.
 #include <windows.h>
@@ -86,9 +90,34 @@ bool write_file(const std::wstring& path, const std::string& content) {
     return ok && done == content.size();
 }
 
+// -s --gog-game-id SETUP and -l SETUP: what the headers say, nothing written.
+// -1 when the arguments ask for something else.
+int answer_about_headers(int argc, wchar_t** argv) {
+    const bool gog_id = argc == 4 && std::wstring(argv[1]) == L"-s" && std::wstring(argv[2]) == L"--gog-game-id";
+    const bool list = argc == 3 && std::wstring(argv[1]) == L"-l";
+    if (!gog_id && !list) return -1;
+    std::string text;
+    if (!read_all(argv[argc - 1], &text) || text.rfind("QOR STAND-IN SETUP", 0) != 0) {
+        print(L"Not a supported Inno Setup installer!");
+        return 1;
+    }
+    for (std::string line : split(text, '\n')) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<std::string> fields = split(line, '\t');
+        if (gog_id && fields[0] == "gogid" && fields.size() == 2) print(wide(fields[1]));
+        if (list && (fields[0] == "file" || fields[0] == "large") && fields.size() == 3) {
+            std::wstring path = wide(fields[1]);
+            for (wchar_t& c : path) c = c == L'\\' ? L'/' : c;
+            print(L" - \"" + path + L"\"");
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (const int answered = answer_about_headers(argc, argv); answered >= 0) return answered;
     if (argc != 4 || std::wstring(argv[2]) != L"-d") {
         print(L"innoextract stand-in: expected \"SETUP\" -d \"FOLDER\", got " + std::to_wstring(argc - 1) +
               L" arguments:");
@@ -147,6 +176,8 @@ int wmain(int argc, wchar_t** argv) {
             SetFileAttributesW(below(folder, fields[1]).c_str(), FILE_ATTRIBUTE_READONLY);
         } else if (fields[0] == "sleep" && fields.size() == 2) {
             Sleep(static_cast<DWORD>(std::atol(fields[1].c_str())));
+        } else if (fields[0] == "gogid") {
+            // read only by the header questions
         } else if (fields[0] == "fail" && fields.size() == 2) {
             print(L"Stream error while extracting files!");
             return std::atoi(fields[1].c_str());

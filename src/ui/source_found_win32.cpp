@@ -1,0 +1,116 @@
+#include "ui/source_found_win32.h"
+
+#include <memory>
+
+#include "common/stop_event_win32.h"
+#include "common/unique_handle.h"
+#include "lang/ui_text.h"
+#include "ui/layout_win32.h"
+
+namespace {
+
+struct search_job {
+    const launcher_paths* paths = nullptr;
+    HANDLE stop = nullptr;
+    source_search result;
+};
+
+DWORD WINAPI run_search(void* parameter) {
+    search_job* job = static_cast<search_job*>(parameter);
+    job->result = search_game_sources(*job->paths, job->stop);
+    return 0;
+}
+
+HWND create_child(HWND parent, const wchar_t* class_name, const wchar_t* text, DWORD style, DWORD ex_style, int x,
+                  int y, int width, int height, int id, HFONT font) {
+    HWND control = CreateWindowExW(ex_style, class_name, text, WS_CHILD | WS_VISIBLE | style, scale_for_dpi(parent, x),
+                                   scale_for_dpi(parent, y), scale_for_dpi(parent, width),
+                                   scale_for_dpi(parent, height), parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    return control;
+}
+
+}  // namespace
+
+source_search search_while_painting(const launcher_paths& paths, bool* quit) {
+    unique_handle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    // Shared with the thread: a search left behind by a quit still has its record.
+    auto job = std::make_unique<search_job>();
+    job->paths = &paths;
+    job->stop = stop.get();
+    unique_handle thread(CreateThread(nullptr, 0, run_search, job.get(), 0, nullptr));
+    if (!thread) {
+        // Without a thread the search runs here: slower to paint, never wrong.
+        run_search(job.get());
+        return std::move(job->result);
+    }
+    HANDLE wait = thread.get();
+    for (;;) {
+        const DWORD woke = MsgWaitForMultipleObjects(1, &wait, FALSE, INFINITE, QS_ALLINPUT);
+        if (woke != WAIT_OBJECT_0 + 1) break;  // the search ended (or the wait failed)
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                *quit = true;
+                SetEvent(stop.get());
+                // The search ends at its next place; it touches nothing of the window.
+                WaitForSingleObject(wait, INFINITE);
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return {};
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    WaitForSingleObject(wait, INFINITE);
+    return std::move(job->result);
+}
+
+std::wstring looked_line(const source_search& found) {
+    std::wstring places;
+    for (std::size_t i = 0; i < found.places.size(); ++i) {
+        if (i > 0) places += i + 1 == found.places.size() ? L" " + ui_text(text_id::source_looked_or) + L" " : L", ";
+        places += found.places[i];
+    }
+    return ui_format(text_id::source_looked, {places});
+}
+
+std::wstring found_line(const source_candidate& candidate) {
+    const text_id kind =
+        candidate.kind == candidate_kind::installed ? text_id::source_found_installed : text_id::source_found_setup;
+    std::wstring line = ui_format(kind, {candidate.shown.empty() ? candidate.path : candidate.shown});
+    if (candidate.bytes == 0) return line;
+    const std::uint64_t mib = (candidate.bytes + 1048575) / 1048576;
+    return ui_format(text_id::source_found_size, {line, std::to_wstring(mib)});
+}
+
+int create_found_controls(HWND window, const source_search& found, HFONT font, int y) {
+    if (found.candidates.empty()) {
+        create_child(window, L"STATIC", looked_line(found).c_str(), SS_NOPREFIX, 0, 16, y, 430, 48, IDC_SOURCE_LOOKED,
+                     font);
+        return y + 48;
+    }
+    // The label comes right before the list: screen readers name the list by it.
+    create_child(window, L"STATIC", ui_text(text_id::source_found_label).c_str(), 0, 0, 16, y, 430, 18, IDC_SOURCE_FOUND_LABEL, font);
+    HWND list = create_child(window, L"LISTBOX", L"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                             WS_EX_CLIENTEDGE, 16, y + 20, 430, 76, IDC_SOURCE_FOUND, font);
+    if (list) {
+        for (const source_candidate& candidate : found.candidates) {
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(found_line(candidate).c_str()));
+        }
+        SendMessageW(list, LB_SETCURSEL, 0, 0);
+        // A long path scrolls rather than being cut.
+        SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scale_for_dpi(window, 1200)), 0);
+    }
+    create_child(window, L"BUTTON", ui_text(text_id::source_use_found).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 16, y + 102, 200, 30,
+                 IDC_SOURCE_USE_FOUND, font);
+    return y + 136;
+}
+
+int selected_found(HWND window) {
+    HWND list = GetDlgItem(window, IDC_SOURCE_FOUND);
+    if (!list) return -1;
+    const LRESULT index = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    return index == LB_ERR ? -1 : static_cast<int>(index);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the search for the game's data gives the source window: the search
+// itself, run off the window's thread while the window keeps painting, and
+// the list of sources found with the button that takes one.
+#include <windows.h>
+
+#include <string>
+
+#include "config/launcher_paths.h"
+#include "gamedata/source_search_win32.h"
+
+inline constexpr int IDC_SOURCE_FOUND_LABEL = 2004;
+inline constexpr int IDC_SOURCE_FOUND = 2005;      // the list of sources found
+inline constexpr int IDC_SOURCE_USE_FOUND = 2006;  // takes the one selected
+inline constexpr int IDC_SOURCE_LOOKED = 2007;     // where the search looked, when it found nothing
+
+// Runs the search on a thread of its own and dispatches this thread's
+// messages until it ends, so every window keeps painting. A quit message
+// stops the search, is posted again for the launcher's own loop, and sets
+// *quit.
+source_search search_while_painting(const launcher_paths& paths, bool* quit);
+
+// The list (best selected) and its button below the explanation, from y on
+// (96-DPI units); the y below them. Nothing found: the one line that says
+// where the search looked, and its bottom.
+int create_found_controls(HWND window, const source_search& found, HFONT font, int y);
+
+// The index of the candidate the list has selected, or -1.
+int selected_found(HWND window);
+
+// One line for the window: where the search looked, and that it found nothing.
+std::wstring looked_line(const source_search& found);
+// A source's line in the window's list: its kind, path and size when known.
+std::wstring found_line(const source_candidate& candidate);
