@@ -2,7 +2,7 @@
 
 #include "common/unique_handle.h"
 #include "logging/window_messages.h"
-#include "ui/startup_error_win32.h"
+#include "app/startup_error_win32.h"
 
 namespace {
 

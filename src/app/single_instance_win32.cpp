@@ -5,7 +5,7 @@
 #include "common/path_rules.h"
 #include "common/scope_guard.h"
 #include "app/instance_name.h"
-#include "ui/main_window_win32.h"
+#include "common/product_caption.h"
 
 namespace {
 

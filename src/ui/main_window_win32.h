@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include "config/launcher_state.h"
+#include "common/product_caption.h"
 #include "common/product_names.h"
 
-inline constexpr wchar_t main_window_class[] = L"QorLauncherWnd";
 inline constexpr wchar_t main_window_title[] = L"" QOR_PRODUCT_NAME;
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

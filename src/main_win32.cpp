@@ -16,7 +16,7 @@
 #include "app/second_start_win32.h"
 #include "ui/shortcut_launch_win32.h"
 #include "app/single_instance_win32.h"
-#include "ui/startup_error_win32.h"
+#include "app/startup_error_win32.h"
 #include "lang/ui_language_win32.h"
 #include "lang/ui_text.h"
 

@@ -1,4 +1,4 @@
-#include "ui/startup_error_win32.h"
+#include "app/startup_error_win32.h"
 
 #include <windows.h>
 
