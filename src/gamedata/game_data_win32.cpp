@@ -16,6 +16,7 @@
 #include "gamedata/game_data_check_win32.h"
 #include "gamedata/tree_move_win32.h"
 #include "gamedata/game_data_rules.h"
+#include "gamedata/innoextract_outcome.h"
 #include "gamedata/tree_copy_win32.h"
 #include "gamedata/tree_merge_win32.h"
 #include "gamedata/tree_removal_win32.h"
@@ -284,6 +285,30 @@ void delete_setup_cfg(const launcher_paths& paths, bool players_own) {
     }
 }
 
+std::wstring_view file_name_of(const std::wstring& path) {
+    return std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1);
+}
+
+// The part of a multi-part setup that is not beside it, found in a second
+// rather than after minutes of unpacking; empty when none is missing.
+std::wstring missing_setup_part(const std::wstring& setup_path) {
+    std::wstring pattern = setup_path.substr(0, setup_path.find_last_of(L"\\/") + 1) + L"*";
+    std::vector<std::wstring> names;
+    folder_listing listing;
+    if (!open_listing(pattern, &listing)) return {};
+    while (next_listed(&listing)) {
+        if (!(listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(listing.entry.cFileName);
+    }
+    return first_missing_part(file_name_of(setup_path), names);
+}
+
+// innoextract's own version, for a sentence that tells the player it is too old.
+std::wstring innoextract_version(const launcher_paths& paths, HANDLE stop) {
+    std::wstring output;
+    const tool_result result = run_tool_until(paths.innoextract_path, L"--version", paths.gamefiles_path, stop, {}, &output);
+    return result.started ? innoextract_version_of(output) : std::wstring();
+}
+
 bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, const launch_reporter& reporter,
                    HANDLE stop, record_builder* builder, const std::vector<std::wstring>* repair = nullptr) {
     log_line(L"Running innoextract...");
@@ -300,6 +325,12 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
     if (!remove_folder_tree(extraction_folder)) {
         log_line(L"WARNING: could not empty the extraction folder " + extraction_folder + L".");
     }
+    const std::wstring missing_part = missing_setup_part(setup_path);
+    if (!missing_part.empty()) {
+        log_line(L"ERROR: " + extraction_sentence({extraction_fault::missing_part, missing_part},
+                                                  file_name_of(setup_path), {}, 0));
+        return false;
+    }
     report_phase(reporter, launch_phase::extracting);
     // The files unpacked so far, counted in the scratch folder while innoextract runs.
     progress_pacer pacer;
@@ -308,16 +339,28 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
         const launch_progress progress{launch_phase::extracting, size_of_tree(extraction_folder).files, 0};
         report_progress(reporter, &pacer, progress);
     };
+    // The output is read whole: innoextract exits 0 after some faults, and
+    // only its text tells them.
+    std::wstring output;
     const tool_result result =
         run_tool_until(paths.innoextract_path, innoextract_arguments(setup_path, extraction_folder),
-                       paths.gamefiles_path, stop, count_extracted);
+                       paths.gamefiles_path, stop, count_extracted, &output);
+    log_append(output);
     if (result.stopped) {
         // A stopped extraction is half done: nothing of it is worth keeping.
         remove_folder_tree(extraction_folder);
         return false;
     }
-    if (!result.started || result.exit_code != 0) {
+    if (!result.started) {
         log_line(L"ERROR: innoextract failed.");
+        return false;
+    }
+    const extraction_verdict verdict = judge_innoextract(result.exit_code, output);
+    if (verdict.fault != extraction_fault::none) {
+        // Nothing of a failed extraction is put in place or kept as data.
+        remove_folder_tree(extraction_folder);
+        const std::wstring version = names_version(verdict.fault) ? innoextract_version(paths, stop) : std::wstring();
+        log_line(L"ERROR: " + extraction_sentence(verdict, file_name_of(setup_path), version, result.exit_code));
         return false;
     }
     const bool players_cfg = is_file(assets_cfg_of(paths));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -186,6 +187,49 @@ TEST_F(GameData, InstalledCopyReplacesFilesAndKeepsTheGamesQorCfg) {
     EXPECT_EQ(read_bytes(f.paths.gamedata_path), "installed data");
 }
 
+TEST_F(GameData, InnoextractsTextDecidesAndAFailurePutsNothingInPlace) {
+    struct row {
+        const char* transcript;  // recorded from a real innoextract; null: a part file is missing
+        int exit_code;
+        const char* line;        // null: the extraction succeeds
+    };
+    const row rows[] = {
+        {"success.txt", 0, nullptr},
+        // innoextract exits 0 on both, having written every file.
+        {"not_part.txt", 0,
+         "ERROR: Keep only the parts of one setup next to it: setup_qor_test-4.bin is not part of setup_qor_1.exe."},
+        {"checksum_unchecked.txt", 0, "ERROR: The setup setup_qor_1.exe or one of its parts is damaged: download it again."},
+        {"missing_slice.txt", 2, "ERROR: Put all parts of the setup next to it: setup_qor_test-2.bin is missing."},
+        // Found before innoextract runs: it never starts.
+        {nullptr, 0, "ERROR: Put all parts of the setup next to it: setup_qor_1-2.bin is missing."},
+    };
+    for (const row& r : rows) {
+        launcher_folder f;
+        make_dirs(f.paths.gamefiles_path);
+        std::string setup = "QOR STAND-IN SETUP\nfile\tgamedata.bin\tdata\nfile\tapp\\x.txt\tx\n";
+        if (r.transcript) {
+            setup += std::string("transcript\t") + r.transcript + "\t" + std::to_string(r.exit_code) + "\n";
+            const std::wstring name(r.transcript, r.transcript + std::strlen(r.transcript));
+            const std::wstring recorded =
+                env_path("QOR_SOURCE_DIR") + L"\\tests\\gamedata\\innoextract_transcripts\\" + name;
+            ASSERT_TRUE(CopyFileW(recorded.c_str(), f.gamefiles(name.c_str()).c_str(), FALSE));
+        } else {
+            ASSERT_TRUE(write_bytes(f.gamefiles(L"Setup_Qor_1-1.bin"), "part"));
+            ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1-3.BIN"), "part"));
+        }
+        ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), setup));
+        EXPECT_EQ(provision(f), r.line == nullptr) << r.transcript << "\n" << run_log;
+        if (!r.line) {
+            EXPECT_TRUE(logged("innoextract succeeded.")) << run_log;
+            continue;
+        }
+        EXPECT_TRUE(logged(std::string(r.line) + "\r\n")) << r.transcript << "\n" << run_log;
+        EXPECT_FALSE(exists(f.paths.gamedata_path)) << r.transcript;
+        EXPECT_FALSE(exists(f.assets(L"x.txt"))) << r.transcript;
+        EXPECT_FALSE(exists(f.scratch())) << r.transcript;
+    }
+}
+
 TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
     struct row {
         const char* name;
@@ -205,12 +249,14 @@ TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
          },
          "Running innoextract...\r\nERROR: innoextract missing.\r\n", false},
         {"not a setup", nullptr, [&](launcher_folder& f, const temp_dir&) { setup_in_gamefiles(f, "MZ"); },
-         "Not a supported Inno Setup installer!\r\nERROR: innoextract failed.\r\n", false},
+         "Not a supported Inno Setup installer!\r\nERROR: setup_qor_1.exe is not a setup the innoextract "
+         "1.9-stand-in in utils can read: choose the game's GOG setup, or put a newer innoextract.exe there.\r\n",
+         false},
         {"broken archive", nullptr,
          [&](launcher_folder& f, const temp_dir&) {
              setup_in_gamefiles(f, "QOR STAND-IN SETUP\nfile\tgamedata.bin\tpartial\nfail\t2\n");
          },
-         "ERROR: innoextract failed.\r\n", true},
+         "ERROR: The setup setup_qor_1.exe or one of its parts is damaged: download it again.\r\n", false},
         {"no gamefiles folder, setup chosen elsewhere", L"data",
          [](launcher_folder& f, const temp_dir& elsewhere) {
              ASSERT_FALSE(folder_exists(f.paths.gamefiles_path));
