@@ -106,24 +106,39 @@ std::wstring damaged_files_line(std::size_t count, std::wstring_view first) {
            L" missing or damaged (first: " + std::wstring(first) + L").";
 }
 
-void rerecord_files_below(const launcher_paths& paths, const std::wstring& folder) {
-    game_data_record record;
-    if (load_game_data_record(paths, &record) != record_state::valid) return;
-    std::wstring prefix;
-    path_join(&prefix, folder, L"x");
-    prefix.pop_back();
-    std::vector<char> buffer;
-    bool changed = false;
-    for (record_file& file : record.files) {
-        const std::wstring path = recorded_file_path(paths, file.path);
-        if (path.size() <= prefix.size() || !same_path(path.substr(0, prefix.size()), prefix)) continue;
-        file_hash hash;
-        if (!hash_file(path, nullptr, &buffer, &hash)) continue;  // the check will name it
-        changed |= hash.bytes != file.size || hash.digest != file.digest;
-        file.size = hash.bytes;
-        file.digest = hash.digest;
+void start_rerecording(const launcher_paths& paths, rerecording* r) {
+    r->paths = &paths;
+    if (load_game_data_record(paths, &r->record) != record_state::valid) {
+        r->record = {};
+        return;
     }
-    if (changed) save_game_data_record(paths, record);
+    r->index.reserve(r->record.files.size() * 2);
+    for (std::size_t i = 0; i < r->record.files.size(); ++i) r->index.emplace(lower_key(r->record.files[i].path), i);
+    r->saved_at = GetTickCount64();
+}
+
+void rerecord_file(rerecording* r, const std::wstring& path) {
+    std::wstring relative;
+    if (r->index.empty() || !recordable_path(*r->paths, path, &relative)) return;
+    const auto found = r->index.find(lower_key(relative));
+    if (found == r->index.end()) return;
+    record_file& file = r->record.files[found->second];
+    file_hash hash;
+    if (!hash_file(path, nullptr, &r->buffer, &hash)) return;  // the check will name it
+    if (hash.bytes == file.size && hash.digest == file.digest) return;
+    file.size = hash.bytes;
+    file.digest = hash.digest;
+    r->changed = true;
+    // Often enough that a crash leaves few lines behind, rarely enough that
+    // a record of thousands of lines is not written for every file.
+    constexpr std::uint64_t save_interval_ms = 2000;
+    if (GetTickCount64() - r->saved_at >= save_interval_ms) finish_rerecording(r);
+}
+
+void finish_rerecording(rerecording* r) {
+    if (!r->changed) return;
+    r->changed = !save_game_data_record(*r->paths, r->record);
+    r->saved_at = GetTickCount64();
 }
 
 verify_result verify_game_data(const launcher_paths& paths, const game_data_record& record,

@@ -5,7 +5,9 @@
 // verification (each file's SHA-256).
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "config/launcher_paths.h"
@@ -33,10 +35,23 @@ std::vector<std::wstring> find_missing_or_cut(const launcher_paths& paths, const
 // "WARNING: 3 game data files are missing or damaged (first: x.bin)."
 std::wstring damaged_files_line(std::size_t count, std::wstring_view first);
 
-// After the dialog conversion has rewritten the files below folder: their
-// record entries take the converted files' sizes and digests, so the check
-// does not take them for damaged. Without a valid record nothing happens.
-void rerecord_files_below(const launcher_paths& paths, const std::wstring& folder);
+// The record kept true while files it lists are rewritten one by one (the
+// dialog conversion): each rewritten file's entry takes its new size and
+// digest at once, and the record is saved at most every few seconds and at
+// the end, so a stop, a failure or a crash part way leaves the converted
+// files recorded as they are. Without a valid record nothing happens.
+struct rerecording {
+    const launcher_paths* paths = nullptr;
+    game_data_record record;
+    std::unordered_map<std::wstring, std::size_t> index;  // lower-case recorded path -> entry
+    bool changed = false;
+    std::uint64_t saved_at = 0;  // GetTickCount64 of the last save
+    std::vector<char> buffer;
+};
+void start_rerecording(const launcher_paths& paths, rerecording* r);
+void rerecord_file(rerecording* r, const std::wstring& path);
+// Saves what is not saved yet; every way out of the rewriting calls it.
+void finish_rerecording(rerecording* r);
 
 enum class verify_result { intact, damaged, stopped };
 // Hashes every recorded file once, with progress (verifying_game_data), and

@@ -206,6 +206,10 @@ bool commit_data_file(const held_back_file& data, bool replace, HANDLE stop, rec
     }
     builder->add(data.destination, hash.bytes, hash.digest);
     if (!save_game_data_record(builder->paths, builder->record)) return false;
+    if (!flush_file(data.source)) {
+        log_last_error(L"Could not flush " + data.source);
+        return false;
+    }
     if (move_file(data.source, data.destination, MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0))) {
         return true;
     }
