@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "common/file_calls_win32.h"
 #include "common/file_io_win32.h"
+#include "common/final_path_win32.h"
 #include "common/stop_event_win32.h"
 #include "common/folder_walk_win32.h"
 #include "common/text.h"
@@ -92,14 +94,11 @@ void remove_leftover_parts(const launcher_paths& paths) {
     if (below_folder(probe, paths.gamefiles_path) == 0) remove_part_files(paths.assets_path);
 }
 
-// A provisioning starts from nothing it cannot trust: the old record would
-// describe files about to change, and the dialog files copied again are
-// not converted yet.
+// The dialog files copied again are not converted yet. The old record
+// stays until the new one replaces it: a provisioning that fails part way
+// leaves the files it did not reach described as they were.
 void forget_earlier_provisioning(const launcher_paths& paths) {
-    for (const std::wstring* stale : {&paths.convert_marker_path}) {
-        if (!stale->empty()) delete_file(*stale);
-    }
-    delete_file(record_path_of(paths));
+    if (!paths.convert_marker_path.empty()) delete_file(paths.convert_marker_path);
     remove_leftover_parts(paths);
 }
 
@@ -111,6 +110,22 @@ void log_copy_failure(const tree_copy_failure& failure) {
     } else {
         log_line(failure.step);
     }
+}
+
+// An installed copy that is the assets folder, holds it or lies inside it
+// would be copied onto itself: the sentence that refuses it, else empty.
+// Final paths, so no spelling, short name or link hides the overlap.
+std::wstring overlap_with_assets(const launcher_paths& paths, const std::wstring& installed_app) {
+    std::wstring source;
+    std::wstring assets;
+    if (!final_path_of(installed_app, &source) || !final_path_of(paths.assets_path, &assets)) return {};
+    const wchar_t* why = same_path(source, assets)               ? L"is the launcher's own game folder"
+                         : below_folder(assets, source) != 0 ? L"holds the launcher's own game folder"
+                         : below_folder(source, assets) != 0 ? L"lies inside the launcher's own game folder"
+                                                              : nullptr;
+    if (!why) return {};
+    return L"ERROR: the installed copy " + installed_app + L" " + why +
+           L", so its files cannot be copied from there: choose the game folder of another installation.";
 }
 
 // gamedata.bin last: its part file is written and hashed, the record that
@@ -135,6 +150,10 @@ bool copy_installed_game(const launcher_paths& paths, const game_data_source& so
     path_join(&source_data, installed_app, L"gamedata.bin");
     if (!is_file(source_data)) {
         log_line(L"ERROR: failed to copy files from installed game directory.");
+        return false;
+    }
+    if (const std::wstring refused = overlap_with_assets(paths, installed_app); !refused.empty()) {
+        log_line(refused);
         return false;
     }
     if (!paths.assets_path.empty()) make_dirs(paths.assets_path);
@@ -195,6 +214,46 @@ bool hash_moved_files(const std::vector<std::wstring>& moved, HANDLE stop, recor
     return true;
 }
 
+// A file the merge kept (it was already in place) is recorded with the
+// setup's hash, not its own, so a kept file that differs (cut, zeroed, or
+// the player's edit) is named now and by every Verify, which offers the
+// setup's file in its place.
+struct kept_file {
+    std::wstring destination;
+    std::wstring setup_file;
+};
+
+bool record_kept_files(const std::vector<kept_file>& kept, HANDLE stop, record_builder* builder) {
+    std::vector<char> buffer;
+    std::wstring relative;
+    std::vector<std::wstring> differing;
+    for (const kept_file& file : kept) {
+        if (!recordable_path(builder->paths, file.destination, &relative)) continue;
+        file_hash from_setup;
+        if (!hash_file(file.setup_file, stop, &buffer, &from_setup)) {
+            if (GetLastError() != ERROR_CANCELLED) log_last_error(L"Could not read " + file.setup_file);
+            return false;
+        }
+        file_hash in_place;
+        const bool read = hash_file(file.destination, stop, &buffer, &in_place);
+        if (!read && GetLastError() == ERROR_CANCELLED) return false;
+        if (!read || in_place.bytes != from_setup.bytes || in_place.digest != from_setup.digest) {
+            differing.push_back(relative);
+        }
+        builder->add(file.destination, from_setup.bytes, from_setup.digest);
+    }
+    if (differing.empty()) return true;
+    std::wstring names;
+    constexpr std::size_t named = 3;
+    for (std::size_t i = 0; i < differing.size() && i < named; ++i) names += (i ? L", " : L"") + differing[i];
+    if (differing.size() > named) names += L", ...";
+    log_line(L"WARNING: " + std::to_wstring(differing.size()) +
+             (differing.size() == 1 ? L" file already in the game folder differs" : L" files already in the game folder differ") +
+             L" from the setup's and " + (differing.size() == 1 ? L"was" : L"were") + L" kept: " + names +
+             L". Verify game data offers to replace them.");
+    return true;
+}
+
 // Moves gamedata.bin from the scratch folder into place once the record
 // that lists it is saved.
 bool commit_data_file(const held_back_file& data, bool replace, HANDLE stop, record_builder* builder) {
@@ -241,12 +300,19 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     const std::wstring& destination = plan.into_assets ? paths.assets_path : paths.gamefiles_path;
 
     std::vector<std::wstring> moved;
+    std::vector<kept_file> kept;
     tree_move_options options;
     options.left_out = plan.leave_out_app ? extraction_app_name : std::wstring_view();
     options.held_back = paths.gamedata_path;
     options.only = repair;
     options.stop = stop;
-    options.on_file_done = [&](const copied_file& file) { moved.push_back(file.destination); };
+    options.on_file_done = [&](const copied_file& file) {
+        if (file.kept) {
+            kept.push_back({file.destination, std::wstring(file.kept_instead)});
+        } else {
+            moved.push_back(file.destination);
+        }
+    };
     std::optional<held_back_file> data;
     tree_copy_failure failure;
     const bool data_needed = !repair || !is_file(paths.gamedata_path);
@@ -264,7 +330,7 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
         log_line(L"ERROR: extracted app files could not be merged.");
         return false;
     }
-    if (!hash_moved_files(moved, stop, builder)) return false;
+    if (!hash_moved_files(moved, stop, builder) || !record_kept_files(kept, stop, builder)) return false;
     if (data) return commit_data_file(*data, repair != nullptr, stop, builder);
     return save_game_data_record(paths, builder->record);
 }
@@ -395,10 +461,17 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
     if (load_game_data_record(paths, &builder.record) != record_state::valid) builder.record = {};
     std::vector<std::wstring> wanted;
     for (const std::wstring& relative : source.repair) wanted.push_back(recorded_file_path(paths, relative));
-    // Repaired dialog files are the setup's own again, not yet converted.
-    if (!paths.convert_marker_path.empty()) delete_file(paths.convert_marker_path);
+    // Repaired dialog files are the setup's own again, not yet converted;
+    // a repair of other files leaves the conversion as it was.
+    const bool dialog_repaired = std::any_of(wanted.begin(), wanted.end(), [&](const std::wstring& path) {
+        return below_folder(path, paths.dialog_path) != 0;
+    });
+    if (dialog_repaired && !paths.convert_marker_path.empty()) delete_file(paths.convert_marker_path);
     bool repaired = false;
-    if (!source.installed_app.empty()) {
+    if (const std::wstring refused = overlap_with_assets(paths, source.installed_app);
+        !source.installed_app.empty() && !refused.empty()) {
+        log_line(refused);
+    } else if (!source.installed_app.empty()) {
         builder.record.kind = record_source_kind::installed;
         builder.record.source = source.installed_app;
         tree_copy_policy policy;

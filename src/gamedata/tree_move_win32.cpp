@@ -73,6 +73,7 @@ bool move_one_file(const std::wstring& from, const std::wstring& to, const WIN32
         if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
                          file_attributes(to) != INVALID_FILE_ATTRIBUTES)) {
             done.kept = true;
+            done.kept_instead = from;
         } else if (error == ERROR_NOT_SAME_DEVICE) {
             const tree_copy_policy copy{.existing = replace ? existing_entries::replace : existing_entries::keep,
                                         .links = folder_links::skip,

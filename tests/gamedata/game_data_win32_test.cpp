@@ -13,6 +13,7 @@
 #include "common/unique_handle.h"
 #include "support/links_win32.h"
 #include "common/file_io_win32.h"
+#include "gamedata/game_data_check_win32.h"
 #include "support/log_capture_win32.h"
 #include "support/temp_dir_win32.h"
 #include "launcher_folder_win32.h"
@@ -142,11 +143,19 @@ TEST_F(GameData, DataAtTheTopGoesIntoTheAssetsFolderAndAppsContentsFollow) {
 
     EXPECT_TRUE(logged(std::string(missing_lines) + "Found GOG setup in gamefiles.\r\nRunning innoextract...\r\n"))
         << run_log;
-    EXPECT_TRUE(logged("Done.\r\ninnoextract succeeded.\r\nDeleted gamefiles/app/qor.cfg after extraction.\r\n"))
+    // The kept file is named, and recorded as the setup has it: Verify offers the setup's.
+    EXPECT_TRUE(logged("Done.\r\nWARNING: 1 file already in the game folder differs from the setup's and was kept: "
+                       "Dialog/line.wav. Verify game data offers to replace them.\r\ninnoextract succeeded.\r\n"
+                       "Deleted gamefiles/app/qor.cfg after extraction.\r\n"))
         << run_log;
     EXPECT_EQ(read_bytes(f.paths.gamedata_path), "data from the setup");
     EXPECT_EQ(read_bytes(f.assets(L"readme.txt")), "app readme");
     EXPECT_EQ(read_bytes(f.assets(L"Dialog\\line.wav")), "my own line");
+    game_data_record record;
+    ASSERT_EQ(load_game_data_record(f.paths, &record), record_state::valid);
+    std::vector<std::wstring> damaged;
+    EXPECT_EQ(verify_game_data(f.paths, record, launch_reporter{}, nullptr, &damaged), verify_result::damaged);
+    EXPECT_EQ(damaged, std::vector<std::wstring>{L"Dialog/line.wav"});
     EXPECT_TRUE(folder_exists(f.assets(L"empty")));
     EXPECT_TRUE(folder_exists(f.assets(L"saves")));
     EXPECT_FALSE(exists(f.assets(L"app")));
@@ -270,6 +279,22 @@ TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
              setup_in_gamefiles(f, data_under_app);
          },
          "Done.\r\nERROR: extracted game files could not be merged or gamedata.bin is still missing.\r\n", true},
+        // Copied onto itself: refused before a file is touched.
+        {"installed copy holding the assets folder", nullptr,
+         [](launcher_folder& f, const temp_dir&) {
+             ASSERT_TRUE(write_bytes(f.gamefiles(L"gamedata.bin"), "x"));
+             f.source.installed_app = f.paths.gamefiles_path;
+         },
+         "holds the launcher's own game folder, so its files cannot be copied from there: choose the game folder of "
+         "another installation.\r\n",
+         false},
+        {"installed copy inside the assets folder", nullptr,
+         [](launcher_folder& f, const temp_dir&) {
+             ASSERT_TRUE(make_dirs(f.assets(L"old")));
+             ASSERT_TRUE(write_bytes(f.assets(L"old\\gamedata.bin"), "x"));
+             f.source.installed_app = f.assets(L"old");
+         },
+         "lies inside the launcher's own game folder", false},
         {"installed folder without gamedata.bin", nullptr,
          [](launcher_folder& f, const temp_dir& elsewhere) { f.source.installed_app = elsewhere.path(); },
          "Copying files from installed game directory...\r\nERROR: failed to copy files from installed game "
