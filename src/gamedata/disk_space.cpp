@@ -25,9 +25,13 @@ std::uint64_t record_room(std::uint64_t files) { return 65536 + files * 1024; }
 
 bool has_room(std::uint64_t available_bytes, std::uint64_t required_bytes) { return available_bytes >= required_bytes; }
 
-std::wstring low_space_message(std::uint64_t available_bytes, std::uint64_t required_bytes) {
-    std::wstring text = L"Not enough free disk space on the launcher drive.\n\nRequired: ";
-    text += std::to_wstring(required_bytes / 1048576ull + (required_bytes % 1048576ull ? 1 : 0));
+std::wstring low_space_message(std::uint64_t available_bytes, std::uint64_t required_bytes, bool setup_repair) {
+    const std::wstring required = std::to_wstring(required_bytes / 1048576ull + (required_bytes % 1048576ull ? 1 : 0));
+    std::wstring text = L"Not enough free disk space on the launcher drive.\n\n";
+    if (setup_repair) {
+        text += L"The repair unpacks the whole setup (" + required + L" MB) to take the damaged files from it.\n\n";
+    }
+    text += L"Required: " + required;
     text += L" MB\nAvailable: ";
     text += std::to_wstring(available_bytes / 1048576ull);
     text += L" MB\n\nPlease free some space and try again.";

@@ -106,6 +106,17 @@ std::wstring damaged_files_line(std::size_t count, std::wstring_view first) {
            L" missing or damaged (first: " + std::wstring(first) + L").";
 }
 
+std::wstring unrepaired_files_line(const std::vector<std::wstring>& damaged) {
+    constexpr std::size_t named = 3;
+    std::wstring names;
+    for (std::size_t i = 0; i < damaged.size() && i < named; ++i) names += (i ? L", " : L"") + damaged[i];
+    if (damaged.size() > named) names += L", ...";
+    return L"WARNING: " + std::to_wstring(damaged.size()) +
+           (damaged.size() == 1 ? L" game data file stays" : L" game data files stay") + L" missing or damaged (" +
+           names + L"); the game starts on the data as it is. \"Verify game data\" repairs them when the setup or "
+           L"the installed copy is back.";
+}
+
 void start_rerecording(const launcher_paths& paths, rerecording* r) {
     r->paths = &paths;
     if (load_game_data_record(paths, &r->record) != record_state::valid) {

@@ -12,6 +12,7 @@
 #include "ui/save_report_win32.h"
 #include "ui/default_button_win32.h"
 #include "ui/disk_space_win32.h"
+#include "gamedata/game_data_check_win32.h"
 #include "ui/game_data_repair_win32.h"
 #include "ui/keyboard_focus_win32.h"
 #include "ui/settings_readback_win32.h"
@@ -86,7 +87,12 @@ void launch_after_questions(main_window_state& state, game_data_source source, b
     launcher_state& launcher = *state.launcher;
     if (state.job.close_pending) return end_asking(state, cancelled_line);
     if (!check_free_space(state.window, launcher.paths.launcher_dir, &source)) {
-        return end_asking(state, L"Not enough free disk space on the launcher drive.");
+        if (repair_only || source.repair.empty()) {
+            return end_asking(state, L"Not enough free disk space on the launcher drive.");
+        }
+        // A launch is not held up by a repair there is no room for.
+        log_line(unrepaired_files_line(source.repair));
+        source = game_data_source{};
     }
     if (state.job.close_pending) return end_asking(state, cancelled_line);
     // Everything the launch needs, taken now on the window's thread: the
@@ -137,7 +143,7 @@ void start_launch(main_window_state& state) {
     launcher_state& launcher = *state.launcher;
     derive_paths(launcher.config, &launcher.paths);
     game_data_source source;
-    if (!check_game_data_before_launch(state.window, launcher, &source)) return end_asking(state, L"Launch cancelled.");
+    check_game_data_before_launch(state.window, launcher, &source);
     if (state.job.close_pending) return end_asking(state, L"Launch cancelled.");
     if (source.repair.empty() && !ensure_game_data_source(state.window, launcher, &source)) {
         return end_asking(state, L"Launch cancelled.");
