@@ -66,6 +66,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     // only brings the first one back.
     launcher_instance only_one;
     if (!claim_launcher_folder(found.launcher_dir, &only_one)) return 0;
+    // One probe now, one box that says why, instead of failures later on
+    // the log, the settings and the game data.
+    if (const DWORD error = launcher_folder_write_error(found.launcher_dir); error != ERROR_SUCCESS) {
+        show_startup_error(unwritable_folder_message(found.launcher_dir, error).c_str());
+        return 1;
+    }
     log_sink_init();
     launcher_state launcher;
     switch (load_launcher_state(found.launcher_dir, &launcher)) {
