@@ -152,6 +152,45 @@ void finish_rerecording(rerecording* r) {
     r->saved_at = GetTickCount64();
 }
 
+bool record_files_as_they_are(const launcher_paths& paths, const launch_reporter& reporter, HANDLE stop) {
+    log_line(L"Writing the game data record anew from the files in " + paths.assets_path + L"...");
+    const std::uint64_t total = size_of_tree(paths.assets_path).bytes;
+    progress_pacer pacer;
+    std::uint64_t done = 0;
+    report_phase(reporter, launch_phase::verifying_game_data);
+    const auto on_bytes = [&](std::uint64_t bytes) {
+        done += bytes;
+        report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, done, total});
+    };
+    game_data_record record;
+    std::vector<char> buffer;
+    folder_walk<bool> walk;
+    std::wstring inner;
+    std::wstring relative;
+    if (walk_enter(&walk, cut_text(paths.assets_path, path_capacity))) {
+        for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+            const walk_level<bool>& level = walk.levels.back();
+            const WIN32_FIND_DATAW& entry = level.listing.entry;
+            if (!path_join(&inner, level.path, entry.cFileName)) continue;
+            if (step == walk_step::folder && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                walk_enter(&walk, inner);
+            } else if (step == walk_step::file && recordable_path(paths, inner, &relative)) {
+                file_hash hash;
+                if (!hash_file(inner, stop, &buffer, &hash, on_bytes)) {
+                    if (GetLastError() == ERROR_CANCELLED) return false;
+                    log_last_error(L"ERROR: could not read " + inner);
+                    return false;
+                }
+                record.files.push_back({relative, hash.bytes, hash.digest});
+            }
+        }
+    }
+    report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, done, total}, true);
+    if (!save_game_data_record(paths, record)) return false;
+    log_line(L"Game data record written anew: " + std::to_wstring(record.files.size()) + L" files.");
+    return true;
+}
+
 verify_result verify_game_data(const launcher_paths& paths, const game_data_record& record,
                                const launch_reporter& reporter, HANDLE stop, std::vector<std::wstring>* damaged) {
     log_line(L"Verifying game data against " + record_path_of(paths) + L"...");

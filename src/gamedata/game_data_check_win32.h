@@ -56,6 +56,12 @@ void rerecord_file(rerecording* r, const std::wstring& path);
 // Saves what is not saved yet; every way out of the rewriting calls it.
 void finish_rerecording(rerecording* r);
 
+// A record written anew from every recordable file below the assets folder
+// as it is now (folder links not entered, as the check walks), for a record
+// that is damaged: its source is not known. With progress
+// (verifying_game_data); false after logging why, or when stopped.
+bool record_files_as_they_are(const launcher_paths& paths, const launch_reporter& reporter, HANDLE stop);
+
 enum class verify_result { intact, damaged, stopped };
 // Hashes every recorded file once, with progress (verifying_game_data), and
 // fills *damaged with those that are missing, unreadable, or differ in size

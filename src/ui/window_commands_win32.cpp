@@ -151,9 +151,10 @@ void start_launch(main_window_state& state) {
     launch_after_questions(state, std::move(source), false, L"Launch cancelled.", launch_busy_reason);
 }
 
-void start_verification(main_window_state& state) {
-    if (state.job.phase != job_phase::idle || state.job.close_question_open) return;
-    log_line(L"Verify game data button clicked.");
+namespace {
+
+// The Verify job, or (rewrite_record) the record written anew.
+void run_verify_job(main_window_state& state, bool rewrite_record) {
     launcher_state& launcher = *state.launcher;
     derive_paths(launcher.config, &launcher.paths);
     state.damaged_game_data.clear();
@@ -162,7 +163,27 @@ void start_verification(main_window_state& state) {
     request->paths = launcher.paths;
     request->reporter = launch_reporter{state.window};
     request->stop = stop;
+    request->rewrite_record = rewrite_record;
     run_job(state, verify_worker, std::move(request), std::move(stop), verify_busy_reason);
+}
+
+// After a verification found the record itself damaged: Yes writes it anew
+// from the files as they are, so its WARNING ends.
+void offer_new_record(main_window_state& state) {
+    const wchar_t question[] =
+        L"The game data record gamedata.sha256 is damaged, so the game data cannot be checked. Write it anew from "
+        L"the files as they are now? Files that are damaged now would then count as good.";
+    if (MessageBoxW(state.window, question, launcher_caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (state.job.phase != job_phase::idle || state.job.close_question_open) return;
+    run_verify_job(state, true);
+}
+
+}  // namespace
+
+void start_verification(main_window_state& state) {
+    if (state.job.phase != job_phase::idle || state.job.close_question_open) return;
+    log_line(L"Verify game data button clicked.");
+    run_verify_job(state, false);
 }
 
 namespace {
@@ -228,6 +249,10 @@ void finish_job(main_window_state& state) {
     set_status(state, L"Ready");
     if (!state.damaged_game_data.empty()) {
         offer_repair(state, std::exchange(state.damaged_game_data, {}));
+        return;
+    }
+    if (std::exchange(state.damaged_record, false)) {
+        offer_new_record(state);
         return;
     }
     if (!state.minimised_for_game) return;

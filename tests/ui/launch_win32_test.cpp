@@ -526,3 +526,36 @@ TEST_F(Launch, DamageThatIsNotRepairedStillStartsTheGame) {
         close_window();
     }
 }
+
+// A damaged record: Verify offers to write it anew from the files as they
+// are, and Yes does, so its WARNING stops coming back; No leaves it.
+TEST_F(Launch, VerifyOffersToWriteADamagedRecordAnew) {
+    for (const int answer : {IDNO, IDYES}) {
+        open("", "");
+        const launcher_paths& paths = ui().launcher->paths;
+        ASSERT_TRUE(write_bytes(record_path_of(paths), "# Qor game data record 1\ncut her"));
+        std::wstring question;
+        modal_watch watch;
+        watch.start(L"#32770", [&](HWND box) {
+            question = message_box_text(box);
+            PostMessageW(box, WM_COMMAND, answer, 0);
+        });
+        press(IDC_VERIFY);
+        wait_until_idle();
+        EXPECT_TRUE(watch.finish());
+        EXPECT_EQ(question, L"The game data record gamedata.sha256 is damaged, so the game data cannot be checked. "
+                            L"Write it anew from the files as they are now? Files that are damaged now would then "
+                            L"count as good.");
+        wait_until_idle();
+        game_data_record record;
+        if (answer == IDNO) {
+            EXPECT_EQ(read_bytes(record_path_of(paths)), "# Qor game data record 1\ncut her");
+        } else {
+            EXPECT_TRUE(logged(L"Game data record written anew: 1 files.\r"));
+            ASSERT_EQ(load_game_data_record(paths, &record), record_state::valid);
+            ASSERT_EQ(record.files.size(), 1u);
+            EXPECT_EQ(record.files[0].path, L"gamedata.bin");
+        }
+        close_window();
+    }
+}
