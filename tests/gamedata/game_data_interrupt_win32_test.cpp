@@ -284,6 +284,34 @@ TEST_F(GameDataInterrupted, DamagedFilesAreFoundAndRepairedFromTheRecordedSource
     }
 }
 
+// A repair from the launcher's own game folder would copy each file onto
+// itself: refused with a sentence. A repair of files outside the dialog
+// folder leaves the dialog conversion as it was.
+TEST_F(GameDataInterrupted, ARepairNeverTakesTheGameFolderItselfAndKeepsTheConversion) {
+    launcher_folder f;
+    temp_dir elsewhere;
+    const std::vector<data_file> files = game_files(false);
+    game_data_source source;
+    make_source(source_kind::installed, files, elsewhere, &source);
+    ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{}));
+    ASSERT_TRUE(write_bytes(f.paths.convert_marker_path, "dialog conversion completed\n"));
+    ASSERT_TRUE(DeleteFileW(f.assets(L"levels\\level3.bin").c_str()));
+
+    game_data_source repair;
+    repair.installed_app = f.paths.assets_path;
+    repair.repair = {L"levels/level3.bin"};
+    const std::size_t before = log.text().size();
+    EXPECT_FALSE(provision_game_data(f.paths, repair, launch_reporter{}));
+    EXPECT_NE(log.text().find("is the launcher's own game folder, so its files cannot be copied from there", before),
+              std::string::npos)
+        << log.text().substr(before);
+
+    repair.installed_app = source.installed_app;
+    ASSERT_TRUE(provision_game_data(f.paths, repair, launch_reporter{})) << log.text().substr(before);
+    EXPECT_TRUE(file_exists(f.paths.convert_marker_path));
+    expect_nothing_cut(f, files, "repaired");
+}
+
 // A record that cannot be trusted is no record: one WARNING naming it, no
 // check, and the next complete provisioning writes it anew.
 TEST_F(GameDataInterrupted, ADamagedRecordIsIgnoredAndWrittenAnew) {
