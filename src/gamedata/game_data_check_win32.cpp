@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "common/file_io_win32.h"
+#include "common/final_path_win32.h"
 #include "common/folder_walk_win32.h"
 #include "common/text.h"
 #include "logging/log_sink.h"
@@ -18,6 +19,29 @@ std::wstring lower_key(std::wstring_view relative) { return str_dup_lower(relati
 
 std::uint64_t entry_bytes(const WIN32_FIND_DATAW& entry) {
     return (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+}
+
+// The copy and the merge write through a folder link inside the assets
+// folder, so the record lists the files behind it and the check must find
+// them there too; a link back to a folder the walk is inside would never
+// end. links_entered caps chains of links that lead out and back in.
+constexpr int max_links_entered = 64;
+
+bool follow_folder_link(const std::wstring& parent, const std::wstring& link, int* links_entered) {
+    if (*links_entered >= max_links_entered) return false;
+    std::wstring target;
+    std::wstring inside;
+    if (!final_path_of(link, &target) || !final_path_of(parent, &inside)) return false;
+    if (same_path(target, inside) || below_folder(inside, target) != 0) return false;
+    ++*links_entered;
+    return true;
+}
+
+// Whether the walk enters the folder entry below parent.
+bool walk_into(const std::wstring& parent, const std::wstring& folder, const WIN32_FIND_DATAW& entry,
+               int* links_entered) {
+    return !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+           follow_folder_link(parent, folder, links_entered);
 }
 
 }  // namespace
@@ -80,14 +104,15 @@ std::vector<std::wstring> find_missing_or_cut(const launcher_paths& paths, const
     sizes.reserve(record.files.size() * 2);
     folder_walk<std::wstring> walk;  // each level's recorded prefix ("a/b/")
     std::wstring inner;
+    int links_entered = 0;
     if (walk_enter(&walk, cut_text(paths.assets_path, path_capacity))) {
         for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
             const walk_level<std::wstring>& level = walk.levels.back();
             const WIN32_FIND_DATAW& entry = level.listing.entry;
             if (step == walk_step::file) {
                 sizes.emplace(lower_key(level.extra + entry.cFileName), entry_bytes(entry));
-            } else if (step == walk_step::folder && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-                       path_join(&inner, level.path, entry.cFileName)) {
+            } else if (step == walk_step::folder && path_join(&inner, level.path, entry.cFileName) &&
+                       walk_into(level.path, inner, entry, &links_entered)) {
                 std::wstring prefix = level.extra + entry.cFileName + L"/";
                 walk_enter(&walk, inner, std::move(prefix));
             }
@@ -167,12 +192,13 @@ bool record_files_as_they_are(const launcher_paths& paths, const launch_reporter
     folder_walk<bool> walk;
     std::wstring inner;
     std::wstring relative;
+    int links_entered = 0;
     if (walk_enter(&walk, cut_text(paths.assets_path, path_capacity))) {
         for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
             const walk_level<bool>& level = walk.levels.back();
             const WIN32_FIND_DATAW& entry = level.listing.entry;
             if (!path_join(&inner, level.path, entry.cFileName)) continue;
-            if (step == walk_step::folder && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            if (step == walk_step::folder && walk_into(level.path, inner, entry, &links_entered)) {
                 walk_enter(&walk, inner);
             } else if (step == walk_step::file && recordable_path(paths, inner, &relative)) {
                 file_hash hash;

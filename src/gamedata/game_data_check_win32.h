@@ -30,7 +30,9 @@ record_state load_game_data_record(const launcher_paths& paths, game_data_record
 bool save_game_data_record(const launcher_paths& paths, const game_data_record& record);
 
 // The recorded files that are missing or have another size, from one walk
-// of the assets folder.
+// of the assets folder. Folder links in it are followed, as the copy and
+// the merge write through them, except one that leads back to a folder the
+// walk is inside.
 std::vector<std::wstring> find_missing_or_cut(const launcher_paths& paths, const game_data_record& record);
 // "WARNING: 3 game data files are missing or damaged (first: x.bin)."
 std::wstring damaged_files_line(std::size_t count, std::wstring_view first);
@@ -57,7 +59,7 @@ void rerecord_file(rerecording* r, const std::wstring& path);
 void finish_rerecording(rerecording* r);
 
 // A record written anew from every recordable file below the assets folder
-// as it is now (folder links not entered, as the check walks), for a record
+// as it is now (folder links followed as the check follows them), for a record
 // that is damaged: its source is not known. With progress
 // (verifying_game_data); false after logging why, or when stopped.
 bool record_files_as_they_are(const launcher_paths& paths, const launch_reporter& reporter, HANDLE stop);

@@ -16,6 +16,7 @@
 #include "gamedata/game_data_check_win32.h"
 #include "gamedata/game_data_win32.h"
 #include "gamedata/tree_copy_win32.h"
+#include "support/links_win32.h"
 #include "support/log_capture_win32.h"
 #include "support/process_win32.h"
 #include "support/temp_dir_win32.h"
@@ -310,6 +311,33 @@ TEST_F(GameDataInterrupted, ARepairNeverTakesTheGameFolderItselfAndKeepsTheConve
     ASSERT_TRUE(provision_game_data(f.paths, repair, launch_reporter{})) << log.text().substr(before);
     EXPECT_TRUE(file_exists(f.paths.convert_marker_path));
     expect_nothing_cut(f, files, "repaired");
+}
+
+// A folder link in the assets folder: the copy and the merge write through
+// it, and the check finds the files there, so they never count as missing
+// (which would ask for a repair on every launch). A link back to the
+// assets folder is not walked round and round.
+TEST_F(GameDataInterrupted, FilesBehindAFolderLinkInTheAssetsFolderAreFound) {
+    for (source_kind kind : {source_kind::installed, source_kind::setup_top}) {
+        const std::string row = name_of(kind);
+        launcher_folder f;
+        temp_dir elsewhere;
+        temp_dir levels_elsewhere;
+        if (!make_symbolic_link(f.assets(L"levels"), levels_elsewhere.path(), true) ||
+            !make_symbolic_link(f.assets(L"loop"), f.paths.assets_path, true)) {
+            GTEST_SKIP() << "no folder link can be made here";
+        }
+        const std::vector<data_file> files = game_files(false);
+        game_data_source source;
+        make_source(kind, files, elsewhere, &source);
+        ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{})) << row << "\n" << log.text();
+        EXPECT_EQ(read_bytes(levels_elsewhere / L"level3.bin"), "level 3") << row;
+        game_data_record record;
+        ASSERT_EQ(load_game_data_record(f.paths, &record), record_state::valid) << row;
+        EXPECT_EQ(find_missing_or_cut(f.paths, record), std::vector<std::wstring>{}) << row;
+        remove_with_linux_rm(f.assets(L"loop"));
+        remove_with_linux_rm(f.assets(L"levels"));
+    }
 }
 
 // A record that cannot be trusted is no record: one WARNING naming it, no
