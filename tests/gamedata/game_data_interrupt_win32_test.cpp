@@ -109,6 +109,13 @@ void make_source(source_kind kind, const std::vector<data_file>& files, const te
     chosen->installer = elsewhere / L"setup_qor_1.exe";
 }
 
+// The launcher folder provisioned from an installed copy made in elsewhere.
+void provision_from_installed_copy(const launcher_folder& f, const temp_dir& elsewhere,
+                                   const std::vector<data_file>& files, game_data_source* source) {
+    make_source(source_kind::installed, files, elsewhere, source);
+    ASSERT_TRUE(provision_game_data(f.paths, *source, launch_reporter{}));
+}
+
 // No file of the game is cut under its final name, whatever happened; when
 // gamedata.bin is there, so is every other file.
 void expect_nothing_cut(const launcher_folder& f, const std::vector<data_file>& files, const std::string& row) {
@@ -293,8 +300,7 @@ TEST_F(GameDataInterrupted, ARepairNeverTakesTheGameFolderItselfAndKeepsTheConve
     temp_dir elsewhere;
     const std::vector<data_file> files = game_files(false);
     game_data_source source;
-    make_source(source_kind::installed, files, elsewhere, &source);
-    ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{}));
+    provision_from_installed_copy(f, elsewhere, files, &source);
     ASSERT_TRUE(write_bytes(f.paths.convert_marker_path, "dialog conversion completed\n"));
     ASSERT_TRUE(DeleteFileW(f.assets(L"levels\\level3.bin").c_str()));
 
@@ -347,8 +353,7 @@ TEST_F(GameDataInterrupted, ADamagedRecordIsIgnoredAndWrittenAnew) {
     temp_dir elsewhere;
     const std::vector<data_file> files = game_files(false);
     game_data_source source;
-    make_source(source_kind::installed, files, elsewhere, &source);
-    ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{}));
+    provision_from_installed_copy(f, elsewhere, files, &source);
     const std::wstring record_file = record_path_of(f.paths);
     std::string text = read_bytes(record_file);
     text.replace(text.find("levels/level1.bin"), 17, "../../outside.bin");
