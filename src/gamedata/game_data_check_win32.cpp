@@ -87,7 +87,7 @@ record_state load_game_data_record(const launcher_paths& paths, game_data_record
     std::string bytes;
     if (read_file_bytes(path, &bytes) && parse_record(bytes, record)) return record_state::valid;
     log_line(L"WARNING: the game data record " + path +
-             L" is damaged and is not used; the next complete provisioning writes it anew.");
+             L" is damaged and is not used; \"Verify game data\" offers to write it anew.");
     return record_state::damaged;
 }
 
@@ -131,11 +131,15 @@ std::wstring damaged_files_line(std::size_t count, std::wstring_view first) {
            L" missing or damaged (first: " + std::wstring(first) + L").";
 }
 
-std::wstring unrepaired_files_line(const std::vector<std::wstring>& damaged) {
-    constexpr std::size_t named = 3;
+std::wstring first_files(const std::vector<std::wstring>& paths, std::size_t count) {
     std::wstring names;
-    for (std::size_t i = 0; i < damaged.size() && i < named; ++i) names += (i ? L", " : L"") + damaged[i];
-    if (damaged.size() > named) names += L", ...";
+    for (std::size_t i = 0; i < paths.size() && i < count; ++i) names += (i ? L", " : L"") + paths[i];
+    if (paths.size() > count) names += L", ...";
+    return names;
+}
+
+std::wstring unrepaired_files_line(const std::vector<std::wstring>& damaged) {
+    const std::wstring names = first_files(damaged, 3);
     return L"WARNING: " + std::to_wstring(damaged.size()) +
            (damaged.size() == 1 ? L" game data file stays" : L" game data files stay") + L" missing or damaged (" +
            names + L"); the game starts on the data as it is. \"Verify game data\" repairs them when the setup or "
@@ -243,12 +247,7 @@ verify_result verify_game_data(const launcher_paths& paths, const game_data_reco
         log_line(L"Game data verified: all " + std::to_wstring(record.files.size()) + L" files are intact.");
         return verify_result::intact;
     }
-    std::wstring names;
-    for (std::size_t i = 0; i < damaged->size() && i < named_damaged_files; ++i) {
-        names += (i ? L", " : L"") + (*damaged)[i];
-    }
-    if (damaged->size() > named_damaged_files) names += L", ...";
     log_line(L"WARNING: " + std::to_wstring(damaged->size()) + L" of " + std::to_wstring(record.files.size()) +
-             L" game data files differ from the record: " + names + L".");
+             L" game data files differ from the record: " + first_files(*damaged, named_damaged_files) + L".");
     return verify_result::damaged;
 }

@@ -36,6 +36,9 @@ bool save_game_data_record(const launcher_paths& paths, const game_data_record& 
 std::vector<std::wstring> find_missing_or_cut(const launcher_paths& paths, const game_data_record& record);
 // "WARNING: 3 game data files are missing or damaged (first: x.bin)."
 std::wstring damaged_files_line(std::size_t count, std::wstring_view first);
+// The first few recorded paths, comma-separated, ", ..." when there are more.
+std::wstring first_files(const std::vector<std::wstring>& paths, std::size_t count);
+
 // The one WARNING of damage that is not repaired now: how many files, the
 // first few, that the game starts anyway and what repairs them later.
 std::wstring unrepaired_files_line(const std::vector<std::wstring>& damaged);

@@ -243,14 +243,11 @@ bool record_kept_files(const std::vector<kept_file>& kept, HANDLE stop, record_b
         builder->add(file.destination, from_setup.bytes, from_setup.digest);
     }
     if (differing.empty()) return true;
-    std::wstring names;
-    constexpr std::size_t named = 3;
-    for (std::size_t i = 0; i < differing.size() && i < named; ++i) names += (i ? L", " : L"") + differing[i];
-    if (differing.size() > named) names += L", ...";
+    const bool one = differing.size() == 1;
     log_line(L"WARNING: " + std::to_wstring(differing.size()) +
-             (differing.size() == 1 ? L" file already in the game folder differs" : L" files already in the game folder differ") +
-             L" from the setup's and " + (differing.size() == 1 ? L"was" : L"were") + L" kept: " + names +
-             L". Verify game data offers to replace them.");
+             (one ? L" file already in the game folder differs" : L" files already in the game folder differ") +
+             L" from the setup's and " + (one ? L"was" : L"were") + L" kept: " + first_files(differing, 3) +
+             L". \"Verify game data\" offers to replace them.");
     return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The two failures that stop the launcher before any window exists.
+// The failures that stop the launcher before any window exists.
 #include <windows.h>
 
 #include <string>

@@ -145,7 +145,7 @@ TEST_F(GameData, DataAtTheTopGoesIntoTheAssetsFolderAndAppsContentsFollow) {
         << run_log;
     // The kept file is named, and recorded as the setup has it: Verify offers the setup's.
     EXPECT_TRUE(logged("Done.\r\nWARNING: 1 file already in the game folder differs from the setup's and was kept: "
-                       "Dialog/line.wav. Verify game data offers to replace them.\r\ninnoextract succeeded.\r\n"
+                       "Dialog/line.wav. \"Verify game data\" offers to replace them.\r\ninnoextract succeeded.\r\n"
                        "Deleted gamefiles/app/qor.cfg after extraction.\r\n"))
         << run_log;
     EXPECT_EQ(read_bytes(f.paths.gamedata_path), "data from the setup");
