@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_tree_win32.h"
 #include "common/file_io_win32.h"
 #include "config/launcher_paths.h"
 #include "gamedata/game_data_rules.h"
@@ -27,13 +28,6 @@
 #include "support/temp_dir_win32.h"
 
 namespace {
-
-double now_ms() {
-    LARGE_INTEGER frequency{}, count{};
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&count);
-    return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 void put(std::string* s, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) s->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
