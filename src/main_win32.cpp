@@ -34,12 +34,6 @@ void log_wine_line() {
     log_line(L"Running under Wine " + wine.version + host + L".");
 }
 
-// Before the settings are read, the window speaks the user's Windows language.
-void show_early_error(text_id message) {
-    use_window_language(L"auto");
-    show_startup_error(ui_text(message).c_str());
-}
-
 // The arguments after the program's own name, as the C runtime split them
 // (the shell's splitter would load shell32 at every start for this alone).
 launch_options read_launch_options() {
@@ -76,6 +70,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     HWND other = nullptr;
     const folder_claim claim = claim_launcher_folder(found.launcher_dir, &only_one, &other);
     if (claim != folder_claim::first) return finish_second_start(claim, other, options.launch);
+    // One probe now, one box that says why, instead of failures later on
+    // the log, the settings and the game data.
+    if (const DWORD error = launcher_folder_write_error(found.launcher_dir); error != ERROR_SUCCESS) {
+        show_unwritable_folder(found.launcher_dir, error);
+        return 1;
+    }
     log_sink_init();
     launcher_state launcher;
     switch (load_launcher_state(found.launcher_dir, &launcher)) {

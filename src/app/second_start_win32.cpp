@@ -24,7 +24,7 @@ int exit_code_of_window_process(HWND window) {
 
 int finish_second_start(folder_claim claim, HWND other, bool launch) {
     if (claim != folder_claim::other_window) {
-        show_startup_error(already_running_message);
+        show_early_error(text_id::start_already_running);
         return 1;
     }
     bring_to_front(other);
@@ -33,11 +33,11 @@ int finish_second_start(folder_claim claim, HWND other, bool launch) {
     // Fails where the other launcher runs elevated (the system keeps a
     // normal program's messages from it) or hangs.
     if (!SendMessageTimeoutW(other, WM_LAUNCHER_LAUNCH_ASKED, 0, 0, SMTO_ABORTIFHUNG, ask_timeout_ms, &answer)) {
-        show_startup_error(launch_unanswered_message);
+        show_early_error(text_id::start_launch_unanswered);
         return 1;
     }
     if (answer != 1) {
-        show_startup_error(launch_busy_message);
+        show_early_error(text_id::start_launch_busy);
         return 1;
     }
     return exit_code_of_window_process(other);

@@ -5,13 +5,6 @@
 
 #include "app/single_instance_win32.h"
 
-inline constexpr wchar_t already_running_message[] = L"The launcher is already running in this folder.";
-inline constexpr wchar_t launch_busy_message[] =
-    L"The launcher is already running in this folder and is busy, so the game was not started. "
-    L"Launch it from that window once it is ready.";
-inline constexpr wchar_t launch_unanswered_message[] =
-    L"The launcher is already running in this folder and did not answer, so the game was not started.";
-
 // The process's exit code. Without --launch the other window comes to the
 // front (0). With it that window is asked to launch: the process then
 // lasts until the other one has ended, and ends with its exit code (the

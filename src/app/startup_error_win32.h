@@ -1,6 +1,20 @@
 #pragma once
-// The two failures that stop the launcher before any window exists.
-#include "common/product_caption.h"
+// The failures that stop the launcher before any window exists.
+#include <windows.h>
 
-// The texts are the window language's (start.missing_settings, start.bad_schema).
+#include <string>
+
+#include "common/product_caption.h"
+#include "lang/ui_text.h"
+
 void show_startup_error(const wchar_t* message);
+
+// Before the settings are read, the window speaks the user's Windows
+// language: it is looked up here, for the box, and not at every start.
+void show_early_error(text_id message);
+
+// The box text for a launcher folder that files cannot be made in: the
+// folder, the system's reason and what the player can do. For after
+// show_early_error's language is set, or from it.
+std::wstring unwritable_folder_message(const std::wstring& folder, DWORD error);
+void show_unwritable_folder(const std::wstring& folder, DWORD error);

@@ -46,6 +46,20 @@ unique_hfile open_shared_for_reading(const std::wstring& path) {
 
 }  // namespace
 
+bool flush_file(const std::wstring& path) {
+    constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    unique_hfile file = open_file(path, GENERIC_WRITE, share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    const DWORD attributes = file ? 0 : file_attributes(path);
+    if (!file && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+        set_file_attributes(path, attributes & ~FILE_ATTRIBUTE_READONLY)) {
+        file = open_file(path, GENERIC_WRITE, share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+        const DWORD error = GetLastError();
+        set_file_attributes(path, attributes);
+        SetLastError(error);
+    }
+    return file && FlushFileBuffers(file.get());
+}
+
 bool read_file_bytes(const std::wstring& path, std::string* bytes) {
     unique_hfile file = open_shared_for_reading(path);
     if (!file) return false;

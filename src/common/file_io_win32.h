@@ -21,6 +21,13 @@ bool read_file_bytes(const std::wstring& path, std::string* bytes);
 // read_file_bytes; *whole tells whether that was the whole file.
 bool read_file_tail(const std::wstring& path, std::uint64_t max_bytes, std::string* bytes, bool* whole);
 
+// Forces a file that another program wrote (a tool's output about to be
+// renamed into place) out to the disk, so a power cut after the rename
+// cannot leave the name with zeroed content. A read-only file is flushed
+// too and stays read-only. False, with GetLastError set, when it cannot be
+// opened for writing or the flush fails.
+bool flush_file(const std::wstring& path);
+
 // How a write went, for the caller's log (nothing here logs).
 struct file_write_outcome {
     // On failure: the step that failed and its file, for a log_last_error line.

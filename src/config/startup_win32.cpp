@@ -2,9 +2,17 @@
 
 #include <windows.h>
 
+#include "common/file_calls_win32.h"
 #include "common/system_library_win32.h"
 #include "common/text.h"
 #include "config/ini_file_win32.h"
+
+DWORD launcher_folder_write_error(const std::wstring& launcher_dir) {
+    const std::wstring probe = launcher_dir + L".qor-write-probe-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    const unique_hfile file = open_file(probe, GENERIC_WRITE, 0, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE);
+    return file ? ERROR_SUCCESS : GetLastError();
+}
 
 bool find_launcher_dir(launcher_paths* paths) {
     wchar_t buffer[path_capacity] = {};

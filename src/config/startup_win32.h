@@ -13,6 +13,13 @@
 // system cannot name the executable or its path is longer than the launcher
 // can hold: the settings file beside it could not be found reliably.
 bool find_launcher_dir(launcher_paths* paths);
+// Whether files can be made in the launcher's folder, found with one probe
+// file that is gone again at once: ERROR_SUCCESS, or the system's error
+// (access denied in Program Files or a folder that ransomware protection
+// guards, a read-only medium). Later the log, the settings and the game data
+// would each fail on it.
+DWORD launcher_folder_write_error(const std::wstring& launcher_dir);
+
 // The native machine: from IsWow64Process2 where the system has it (a 32-bit
 // program on Arm64 gets x86 or AMD64 from GetNativeSystemInfo, as emulated),
 // else from GetNativeSystemInfo.

@@ -26,8 +26,9 @@ std::uint64_t record_room(std::uint64_t files) { return 65536 + files * 1024; }
 
 bool has_room(std::uint64_t available_bytes, std::uint64_t required_bytes) { return available_bytes >= required_bytes; }
 
-std::wstring low_space_message(std::uint64_t available_bytes, std::uint64_t required_bytes) {
+std::wstring low_space_message(std::uint64_t available_bytes, std::uint64_t required_bytes, bool setup_repair) {
     const std::wstring required = std::to_wstring(required_bytes / 1048576ull + (required_bytes % 1048576ull ? 1 : 0));
     const std::wstring available = std::to_wstring(available_bytes / 1048576ull);
-    return cut_text(ui_format(text_id::main_low_space, {required, available}), message_capacity);
+    const text_id id = setup_repair ? text_id::main_low_space_setup_repair : text_id::main_low_space;
+    return cut_text(ui_format(id, {required, available}), message_capacity);
 }

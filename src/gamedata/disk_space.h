@@ -22,4 +22,6 @@ bool has_room(std::uint64_t available_bytes, std::uint64_t required_bytes = free
 
 // The message box text, with the available bytes shown in whole MiB
 // (rounded down) and the required ones in whole MiB (rounded up) as "MB".
-std::wstring low_space_message(std::uint64_t available_bytes, std::uint64_t required_bytes = free_space_required);
+// setup_repair: the box says that the repair unpacks the whole setup.
+std::wstring low_space_message(std::uint64_t available_bytes, std::uint64_t required_bytes = free_space_required,
+                               bool setup_repair = false);

@@ -36,5 +36,8 @@ std::uint64_t free_space_needed(game_data_source* source) {
         return tree.bytes + record_room(tree.files);
     }
     if (!source->installed_app.empty()) return source->total_bytes + record_room(source->repair.size());
+    // A repair from a setup unpacks the whole setup to take the damaged
+    // files from it: as much as the record lists.
+    if (!source->repair.empty() && source->setup_bytes) return source->setup_bytes + record_room(source->repair.size());
     return free_space_required;
 }

@@ -6,8 +6,8 @@
 
 #include "gamedata/game_data_source.h"
 
-// The bytes a launch with this source writes: 700 MiB for a setup (unpacked
-// whole, repair or not); for an installed copy its size (one walk, kept in
+// The bytes a launch with this source writes: 700 MiB for a setup; for a
+// repair from one, what it unpacks (setup_bytes) and room for the record; for an installed copy its size (one walk, kept in
 // source->total_bytes for the copy's progress) and room for the record; for
 // a repair from one, the repaired files' total_bytes and room. 0 when no
 // source was chosen: nothing will be written.

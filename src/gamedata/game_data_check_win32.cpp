@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "common/file_io_win32.h"
+#include "common/final_path_win32.h"
 #include "common/folder_walk_win32.h"
 #include "common/text.h"
 #include "logging/log_sink.h"
@@ -18,6 +19,29 @@ std::wstring lower_key(std::wstring_view relative) { return str_dup_lower(relati
 
 std::uint64_t entry_bytes(const WIN32_FIND_DATAW& entry) {
     return (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+}
+
+// The copy and the merge write through a folder link inside the assets
+// folder, so the record lists the files behind it and the check must find
+// them there too; a link back to a folder the walk is inside would never
+// end. links_entered caps chains of links that lead out and back in.
+constexpr int max_links_entered = 64;
+
+bool follow_folder_link(const std::wstring& parent, const std::wstring& link, int* links_entered) {
+    if (*links_entered >= max_links_entered) return false;
+    std::wstring target;
+    std::wstring inside;
+    if (!final_path_of(link, &target) || !final_path_of(parent, &inside)) return false;
+    if (same_path(target, inside) || below_folder(inside, target) != 0) return false;
+    ++*links_entered;
+    return true;
+}
+
+// Whether the walk enters the folder entry below parent.
+bool walk_into(const std::wstring& parent, const std::wstring& folder, const WIN32_FIND_DATAW& entry,
+               int* links_entered) {
+    return !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+           follow_folder_link(parent, folder, links_entered);
 }
 
 }  // namespace
@@ -63,7 +87,7 @@ record_state load_game_data_record(const launcher_paths& paths, game_data_record
     std::string bytes;
     if (read_file_bytes(path, &bytes) && parse_record(bytes, record)) return record_state::valid;
     log_line(L"WARNING: the game data record " + path +
-             L" is damaged and is not used; the next complete provisioning writes it anew.");
+             L" is damaged and is not used; \"Verify game data\" offers to write it anew.");
     return record_state::damaged;
 }
 
@@ -80,14 +104,15 @@ std::vector<std::wstring> find_missing_or_cut(const launcher_paths& paths, const
     sizes.reserve(record.files.size() * 2);
     folder_walk<std::wstring> walk;  // each level's recorded prefix ("a/b/")
     std::wstring inner;
+    int links_entered = 0;
     if (walk_enter(&walk, cut_text(paths.assets_path, path_capacity))) {
         for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
             const walk_level<std::wstring>& level = walk.levels.back();
             const WIN32_FIND_DATAW& entry = level.listing.entry;
             if (step == walk_step::file) {
                 sizes.emplace(lower_key(level.extra + entry.cFileName), entry_bytes(entry));
-            } else if (step == walk_step::folder && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-                       path_join(&inner, level.path, entry.cFileName)) {
+            } else if (step == walk_step::folder && path_join(&inner, level.path, entry.cFileName) &&
+                       walk_into(level.path, inner, entry, &links_entered)) {
                 std::wstring prefix = level.extra + entry.cFileName + L"/";
                 walk_enter(&walk, inner, std::move(prefix));
             }
@@ -106,24 +131,94 @@ std::wstring damaged_files_line(std::size_t count, std::wstring_view first) {
            L" missing or damaged (first: " + std::wstring(first) + L").";
 }
 
-void rerecord_files_below(const launcher_paths& paths, const std::wstring& folder) {
-    game_data_record record;
-    if (load_game_data_record(paths, &record) != record_state::valid) return;
-    std::wstring prefix;
-    path_join(&prefix, folder, L"x");
-    prefix.pop_back();
-    std::vector<char> buffer;
-    bool changed = false;
-    for (record_file& file : record.files) {
-        const std::wstring path = recorded_file_path(paths, file.path);
-        if (path.size() <= prefix.size() || !same_path(path.substr(0, prefix.size()), prefix)) continue;
-        file_hash hash;
-        if (!hash_file(path, nullptr, &buffer, &hash)) continue;  // the check will name it
-        changed |= hash.bytes != file.size || hash.digest != file.digest;
-        file.size = hash.bytes;
-        file.digest = hash.digest;
+std::wstring first_files(const std::vector<std::wstring>& paths, std::size_t count) {
+    std::wstring names;
+    for (std::size_t i = 0; i < paths.size() && i < count; ++i) names += (i ? L", " : L"") + paths[i];
+    if (paths.size() > count) names += L", ...";
+    return names;
+}
+
+std::wstring unrepaired_files_line(const std::vector<std::wstring>& damaged) {
+    const std::wstring names = first_files(damaged, 3);
+    return L"WARNING: " + std::to_wstring(damaged.size()) +
+           (damaged.size() == 1 ? L" game data file stays" : L" game data files stay") + L" missing or damaged (" +
+           names + L"); the game starts on the data as it is. \"Verify game data\" repairs them when the setup or "
+           L"the installed copy is back.";
+}
+
+void start_rerecording(const launcher_paths& paths, rerecording* r) {
+    r->paths = &paths;
+    if (load_game_data_record(paths, &r->record) != record_state::valid) {
+        r->record = {};
+        return;
     }
-    if (changed) save_game_data_record(paths, record);
+    r->index.reserve(r->record.files.size() * 2);
+    for (std::size_t i = 0; i < r->record.files.size(); ++i) r->index.emplace(lower_key(r->record.files[i].path), i);
+    r->saved_at = GetTickCount64();
+}
+
+void rerecord_file(rerecording* r, const std::wstring& path) {
+    std::wstring relative;
+    if (r->index.empty() || !recordable_path(*r->paths, path, &relative)) return;
+    const auto found = r->index.find(lower_key(relative));
+    if (found == r->index.end()) return;
+    record_file& file = r->record.files[found->second];
+    file_hash hash;
+    if (!hash_file(path, nullptr, &r->buffer, &hash)) return;  // the check will name it
+    if (hash.bytes == file.size && hash.digest == file.digest) return;
+    file.size = hash.bytes;
+    file.digest = hash.digest;
+    r->changed = true;
+    // Often enough that a crash leaves few lines behind, rarely enough that
+    // a record of thousands of lines is not written for every file.
+    constexpr std::uint64_t save_interval_ms = 2000;
+    if (GetTickCount64() - r->saved_at >= save_interval_ms) finish_rerecording(r);
+}
+
+void finish_rerecording(rerecording* r) {
+    if (!r->changed) return;
+    r->changed = !save_game_data_record(*r->paths, r->record);
+    r->saved_at = GetTickCount64();
+}
+
+bool record_files_as_they_are(const launcher_paths& paths, const launch_reporter& reporter, HANDLE stop) {
+    log_line(L"Writing the game data record anew from the files in " + paths.assets_path + L"...");
+    const std::uint64_t total = size_of_tree(paths.assets_path).bytes;
+    progress_pacer pacer;
+    std::uint64_t done = 0;
+    report_phase(reporter, launch_phase::verifying_game_data);
+    const auto on_bytes = [&](std::uint64_t bytes) {
+        done += bytes;
+        report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, done, total});
+    };
+    game_data_record record;
+    std::vector<char> buffer;
+    folder_walk<bool> walk;
+    std::wstring inner;
+    std::wstring relative;
+    int links_entered = 0;
+    if (walk_enter(&walk, cut_text(paths.assets_path, path_capacity))) {
+        for (walk_step step = walk_next(&walk); step != walk_step::end; step = walk_next(&walk)) {
+            const walk_level<bool>& level = walk.levels.back();
+            const WIN32_FIND_DATAW& entry = level.listing.entry;
+            if (!path_join(&inner, level.path, entry.cFileName)) continue;
+            if (step == walk_step::folder && walk_into(level.path, inner, entry, &links_entered)) {
+                walk_enter(&walk, inner);
+            } else if (step == walk_step::file && recordable_path(paths, inner, &relative)) {
+                file_hash hash;
+                if (!hash_file(inner, stop, &buffer, &hash, on_bytes)) {
+                    if (GetLastError() == ERROR_CANCELLED) return false;
+                    log_last_error(L"ERROR: could not read " + inner);
+                    return false;
+                }
+                record.files.push_back({relative, hash.bytes, hash.digest});
+            }
+        }
+    }
+    report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, done, total}, true);
+    if (!save_game_data_record(paths, record)) return false;
+    log_line(L"Game data record written anew: " + std::to_wstring(record.files.size()) + L" files.");
+    return true;
 }
 
 verify_result verify_game_data(const launcher_paths& paths, const game_data_record& record,
@@ -152,12 +247,7 @@ verify_result verify_game_data(const launcher_paths& paths, const game_data_reco
         log_line(L"Game data verified: all " + std::to_wstring(record.files.size()) + L" files are intact.");
         return verify_result::intact;
     }
-    std::wstring names;
-    for (std::size_t i = 0; i < damaged->size() && i < named_damaged_files; ++i) {
-        names += (i ? L", " : L"") + (*damaged)[i];
-    }
-    if (damaged->size() > named_damaged_files) names += L", ...";
     log_line(L"WARNING: " + std::to_wstring(damaged->size()) + L" of " + std::to_wstring(record.files.size()) +
-             L" game data files differ from the record: " + names + L".");
+             L" game data files differ from the record: " + first_files(*damaged, named_damaged_files) + L".");
     return verify_result::damaged;
 }

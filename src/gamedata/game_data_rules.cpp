@@ -4,9 +4,13 @@
 #include "common/text.h"
 
 std::wstring innoextract_arguments(std::wstring_view setup_path, std::wstring_view extraction_folder) {
-    std::wstring arguments = quote_argument(setup_path);
-    arguments += L" -d";
+    // -e -t: extract and check every checksum, failing on a mismatch
+    // (extraction alone only warns); -n: a setup this innoextract does not
+    // know fails at once instead of unpacking garbage; no colours or
+    // progress bar in a pipe.
+    std::wstring arguments = L"-e -t -n --color=0 --progress=0 -d";
     append_argument(&arguments, extraction_folder);
+    append_argument(&arguments, setup_path);
     return cut_text(arguments, command_line_capacity);
 }
 

@@ -9,7 +9,7 @@ inline constexpr std::wstring_view extraction_folder_name = L".qor-installer-ext
 // The folder of an extraction that holds the game's files in the second layout.
 inline constexpr std::wstring_view extraction_app_name = L"app";
 
-// "setup" -d "folder", cut to 8191 units. Each path is quoted with
+// -e -t -n --color=0 --progress=0 -d "folder" "setup", cut to 8191 units. Each path is quoted with
 // quote_argument, so innoextract gets it back as one argument whatever it
 // holds (blanks, quotes, a trailing backslash); no shell ever sees it.
 std::wstring innoextract_arguments(std::wstring_view setup_path, std::wstring_view extraction_folder);

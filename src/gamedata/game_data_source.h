@@ -13,6 +13,8 @@ struct game_data_source {
     // Not empty: a repair of these recorded files (paths as the record has
     // them) from the source above, instead of a provisioning.
     std::vector<std::wstring> repair;
+    // A repair from a setup unpacks all of it: the recorded files' total.
+    std::uint64_t setup_bytes = 0;
 };
 
 inline bool source_chosen(const game_data_source& source) {

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "common/file_calls_win32.h"
 #include "common/file_io_win32.h"
+#include "common/final_path_win32.h"
 #include "common/stop_event_win32.h"
 #include "common/folder_walk_win32.h"
 #include "common/text.h"
@@ -16,6 +18,7 @@
 #include "gamedata/game_data_check_win32.h"
 #include "gamedata/tree_move_win32.h"
 #include "gamedata/game_data_rules.h"
+#include "gamedata/innoextract_outcome.h"
 #include "gamedata/tree_copy_win32.h"
 #include "gamedata/tree_merge_win32.h"
 #include "gamedata/tree_removal_win32.h"
@@ -91,14 +94,11 @@ void remove_leftover_parts(const launcher_paths& paths) {
     if (below_folder(probe, paths.gamefiles_path) == 0) remove_part_files(paths.assets_path);
 }
 
-// A provisioning starts from nothing it cannot trust: the old record would
-// describe files about to change, and the dialog files copied again are
-// not converted yet.
+// The dialog files copied again are not converted yet. The old record
+// stays until the new one replaces it: a provisioning that fails part way
+// leaves the files it did not reach described as they were.
 void forget_earlier_provisioning(const launcher_paths& paths) {
-    for (const std::wstring* stale : {&paths.convert_marker_path}) {
-        if (!stale->empty()) delete_file(*stale);
-    }
-    delete_file(record_path_of(paths));
+    if (!paths.convert_marker_path.empty()) delete_file(paths.convert_marker_path);
     remove_leftover_parts(paths);
 }
 
@@ -110,6 +110,22 @@ void log_copy_failure(const tree_copy_failure& failure) {
     } else {
         log_line(failure.step);
     }
+}
+
+// An installed copy that is the assets folder, holds it or lies inside it
+// would be copied onto itself: the sentence that refuses it, else empty.
+// Final paths, so no spelling, short name or link hides the overlap.
+std::wstring overlap_with_assets(const launcher_paths& paths, const std::wstring& installed_app) {
+    std::wstring source;
+    std::wstring assets;
+    if (!final_path_of(installed_app, &source) || !final_path_of(paths.assets_path, &assets)) return {};
+    const wchar_t* why = same_path(source, assets)               ? L"is the launcher's own game folder"
+                         : below_folder(assets, source) != 0 ? L"holds the launcher's own game folder"
+                         : below_folder(source, assets) != 0 ? L"lies inside the launcher's own game folder"
+                                                              : nullptr;
+    if (!why) return {};
+    return L"ERROR: the installed copy " + installed_app + L" " + why +
+           L", so its files cannot be copied from there: choose the game folder of another installation.";
 }
 
 // gamedata.bin last: its part file is written and hashed, the record that
@@ -134,6 +150,10 @@ bool copy_installed_game(const launcher_paths& paths, const game_data_source& so
     path_join(&source_data, installed_app, L"gamedata.bin");
     if (!is_file(source_data)) {
         log_line(L"ERROR: failed to copy files from installed game directory.");
+        return false;
+    }
+    if (const std::wstring refused = overlap_with_assets(paths, installed_app); !refused.empty()) {
+        log_line(refused);
         return false;
     }
     if (!paths.assets_path.empty()) make_dirs(paths.assets_path);
@@ -194,6 +214,43 @@ bool hash_moved_files(const std::vector<std::wstring>& moved, HANDLE stop, recor
     return true;
 }
 
+// A file the merge kept (it was already in place) is recorded with the
+// setup's hash, not its own, so a kept file that differs (cut, zeroed, or
+// the player's edit) is named now and by every Verify, which offers the
+// setup's file in its place.
+struct kept_file {
+    std::wstring destination;
+    std::wstring setup_file;
+};
+
+bool record_kept_files(const std::vector<kept_file>& kept, HANDLE stop, record_builder* builder) {
+    std::vector<char> buffer;
+    std::wstring relative;
+    std::vector<std::wstring> differing;
+    for (const kept_file& file : kept) {
+        if (!recordable_path(builder->paths, file.destination, &relative)) continue;
+        file_hash from_setup;
+        if (!hash_file(file.setup_file, stop, &buffer, &from_setup)) {
+            if (GetLastError() != ERROR_CANCELLED) log_last_error(L"Could not read " + file.setup_file);
+            return false;
+        }
+        file_hash in_place;
+        const bool read = hash_file(file.destination, stop, &buffer, &in_place);
+        if (!read && GetLastError() == ERROR_CANCELLED) return false;
+        if (!read || in_place.bytes != from_setup.bytes || in_place.digest != from_setup.digest) {
+            differing.push_back(relative);
+        }
+        builder->add(file.destination, from_setup.bytes, from_setup.digest);
+    }
+    if (differing.empty()) return true;
+    const bool one = differing.size() == 1;
+    log_line(L"WARNING: " + std::to_wstring(differing.size()) +
+             (one ? L" file already in the game folder differs" : L" files already in the game folder differ") +
+             L" from the setup's and " + (one ? L"was" : L"were") + L" kept: " + first_files(differing, 3) +
+             L". \"Verify game data\" offers to replace them.");
+    return true;
+}
+
 // Moves gamedata.bin from the scratch folder into place once the record
 // that lists it is saved.
 bool commit_data_file(const held_back_file& data, bool replace, HANDLE stop, record_builder* builder) {
@@ -205,6 +262,10 @@ bool commit_data_file(const held_back_file& data, bool replace, HANDLE stop, rec
     }
     builder->add(data.destination, hash.bytes, hash.digest);
     if (!save_game_data_record(builder->paths, builder->record)) return false;
+    if (!flush_file(data.source)) {
+        log_last_error(L"Could not flush " + data.source);
+        return false;
+    }
     if (move_file(data.source, data.destination, MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0))) {
         return true;
     }
@@ -243,13 +304,20 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     if (!plan.data_folder.empty()) path_join(&source, extraction_folder, plan.data_folder);
 
     std::vector<std::wstring> moved;
+    std::vector<kept_file> kept;
     tree_move_options options;
     options.left_out = plan.leave_out_app ? extraction_app_name : std::wstring_view();
     if (plan.leave_out_setup_files) options.left_out_top = setup_own_entry;
     options.held_back = paths.gamedata_path;
     options.only = repair;
     options.stop = stop;
-    options.on_file_done = [&](const copied_file& file) { moved.push_back(file.destination); };
+    options.on_file_done = [&](const copied_file& file) {
+        if (file.kept) {
+            kept.push_back({file.destination, std::wstring(file.kept_instead)});
+        } else {
+            moved.push_back(file.destination);
+        }
+    };
     std::optional<held_back_file> data;
     tree_copy_failure failure;
     const bool data_needed = !repair || !is_file(paths.gamedata_path);
@@ -268,7 +336,7 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
         log_line(L"ERROR: extracted app files could not be merged.");
         return false;
     }
-    if (!hash_moved_files(moved, stop, builder)) return false;
+    if (!hash_moved_files(moved, stop, builder) || !record_kept_files(kept, stop, builder)) return false;
     if (data) return commit_data_file(*data, repair != nullptr, stop, builder);
     return save_game_data_record(paths, builder->record);
 }
@@ -293,6 +361,30 @@ void delete_setup_cfg(const launcher_paths& paths, bool players_own) {
     }
 }
 
+std::wstring_view file_name_of(const std::wstring& path) {
+    return std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1);
+}
+
+// The part of a multi-part setup that is not beside it, found in a second
+// rather than after minutes of unpacking; empty when none is missing.
+std::wstring missing_setup_part(const std::wstring& setup_path) {
+    std::wstring pattern = setup_path.substr(0, setup_path.find_last_of(L"\\/") + 1) + L"*";
+    std::vector<std::wstring> names;
+    folder_listing listing;
+    if (!open_listing(pattern, &listing)) return {};
+    while (next_listed(&listing)) {
+        if (!(listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(listing.entry.cFileName);
+    }
+    return first_missing_part(file_name_of(setup_path), names);
+}
+
+// innoextract's own version, for a sentence that tells the player it is too old.
+std::wstring innoextract_version(const launcher_paths& paths, HANDLE stop) {
+    std::wstring output;
+    const tool_result result = run_tool_until(paths.innoextract_path, L"--version", paths.gamefiles_path, stop, {}, &output);
+    return result.started ? innoextract_version_of(output) : std::wstring();
+}
+
 bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, const launch_reporter& reporter,
                    HANDLE stop, record_builder* builder, const std::vector<std::wstring>* repair = nullptr) {
     log_line(L"Running innoextract...");
@@ -309,6 +401,12 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
     if (!remove_folder_tree(extraction_folder)) {
         log_line(L"WARNING: could not empty the extraction folder " + extraction_folder + L".");
     }
+    const std::wstring missing_part = missing_setup_part(setup_path);
+    if (!missing_part.empty()) {
+        log_line(L"ERROR: " + extraction_sentence({extraction_fault::missing_part, missing_part},
+                                                  file_name_of(setup_path), {}, 0));
+        return false;
+    }
     report_phase(reporter, launch_phase::extracting);
     // The files unpacked so far, counted in the scratch folder while innoextract runs.
     progress_pacer pacer;
@@ -317,16 +415,28 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
         const launch_progress progress{launch_phase::extracting, size_of_tree(extraction_folder).files, 0};
         report_progress(reporter, &pacer, progress);
     };
+    // The output is read whole: innoextract exits 0 after some faults, and
+    // only its text tells them.
+    std::wstring output;
     const tool_result result =
         run_tool_until(paths.innoextract_path, innoextract_arguments(setup_path, extraction_folder),
-                       paths.gamefiles_path, stop, count_extracted);
+                       paths.gamefiles_path, stop, count_extracted, &output);
+    log_append(output);
     if (result.stopped) {
         // A stopped extraction is half done: nothing of it is worth keeping.
         remove_folder_tree(extraction_folder);
         return false;
     }
-    if (!result.started || result.exit_code != 0) {
+    if (!result.started) {
         log_line(L"ERROR: innoextract failed.");
+        return false;
+    }
+    const extraction_verdict verdict = judge_innoextract(result.exit_code, output);
+    if (verdict.fault != extraction_fault::none) {
+        // Nothing of a failed extraction is put in place or kept as data.
+        remove_folder_tree(extraction_folder);
+        const std::wstring version = names_version(verdict.fault) ? innoextract_version(paths, stop) : std::wstring();
+        log_line(L"ERROR: " + extraction_sentence(verdict, file_name_of(setup_path), version, result.exit_code));
         return false;
     }
     const bool players_cfg = is_file(assets_cfg_of(paths));
@@ -357,10 +467,17 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
     if (load_game_data_record(paths, &builder.record) != record_state::valid) builder.record = {};
     std::vector<std::wstring> wanted;
     for (const std::wstring& relative : source.repair) wanted.push_back(recorded_file_path(paths, relative));
-    // Repaired dialog files are the setup's own again, not yet converted.
-    if (!paths.convert_marker_path.empty()) delete_file(paths.convert_marker_path);
+    // Repaired dialog files are the setup's own again, not yet converted;
+    // a repair of other files leaves the conversion as it was.
+    const bool dialog_repaired = std::any_of(wanted.begin(), wanted.end(), [&](const std::wstring& path) {
+        return below_folder(path, paths.dialog_path) != 0;
+    });
+    if (dialog_repaired && !paths.convert_marker_path.empty()) delete_file(paths.convert_marker_path);
     bool repaired = false;
-    if (!source.installed_app.empty()) {
+    if (const std::wstring refused = overlap_with_assets(paths, source.installed_app);
+        !source.installed_app.empty() && !refused.empty()) {
+        log_line(refused);
+    } else if (!source.installed_app.empty()) {
         builder.record.kind = record_source_kind::installed;
         builder.record.source = source.installed_app;
         tree_copy_policy policy;

@@ -31,6 +31,7 @@ repair_plan plan_repair_from_record(const launcher_paths& paths, const std::vect
     if (load_game_data_record(paths, &record) != record_state::valid) return repair_plan::no_record;
     source->repair = damaged;
     for (const record_file& file : record.files) {
+        source->setup_bytes += file.size;
         for (const std::wstring& path : damaged) {
             if (path == file.path) source->total_bytes += file.size;
         }

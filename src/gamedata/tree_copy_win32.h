@@ -40,6 +40,7 @@ struct copied_file {
     bool kept = false;      // it was there and stays (the keep policy)
     bool hashed = false;    // digest holds the file's SHA-256 as it now is
     sha256_bytes digest{};
+    std::wstring_view kept_instead = {};  // a kept file: the file that was not put in its place
 };
 
 enum class folder_links {

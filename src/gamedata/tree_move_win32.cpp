@@ -66,11 +66,14 @@ bool move_one_file(const std::wstring& from, const std::wstring& to, const WIN32
     const std::uint64_t bytes = (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
     copied_file done{to, bytes};
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    // The rename is written through; the content must be on the disk first.
+    if (!flush_file(from)) return fail(failure, L"Could not flush " + from);
     if (!move_file(from, to, flags)) {
         const DWORD error = GetLastError();
         if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
                          file_attributes(to) != INVALID_FILE_ATTRIBUTES)) {
             done.kept = true;
+            done.kept_instead = from;
         } else if (error == ERROR_NOT_SAME_DEVICE) {
             const tree_copy_policy copy{.existing = replace ? existing_entries::replace : existing_entries::keep,
                                         .links = folder_links::skip,
@@ -132,7 +135,11 @@ bool lies_below(const std::wstring& path, const std::wstring& folder) {
 bool moved_whole(const std::wstring& from, const std::wstring& to, const tree_move_options& options) {
     if (options.only || (!options.held_back.empty() && lies_below(options.held_back, to))) return false;
     std::vector<listed_file> files;
-    if (!plain_subtree(from, &files) || !move_file(from, to, MOVEFILE_WRITE_THROUGH)) return false;
+    if (!plain_subtree(from, &files)) return false;
+    for (const listed_file& file : files) {
+        if (!flush_file(from + L"\\" + file.relative)) return false;  // moved one by one, which says why
+    }
+    if (!move_file(from, to, MOVEFILE_WRITE_THROUGH)) return false;
     if (options.on_file_done) {
         for (const listed_file& file : files) options.on_file_done(copied_file{to + L"\\" + file.relative, file.bytes});
     }

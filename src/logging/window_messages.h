@@ -25,7 +25,9 @@ inline constexpr UINT WM_LAUNCHER_PROGRESS = WM_APP + 23;
 // Posted by the Verify job before WM_LAUNCHER_DONE when files differ from
 // the record; lParam is a std::vector<std::wstring> of their recorded paths
 // allocated with new, which the window deletes.
+// wParam record_damaged_flag (lParam 0): the record itself is damaged.
 inline constexpr UINT WM_LAUNCHER_VERIFIED = WM_APP + 24;
+inline constexpr WPARAM record_damaged_flag = 1;
 // Posted by a launch once the game has ended; wParam is the game's exit code.
 inline constexpr UINT WM_LAUNCHER_GAME_ENDED = WM_APP + 40;
 // Posted once the window is up when the command line asked for a launch

@@ -60,6 +60,7 @@ struct conversion {
     const launch_reporter* reporter = nullptr;
     const std::vector<std::wstring>* names = nullptr;
     HANDLE stop = nullptr;
+    const std::function<void(const std::wstring&)>* on_replaced = nullptr;
     std::vector<std::wstring> sources;  // full paths, in folder order
     std::vector<batch_slot> slots;      // the plan, in folder order
     std::size_t runs_at_once = 1;
@@ -79,7 +80,9 @@ std::size_t logical_processors() {
 
 void log_converting(const std::wstring& name) { log_line(cut_text(L"Converting " + name, 1024)); }
 
-void report_done_file(conversion* c) {
+// A source that now holds its converted output.
+void report_done_file(conversion* c, const std::wstring& source) {
+    if (*c->on_replaced) (*c->on_replaced)(source);
     ++c->done;
     const std::uint64_t total = c->sources.size();
     report_progress(*c->reporter, &c->pacer, launch_progress{launch_phase::converting_dialog, c->done, total},
@@ -96,11 +99,13 @@ void log_held_output(const dialog_batch_run& run) {
 // (when given) before its own lines, which end the stage.
 bool replace_with_output(const std::wstring& source, const std::wstring& temp,
                          const dialog_batch_run* batch = nullptr) {
-    if (move_file(temp, source, MOVEFILE_REPLACE_EXISTING)) return true;
+    // ffmpeg's output reaches the disk before its name replaces the source's.
+    const bool flushed = flush_file(temp);
+    if (flushed && move_file(temp, source, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     const DWORD error = GetLastError();
     if (batch) log_held_output(*batch);
     SetLastError(error);
-    log_last_error(L"MoveFileExW failed for " + source);
+    log_last_error((flushed ? L"MoveFileExW failed for " : L"FlushFileBuffers failed for ") + (flushed ? source : temp));
     log_line(L"ERROR: failed to replace WAV with converted output.");
     delete_file(temp);
     return false;
@@ -123,7 +128,7 @@ bool convert_alone(conversion* c, std::size_t index) {
         return false;
     }
     if (!replace_with_output(source, temp)) return false;
-    report_done_file(c);
+    report_done_file(c, source);
     return true;
 }
 
@@ -201,7 +206,7 @@ bool take_batch(conversion* c, std::size_t index) {
         for (std::size_t i = 0; i < batch.count; ++i) {
             log_converting((*c->names)[batch.first + i]);
             if (!replace_with_output(c->sources[batch.first + i], slot.run.temps[i], &slot.run)) return false;
-            report_done_file(c);
+            report_done_file(c, c->sources[batch.first + i]);
         }
         log_held_output(slot.run);
         return true;
@@ -221,9 +226,11 @@ bool take_batch(conversion* c, std::size_t index) {
 }  // namespace
 
 bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::wstring>& names,
-                          const launch_reporter& reporter, HANDLE stop) {
+                          const launch_reporter& reporter, HANDLE stop,
+                          const std::function<void(const std::wstring&)>& on_replaced) {
     conversion c;
     c.paths = &paths;
+    c.on_replaced = &on_replaced;
     c.reporter = &reporter;
     c.stop = stop;
     std::vector<std::wstring> kept_names;

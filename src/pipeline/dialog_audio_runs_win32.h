@@ -4,6 +4,7 @@
 // files.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,8 @@
 // results are taken. False after logging why. A set stop (a manual-reset
 // event; null: never) ends every running ffmpeg at once, takes no further
 // result and deletes the outputs not taken; false then, with nothing logged.
+// on_replaced, when given, is called with each source right after its
+// converted output has replaced it.
 bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::wstring>& names,
-                          const launch_reporter& reporter, HANDLE stop = nullptr);
+                          const launch_reporter& reporter, HANDLE stop = nullptr,
+                          const std::function<void(const std::wstring&)>& on_replaced = {});

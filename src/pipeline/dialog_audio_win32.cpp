@@ -59,10 +59,16 @@ bool convert_dialog_audio(const launcher_config& config, const launcher_paths& p
     }
     if (listed == wav_listing::none) {
         log_line(L"No dialog WAV files found.");
-    } else if (!convert_dialog_files(paths, names, reporter, stop)) {
-        return false;
     } else {
-        rerecord_files_below(paths, paths.dialog_path);
+        // Each converted file is recorded as it replaces its source, and the
+        // record is saved whichever way the conversion ends: an interrupted
+        // one is resumed next time, never taken for damage to repair.
+        rerecording record;
+        start_rerecording(paths, &record);
+        const bool converted = convert_dialog_files(paths, names, reporter, stop,
+                                                    [&](const std::wstring& source) { rerecord_file(&record, source); });
+        finish_rerecording(&record);
+        if (!converted) return false;
     }
 
     ensure_parent_dir(paths.convert_marker_path);

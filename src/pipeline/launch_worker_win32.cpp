@@ -11,6 +11,7 @@
 #include "pipeline/display_mode_win32.h"
 #include "common/file_io_win32.h"
 #include "pipeline/game_cfg_win32.h"
+#include "gamedata/game_data_check_win32.h"
 #include "gamedata/game_data_win32.h"
 #include "pipeline/game_launch_win32.h"
 #include "pipeline/launch_request.h"
@@ -38,7 +39,14 @@ bool run_stages(const launch_request& request) {
     if (!paths.assets_path.empty()) make_dirs(paths.assets_path);
     if (!paths.dialog_path.empty()) make_dirs(paths.dialog_path);
 
-    if (stop_requested(stop) || !provision_game_data(paths, request.source, request.reporter, stop)) return false;
+    if (stop_requested(stop)) return false;
+    if (!provision_game_data(paths, request.source, request.reporter, stop)) {
+        // A repair that fails before a launch does not stop the game: what
+        // is there starts, and the line says what repairs it later.
+        const bool repairing = !request.source.repair.empty() && !request.repair_only;
+        if (!repairing || stop_requested(stop) || !is_file(paths.gamedata_path)) return false;
+        log_line(unrepaired_files_line(request.source.repair));
+    }
     if (request.repair_only) return true;
     if (stop_requested(stop) || !convert_dialog_audio(config, paths, request.reporter, stop)) return false;
     std::wstring assets_cfg_path;

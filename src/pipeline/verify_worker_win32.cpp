@@ -13,13 +13,25 @@ void verify(const verify_request& request) {
         log_line(L"No game data to verify: gamedata.bin is missing.");
         return;
     }
+    if (request.rewrite_record) {
+        if (!record_files_as_they_are(paths, request.reporter, stop_event_of(request.stop)) &&
+            stop_requested(stop_event_of(request.stop))) {
+            log_line(L"Writing the record cancelled by the user.");
+        }
+        return;
+    }
     game_data_record record;
     const record_state state = load_game_data_record(paths, &record);
     if (state == record_state::absent) {
         log_line(L"No record of the game data to verify against: " + record_path_of(paths) + L" is missing.");
         return;
     }
-    if (state != record_state::valid) return;  // the WARNING says why
+    if (state != record_state::valid) {
+        // The WARNING says why; the window then offers to write it anew, so
+        // the WARNING does not come back on every launch.
+        if (request.reporter.window) PostMessageW(request.reporter.window, WM_LAUNCHER_VERIFIED, record_damaged_flag, 0);
+        return;
+    }
     std::vector<std::wstring> damaged;
     const verify_result result =
         verify_game_data(paths, record, request.reporter, stop_event_of(request.stop), &damaged);

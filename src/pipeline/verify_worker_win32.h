@@ -15,6 +15,8 @@ struct verify_request {
     launcher_paths paths;
     launch_reporter reporter;
     std::shared_ptr<const job_stop> stop;  // null: cannot be stopped
+    // Instead of a verification: the record written anew from the files as they are.
+    bool rewrite_record = false;
 };
 
 // The job's procedure; it owns its verify_request. Without data or without

@@ -12,6 +12,7 @@ bool check_free_space(HWND owner, const std::wstring& launcher_dir, game_data_so
     std::wstring root;
     if (!free_space_of(launcher_dir, &root, &available)) available = 0;
     if (has_room(available, required)) return true;
-    MessageBoxW(owner, low_space_message(available, required).c_str(), launcher_caption, MB_ICONERROR);
+    const bool setup_repair = !source->installer.empty() && !source->repair.empty();
+    MessageBoxW(owner, low_space_message(available, required, setup_repair).c_str(), launcher_caption, MB_ICONERROR);
     return false;
 }

@@ -1,6 +1,8 @@
 #include "ui/game_data_repair_win32.h"
 
+#include "gamedata/game_data_check_win32.h"
 #include "gamedata/repair_plan_win32.h"
+#include "logging/log_sink.h"
 #include "ui/source_dialog_win32.h"
 
 bool plan_game_data_repair(HWND owner, const launcher_state& launcher, const std::vector<std::wstring>& damaged,
@@ -21,9 +23,12 @@ bool plan_game_data_repair(HWND owner, const launcher_state& launcher, const std
     return true;
 }
 
-bool check_game_data_before_launch(HWND owner, const launcher_state& launcher, game_data_source* source) {
+void check_game_data_before_launch(HWND owner, const launcher_state& launcher, game_data_source* source) {
     *source = game_data_source{};
     const std::vector<std::wstring> damaged = damaged_before_launch(launcher.paths);
-    if (damaged.empty()) return true;
-    return plan_game_data_repair(owner, launcher, damaged, source);
+    if (damaged.empty() || plan_game_data_repair(owner, launcher, damaged, source)) return;
+    // The check helps and never locks the player out: without a source the
+    // game starts on the data as it is, and the line says what repairs it.
+    *source = game_data_source{};
+    log_line(unrepaired_files_line(damaged));
 }

@@ -9,11 +9,12 @@
 #include "config/launcher_state.h"
 #include "gamedata/game_data_source.h"
 
-// True when the launch may go on: no data or no record (nothing to check),
-// every recorded file there with its size, or a repair planned in *source
-// (its repair list, its source, and for an installed copy total_bytes).
-// False when the player declined to name a source.
-bool check_game_data_before_launch(HWND owner, const launcher_state& launcher, game_data_source* source);
+// A repair planned in *source (its repair list, its source, and the bytes it
+// writes) when recorded files are missing or cut and a source is there or
+// chosen; otherwise *source stays empty, and when files are damaged one
+// WARNING says the game starts on the data as it is. The launch always
+// goes on.
+void check_game_data_before_launch(HWND owner, const launcher_state& launcher, game_data_source* source);
 
 // Fills *source for a repair of damaged (recorded paths): the recorded
 // source while it is still there, else the source question's answer.

@@ -106,6 +106,7 @@ struct main_window_state {
     // Files the last verification found different, until the player is asked
     // about their repair once that job has ended.
     std::vector<std::wstring> damaged_game_data;
+    bool damaged_record = false;      // the same for a damaged record: the player is asked to write it anew
     job_lifecycle job;                // what the window is doing with a launch or another job
     shortcut_launch shortcut;
     int exit_code = 0;                // the process's, handed on with WM_QUIT

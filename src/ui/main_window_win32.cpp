@@ -141,9 +141,10 @@ LRESULT on_get_min_max_info(HWND window, MINMAXINFO* info) {
 }
 
 // Kept until the verification's job has ended: the repair question comes then.
-LRESULT on_verified(main_window_state& state, LPARAM lparam) {
+LRESULT on_verified(main_window_state& state, WPARAM wparam, LPARAM lparam) {
     const std::unique_ptr<std::vector<std::wstring>> damaged(reinterpret_cast<std::vector<std::wstring>*>(lparam));
     if (damaged) state.damaged_game_data = std::move(*damaged);
+    state.damaged_record = wparam == record_damaged_flag;
     return 0;
 }
 
@@ -273,7 +274,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_QUERYENDSESSION: return may_end_session(*state, lparam) ? TRUE : FALSE;
         case WM_ENDSESSION: end_session(*state, wparam != FALSE); return 0;
         case WM_LAUNCHER_DONE: finish_job(*state); return 0;
-        case WM_LAUNCHER_VERIFIED: return on_verified(*state, lparam);
+        case WM_LAUNCHER_VERIFIED: return on_verified(*state, wparam, lparam);
         case WM_LAUNCHER_LOG: return on_log(*state);
         case WM_LAUNCHER_GAME_STARTING: follow_game(*state); return 0;
         case WM_LAUNCHER_FILL_PANEL: return on_fill_panel(*state);

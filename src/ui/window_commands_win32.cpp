@@ -12,6 +12,7 @@
 #include "ui/save_report_win32.h"
 #include "ui/default_button_win32.h"
 #include "ui/disk_space_win32.h"
+#include "gamedata/game_data_check_win32.h"
 #include "ui/game_data_repair_win32.h"
 #include "ui/keyboard_focus_win32.h"
 #include "ui/settings_readback_win32.h"
@@ -83,7 +84,12 @@ void launch_after_questions(main_window_state& state, game_data_source source, b
     launcher_state& launcher = *state.launcher;
     if (state.job.close_pending) return end_asking(state, cancelled_line);
     if (!check_free_space(state.window, launcher.paths.launcher_dir, &source)) {
-        return end_asking(state, L"Not enough free disk space on the launcher drive.");
+        if (repair_only || source.repair.empty()) {
+            return end_asking(state, L"Not enough free disk space on the launcher drive.");
+        }
+        // A launch is not held up by a repair there is no room for.
+        log_line(unrepaired_files_line(source.repair));
+        source = game_data_source{};
     }
     if (state.job.close_pending) return end_asking(state, cancelled_line);
     // Everything the launch needs, taken now on the window's thread: the
@@ -134,7 +140,7 @@ void start_launch(main_window_state& state) {
     launcher_state& launcher = *state.launcher;
     derive_paths(launcher.config, &launcher.paths);
     game_data_source source;
-    if (!check_game_data_before_launch(state.window, launcher, &source)) return end_asking(state, L"Launch cancelled.");
+    check_game_data_before_launch(state.window, launcher, &source);
     if (state.job.close_pending) return end_asking(state, L"Launch cancelled.");
     if (source.repair.empty() && !ensure_game_data_source(state.window, launcher, &source)) {
         return end_asking(state, L"Launch cancelled.");
@@ -142,9 +148,10 @@ void start_launch(main_window_state& state) {
     launch_after_questions(state, std::move(source), false, L"Launch cancelled.", launch_busy_reason());
 }
 
-void start_verification(main_window_state& state) {
-    if (state.job.phase != job_phase::idle || state.job.close_question_open) return;
-    log_line(L"Verify game data button clicked.");
+namespace {
+
+// The Verify job, or (rewrite_record) the record written anew.
+void run_verify_job(main_window_state& state, bool rewrite_record) {
     launcher_state& launcher = *state.launcher;
     derive_paths(launcher.config, &launcher.paths);
     state.damaged_game_data.clear();
@@ -153,7 +160,25 @@ void start_verification(main_window_state& state) {
     request->paths = launcher.paths;
     request->reporter = launch_reporter{state.window};
     request->stop = stop;
+    request->rewrite_record = rewrite_record;
     run_job(state, verify_worker, std::move(request), std::move(stop), verify_busy_reason());
+}
+
+// After a verification found the record itself damaged: Yes writes it anew
+// from the files as they are, so its WARNING ends.
+void offer_new_record(main_window_state& state) {
+    const std::wstring& question = ui_text(text_id::main_ask_rewrite_record);
+    if (MessageBoxW(state.window, question.c_str(), launcher_caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (state.job.phase != job_phase::idle || state.job.close_question_open) return;
+    run_verify_job(state, true);
+}
+
+}  // namespace
+
+void start_verification(main_window_state& state) {
+    if (state.job.phase != job_phase::idle || state.job.close_question_open) return;
+    log_line(L"Verify game data button clicked.");
+    run_verify_job(state, false);
 }
 
 namespace {
@@ -218,6 +243,10 @@ void finish_job(main_window_state& state) {
     set_status(state, ui_text(text_id::main_ready).c_str());
     if (!state.damaged_game_data.empty()) {
         offer_repair(state, std::exchange(state.damaged_game_data, {}));
+        return;
+    }
+    if (std::exchange(state.damaged_record, false)) {
+        offer_new_record(state);
         return;
     }
     if (!state.minimised_for_game) return;

@@ -1,7 +1,9 @@
 // The real launcher in a temporary folder, driven from outside.
 #include <gtest/gtest.h>
 
+#include "support/links_win32.h"
 #include "support/process_win32.h"
+#include "app/startup_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -23,8 +25,12 @@ void expect_error_box(const launcher_folder& folder, const wchar_t* message) {
     ASSERT_TRUE(box) << "no message box appeared";
     EXPECT_EQ(window_text(box), L"Qor Launcher");
     bool found = false;
-    for (HWND s : child_windows(box, L"Static")) found = found || window_text(s) == message;
-    EXPECT_TRUE(found) << "the box does not say the expected text";
+    std::wstring said;
+    for (HWND s : child_windows(box, L"Static")) {
+        found = found || window_text(s) == message;
+        said += window_text(s) + L"\n";
+    }
+    EXPECT_TRUE(found) << "the box says " << testing::PrintToString(said) << " not " << testing::PrintToString(std::wstring(message));
     EXPECT_EQ(wait_for_window(child.pid, L"QorLauncherWnd", 0), nullptr);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     DWORD code = 0;
@@ -53,6 +59,20 @@ TEST(Startup, BrokenUtf16SettingsFileIsRefusedAndKept) {
     ASSERT_TRUE(write_bytes(folder.dir / L"launch-qor-decomp.ini", broken));
     expect_error_box(folder, missing_ini);
     EXPECT_EQ(read_bytes(folder.dir / L"launch-qor-decomp.ini"), broken);
+}
+
+// Program Files, a read-only medium, a folder ransomware protection guards:
+// one box names the folder and the cause before anything fails on it.
+TEST(Startup, AFolderNoFileCanBeMadeInShowsOneBoxNamingItAndExitsWith1) {
+    launcher_folder folder;
+    ASSERT_TRUE(write_bytes(folder.dir / L"launch-qor-decomp.ini", "[launcher]\nbits=32\n"));
+    if (!set_folder_unwritable(folder.dir.path(), true)) GTEST_SKIP() << "no folder can be made unwritable here";
+    struct writable_again {
+        const std::wstring& path;
+        ~writable_again() { set_folder_unwritable(path, false); }
+    } again{folder.dir.path()};
+    expect_error_box(folder, unwritable_folder_message(folder.dir.path(), ERROR_ACCESS_DENIED).c_str());
+    EXPECT_FALSE(file_exists(folder.dir / L"log.txt"));
 }
 
 TEST(Startup, ValidSettingsFileOpensTheWindowAndClosingItExitsWith0WithoutWritingIt) {

@@ -16,6 +16,7 @@
 #include "gamedata/game_data_check_win32.h"
 #include "gamedata/game_data_win32.h"
 #include "gamedata/tree_copy_win32.h"
+#include "support/links_win32.h"
 #include "support/log_capture_win32.h"
 #include "support/process_win32.h"
 #include "support/temp_dir_win32.h"
@@ -106,6 +107,13 @@ void make_source(source_kind kind, const std::vector<data_file>& files, const te
     }
     ASSERT_TRUE(write_bytes(elsewhere / L"setup_qor_1.exe", setup));
     chosen->installer = elsewhere / L"setup_qor_1.exe";
+}
+
+// The launcher folder provisioned from an installed copy made in elsewhere.
+void provision_from_installed_copy(const launcher_folder& f, const temp_dir& elsewhere,
+                                   const std::vector<data_file>& files, game_data_source* source) {
+    make_source(source_kind::installed, files, elsewhere, source);
+    ASSERT_TRUE(provision_game_data(f.paths, *source, launch_reporter{}));
 }
 
 // No file of the game is cut under its final name, whatever happened; when
@@ -284,6 +292,60 @@ TEST_F(GameDataInterrupted, DamagedFilesAreFoundAndRepairedFromTheRecordedSource
     }
 }
 
+// A repair from the launcher's own game folder would copy each file onto
+// itself: refused with a sentence. A repair of files outside the dialog
+// folder leaves the dialog conversion as it was.
+TEST_F(GameDataInterrupted, ARepairNeverTakesTheGameFolderItselfAndKeepsTheConversion) {
+    launcher_folder f;
+    temp_dir elsewhere;
+    const std::vector<data_file> files = game_files(false);
+    game_data_source source;
+    provision_from_installed_copy(f, elsewhere, files, &source);
+    ASSERT_TRUE(write_bytes(f.paths.convert_marker_path, "dialog conversion completed\n"));
+    ASSERT_TRUE(DeleteFileW(f.assets(L"levels\\level3.bin").c_str()));
+
+    game_data_source repair;
+    repair.installed_app = f.paths.assets_path;
+    repair.repair = {L"levels/level3.bin"};
+    const std::size_t before = log.text().size();
+    EXPECT_FALSE(provision_game_data(f.paths, repair, launch_reporter{}));
+    EXPECT_NE(log.text().find("is the launcher's own game folder, so its files cannot be copied from there", before),
+              std::string::npos)
+        << log.text().substr(before);
+
+    repair.installed_app = source.installed_app;
+    ASSERT_TRUE(provision_game_data(f.paths, repair, launch_reporter{})) << log.text().substr(before);
+    EXPECT_TRUE(file_exists(f.paths.convert_marker_path));
+    expect_nothing_cut(f, files, "repaired");
+}
+
+// A folder link in the assets folder: the copy and the merge write through
+// it, and the check finds the files there, so they never count as missing
+// (which would ask for a repair on every launch). A link back to the
+// assets folder is not walked round and round.
+TEST_F(GameDataInterrupted, FilesBehindAFolderLinkInTheAssetsFolderAreFound) {
+    for (source_kind kind : {source_kind::installed, source_kind::setup_top}) {
+        const std::string row = name_of(kind);
+        launcher_folder f;
+        temp_dir elsewhere;
+        temp_dir levels_elsewhere;
+        if (!make_symbolic_link(f.assets(L"levels"), levels_elsewhere.path(), true) ||
+            !make_symbolic_link(f.assets(L"loop"), f.paths.assets_path, true)) {
+            GTEST_SKIP() << "no folder link can be made here";
+        }
+        const std::vector<data_file> files = game_files(false);
+        game_data_source source;
+        make_source(kind, files, elsewhere, &source);
+        ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{})) << row << "\n" << log.text();
+        EXPECT_EQ(read_bytes(levels_elsewhere / L"level3.bin"), "level 3") << row;
+        game_data_record record;
+        ASSERT_EQ(load_game_data_record(f.paths, &record), record_state::valid) << row;
+        EXPECT_EQ(find_missing_or_cut(f.paths, record), std::vector<std::wstring>{}) << row;
+        remove_with_linux_rm(f.assets(L"loop"));
+        remove_with_linux_rm(f.assets(L"levels"));
+    }
+}
+
 // A record that cannot be trusted is no record: one WARNING naming it, no
 // check, and the next complete provisioning writes it anew.
 TEST_F(GameDataInterrupted, ADamagedRecordIsIgnoredAndWrittenAnew) {
@@ -291,8 +353,7 @@ TEST_F(GameDataInterrupted, ADamagedRecordIsIgnoredAndWrittenAnew) {
     temp_dir elsewhere;
     const std::vector<data_file> files = game_files(false);
     game_data_source source;
-    make_source(source_kind::installed, files, elsewhere, &source);
-    ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{}));
+    provision_from_installed_copy(f, elsewhere, files, &source);
     const std::wstring record_file = record_path_of(f.paths);
     std::string text = read_bytes(record_file);
     text.replace(text.find("levels/level1.bin"), 17, "../../outside.bin");

@@ -2,22 +2,22 @@
 
 #include <gtest/gtest.h>
 
-TEST(InnoextractArguments, SetupAndFolderEachStayOneArgument) {
-    // Plain paths give exactly "setup" -d "folder".
+TEST(InnoextractArguments, CheckedExtractionWithEachPathOneArgument) {
+    // Checksums checked (-e -t), unknown setups refused (-n), plain text in the pipe.
     EXPECT_EQ(innoextract_arguments(L"D:\\Downloads\\setup_qor_1.0.exe", L"C:\\Qor\\gamefiles\\.qor-installer-extract"),
-              L"\"D:\\Downloads\\setup_qor_1.0.exe\" -d \"C:\\Qor\\gamefiles\\.qor-installer-extract\"");
+              L"-e -t -n --color=0 --progress=0 -d \"C:\\Qor\\gamefiles\\.qor-installer-extract\" "
+              L"\"D:\\Downloads\\setup_qor_1.0.exe\"");
     // Nothing in a name is left for a shell: blanks, % and & stay inside the quotes.
     EXPECT_EQ(innoextract_arguments(L"C:\\My Games\\setup_qor_%TEMP% & x.exe", L"C:\\out"),
-              L"\"C:\\My Games\\setup_qor_%TEMP% & x.exe\" -d \"C:\\out\"");
+              L"-e -t -n --color=0 --progress=0 -d \"C:\\out\" \"C:\\My Games\\setup_qor_%TEMP% & x.exe\"");
     // A folder ending in a backslash would otherwise escape its closing quote.
-    EXPECT_EQ(innoextract_arguments(L"s.exe", L"C:\\out\\"), L"\"s.exe\" -d \"C:\\out\\\\\"");
+    EXPECT_EQ(innoextract_arguments(L"s.exe", L"C:\\out\\"),
+              L"-e -t -n --color=0 --progress=0 -d \"C:\\out\\\\\" \"s.exe\"");
 }
 
 TEST(InnoextractArguments, CutAt8191Units) {
     const std::wstring long_setup(9000, L'a');
-    const std::wstring arguments = innoextract_arguments(long_setup, L"C:\\out");
-    EXPECT_EQ(arguments.size(), 8191u);
-    EXPECT_EQ(arguments.substr(0, 3), L"\"aa");
+    EXPECT_EQ(innoextract_arguments(long_setup, L"C:\\out").size(), 8191u);
 }
 
 TEST(MergePlan, LayoutDecidesDestinationAndAppMerge) {

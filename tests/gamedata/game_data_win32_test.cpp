@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "common/unique_handle.h"
 #include "support/links_win32.h"
 #include "common/file_io_win32.h"
+#include "gamedata/game_data_check_win32.h"
 #include "support/log_capture_win32.h"
 #include "support/temp_dir_win32.h"
 #include "launcher_folder_win32.h"
@@ -143,11 +144,19 @@ TEST_F(GameData, DataAtTheTopGoesIntoTheAssetsFolderAndAppsContentsFollow) {
 
     EXPECT_TRUE(logged(std::string(missing_lines) + "Found GOG setup in gamefiles.\r\nRunning innoextract...\r\n"))
         << run_log;
-    EXPECT_TRUE(logged("Done.\r\ninnoextract succeeded.\r\nDeleted gamefiles/app/qor.cfg after extraction.\r\n"))
+    // The kept file is named, and recorded as the setup has it: Verify offers the setup's.
+    EXPECT_TRUE(logged("Done.\r\nWARNING: 1 file already in the game folder differs from the setup's and was kept: "
+                       "Dialog/line.wav. \"Verify game data\" offers to replace them.\r\ninnoextract succeeded.\r\n"
+                       "Deleted gamefiles/app/qor.cfg after extraction.\r\n"))
         << run_log;
     EXPECT_EQ(read_bytes(f.paths.gamedata_path), "data from the setup");
     EXPECT_EQ(read_bytes(f.assets(L"readme.txt")), "app readme");
     EXPECT_EQ(read_bytes(f.assets(L"Dialog\\line.wav")), "my own line");
+    game_data_record record;
+    ASSERT_EQ(load_game_data_record(f.paths, &record), record_state::valid);
+    std::vector<std::wstring> damaged;
+    EXPECT_EQ(verify_game_data(f.paths, record, launch_reporter{}, nullptr, &damaged), verify_result::damaged);
+    EXPECT_EQ(damaged, std::vector<std::wstring>{L"Dialog/line.wav"});
     EXPECT_TRUE(folder_exists(f.assets(L"empty")));
     EXPECT_TRUE(folder_exists(f.assets(L"saves")));
     EXPECT_FALSE(exists(f.assets(L"app")));
@@ -213,6 +222,49 @@ TEST_F(GameData, InstalledCopyReplacesFilesAndKeepsTheGamesQorCfg) {
     EXPECT_EQ(read_bytes(f.paths.gamedata_path), "installed data");
 }
 
+TEST_F(GameData, InnoextractsTextDecidesAndAFailurePutsNothingInPlace) {
+    struct row {
+        const char* transcript;  // recorded from a real innoextract; null: a part file is missing
+        int exit_code;
+        const char* line;        // null: the extraction succeeds
+    };
+    const row rows[] = {
+        {"success.txt", 0, nullptr},
+        // innoextract exits 0 on both, having written every file.
+        {"not_part.txt", 0,
+         "ERROR: Keep only the parts of one setup next to it: setup_qor_test-4.bin is not part of setup_qor_1.exe."},
+        {"checksum_unchecked.txt", 0, "ERROR: The setup setup_qor_1.exe or one of its parts is damaged: download it again."},
+        {"missing_slice.txt", 2, "ERROR: Put all parts of the setup next to it: setup_qor_test-2.bin is missing."},
+        // Found before innoextract runs: it never starts.
+        {nullptr, 0, "ERROR: Put all parts of the setup next to it: setup_qor_1-2.bin is missing."},
+    };
+    for (const row& r : rows) {
+        launcher_folder f;
+        make_dirs(f.paths.gamefiles_path);
+        std::string setup = "QOR STAND-IN SETUP\nfile\tgamedata.bin\tdata\nfile\tapp\\x.txt\tx\n";
+        if (r.transcript) {
+            setup += std::string("transcript\t") + r.transcript + "\t" + std::to_string(r.exit_code) + "\n";
+            const std::wstring name(r.transcript, r.transcript + std::strlen(r.transcript));
+            const std::wstring recorded =
+                env_path("QOR_SOURCE_DIR") + L"\\tests\\gamedata\\innoextract_transcripts\\" + name;
+            ASSERT_TRUE(CopyFileW(recorded.c_str(), f.gamefiles(name.c_str()).c_str(), FALSE));
+        } else {
+            ASSERT_TRUE(write_bytes(f.gamefiles(L"Setup_Qor_1-1.bin"), "part"));
+            ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1-3.BIN"), "part"));
+        }
+        ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), setup));
+        EXPECT_EQ(provision(f), r.line == nullptr) << r.transcript << "\n" << run_log;
+        if (!r.line) {
+            EXPECT_TRUE(logged("innoextract succeeded.")) << run_log;
+            continue;
+        }
+        EXPECT_TRUE(logged(std::string(r.line) + "\r\n")) << r.transcript << "\n" << run_log;
+        EXPECT_FALSE(exists(f.paths.gamedata_path)) << r.transcript;
+        EXPECT_FALSE(exists(f.assets(L"x.txt"))) << r.transcript;
+        EXPECT_FALSE(exists(f.scratch())) << r.transcript;
+    }
+}
+
 TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
     struct row {
         const char* name;
@@ -232,12 +284,14 @@ TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
          },
          "Running innoextract...\r\nERROR: innoextract missing.\r\n", false},
         {"not a setup", nullptr, [&](launcher_folder& f, const temp_dir&) { setup_in_gamefiles(f, "MZ"); },
-         "Not a supported Inno Setup installer!\r\nERROR: innoextract failed.\r\n", false},
+         "Not a supported Inno Setup installer!\r\nERROR: setup_qor_1.exe is not a setup the innoextract "
+         "1.9-stand-in in utils can read: choose the game's GOG setup, or put a newer innoextract.exe there.\r\n",
+         false},
         {"broken archive", nullptr,
          [&](launcher_folder& f, const temp_dir&) {
              setup_in_gamefiles(f, "QOR STAND-IN SETUP\nfile\tgamedata.bin\tpartial\nfail\t2\n");
          },
-         "ERROR: innoextract failed.\r\n", true},
+         "ERROR: The setup setup_qor_1.exe or one of its parts is damaged: download it again.\r\n", false},
         {"no gamefiles folder, setup chosen elsewhere", L"data",
          [](launcher_folder& f, const temp_dir& elsewhere) {
              ASSERT_FALSE(folder_exists(f.paths.gamefiles_path));
@@ -250,6 +304,22 @@ TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
              setup_in_gamefiles(f, "QOR STAND-IN SETUP\nfile\tapp\\other.bin\tx\n");
          },
          "Done.\r\nERROR: extracted game files could not be merged or gamedata.bin is still missing.\r\n", true},
+        // Copied onto itself: refused before a file is touched.
+        {"installed copy holding the assets folder", nullptr,
+         [](launcher_folder& f, const temp_dir&) {
+             ASSERT_TRUE(write_bytes(f.gamefiles(L"gamedata.bin"), "x"));
+             f.source.installed_app = f.paths.gamefiles_path;
+         },
+         "holds the launcher's own game folder, so its files cannot be copied from there: choose the game folder of "
+         "another installation.\r\n",
+         false},
+        {"installed copy inside the assets folder", nullptr,
+         [](launcher_folder& f, const temp_dir&) {
+             ASSERT_TRUE(make_dirs(f.assets(L"old")));
+             ASSERT_TRUE(write_bytes(f.assets(L"old\\gamedata.bin"), "x"));
+             f.source.installed_app = f.assets(L"old");
+         },
+         "lies inside the launcher's own game folder", false},
         {"installed folder without gamedata.bin", nullptr,
          [](launcher_folder& f, const temp_dir& elsewhere) { f.source.installed_app = elsewhere.path(); },
          "Copying files from installed game directory...\r\nERROR: failed to copy files from installed game "

@@ -7,9 +7,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
+#include "common/file_io_win32.h"
 #include "common/unique_handle.h"
+#include "gamedata/file_hash_win32.h"
+#include "gamedata/game_data_check_win32.h"
+#include "gamedata/repair_plan_win32.h"
 #include "logging/child_process_win32.h"
 #include "pipeline/dialog_audio_batches.h"
 #include "support/broken_listing_win32.h"
@@ -321,6 +326,61 @@ TEST(DialogAudio, SkipsAndEmptyFolders) {
               "Dialog conversion skipped (missing Dialog dir or ffmpeg).\r\n"
               "Converting dialog WAV files...\r\n"
               "Dialog conversion complete. Marker written.\r\n");
+}
+
+// The dialog folder inside the assets folder, every file recorded as the
+// setup gave it: a conversion that ends part way must leave the record
+// true, so the next launch converts the rest instead of calling the
+// converted files damaged and unpacking the setup again.
+TEST(DialogAudio, AConversionThatEndsPartWayLeavesTheRecordTrue) {
+    struct row {
+        const char* name;
+        std::vector<const wchar_t*> files;
+        bool stop_after_first;  // else: ffmpeg cannot read the last file
+    };
+    const row rows[] = {
+        {"stopped after the first batch", {L"1.wav", L"2.wav", L"3.wav", L"4 stall.wav"}, true},
+        {"a file ffmpeg cannot read", {L"1.wav", L"2.wav", L"3.wav", L"4 broken.wav"}, false},
+    };
+    for (const row& r : rows) {
+        log_capture log;
+        dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
+        f.paths.assets_path = f.dir / L"app";
+        f.paths.gamedata_path = f.dir / L"app\\gamedata.bin";
+        f.paths.dialog_path = f.dir / L"app\\Dialog";
+        ASSERT_TRUE(make_dirs(f.paths.dialog_path));
+        ASSERT_TRUE(write_bytes(f.paths.gamedata_path, "data"));
+        game_data_record record{record_source_kind::setup, f.dir / L"setup_qor.exe", {}};
+        std::vector<char> buffer;
+        for (const wchar_t* name : r.files) ASSERT_TRUE(write_bytes(f.wav(name), "original"));
+        for (const std::wstring& path : {f.paths.gamedata_path, f.wav(r.files[0]), f.wav(r.files[1]),
+                                         f.wav(r.files[2]), f.wav(r.files[3])}) {
+            file_hash hash;
+            ASSERT_TRUE(hash_file(path, nullptr, &buffer, &hash));
+            std::wstring relative;
+            ASSERT_TRUE(recordable_path(f.paths, path, &relative));
+            record.files.push_back({relative, hash.bytes, hash.digest});
+        }
+        ASSERT_TRUE(save_game_data_record(f.paths, record));
+        const std::vector<std::wstring> order = listed_names(f.paths.dialog_path, L"*.wav");
+        ASSERT_GT(batches_of(f, order).size(), 1u) << "one run at once: nothing to stop between batches";
+
+        unique_handle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        // Stops once the first file is converted, while the last batch stalls.
+        std::thread watcher([&] {
+            for (int i = 0; r.stop_after_first && i < 1500 && read_bytes(f.wav(order[0])) == "original"; ++i) Sleep(20);
+            if (r.stop_after_first) SetEvent(stop.get());
+        });
+        EXPECT_FALSE(convert_dialog_audio(f.config, f.paths, launch_reporter{}, stop.get())) << r.name;
+        watcher.join();
+        ASSERT_EQ(read_bytes(f.wav(order[0])), "converted original") << r.name;
+        ASSERT_EQ(read_bytes(f.wav(order.back())), "original") << r.name;
+
+        const std::size_t before = log.text().size();
+        EXPECT_TRUE(damaged_before_launch(f.paths).empty()) << r.name;
+        EXPECT_EQ(log.text().find("missing or damaged", before), std::string::npos) << r.name << log.text();
+        EXPECT_FALSE(file_exists(f.paths.convert_marker_path)) << r.name;
+    }
 }
 
 TEST(DialogAudio, UnwritableMarkerIsWarnedAboutAndTheStageStillSucceeds) {

@@ -68,6 +68,22 @@ void remove_with_linux_rm(const std::wstring& path) {
     remove_tree(path);
 }
 
+bool set_folder_unwritable(const std::wstring& folder, bool unwritable) {
+    const std::string name = unix_name(folder);
+    const std::wstring probe = folder + L"\\.unwritable-probe";
+    const auto writable = [&] {
+        const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(file);
+        return true;
+    };
+    return !name.empty() &&
+           start_linux_program(L"Z:\\usr\\bin\\chattr " + std::wstring(unwritable ? L"+i" : L"-i") + L" \"" +
+                               widen(name) + L"\"") &&
+           wait_until([&] { return writable() != unwritable; });
+}
+
 bool run_on_small_stack(const std::function<void()>& work) {
     HANDLE thread = CreateThread(nullptr, 64 * 1024, run_work, const_cast<std::function<void()>*>(&work),
                                  STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);

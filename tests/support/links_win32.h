@@ -21,6 +21,11 @@ bool make_hard_link(const std::wstring& link, const std::wstring& target);
 // A Linux rm does both at once; elsewhere the tests' own removal runs.
 void remove_with_linux_rm(const std::wstring& path);
 
+// Under Wine, makes a folder that no file can be made in, not even by
+// root (chattr +i), or undoes that. False where this cannot be done (not
+// Wine, a file system without the flag, no right to set it).
+bool set_folder_unwritable(const std::wstring& folder, bool unwritable);
+
 // Runs work on a thread whose stack (64 KiB) is too small for a walk that
 // recursed once per folder level of a tree as deep as the paths allow.
 // False when the thread did not start, or did not end within two minutes.

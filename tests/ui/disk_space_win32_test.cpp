@@ -122,3 +122,28 @@ TEST(FreeSpaceGuard, InstalledCopyNeedsItsOwnSizeAndTheRecordsRoom) {
     EXPECT_EQ(source.total_bytes, 6ull << 20);
     set_free_space_query(nullptr);
 }
+
+TEST(FreeSpaceGuard, ARepairNeedsTheFilesItReplacesOrWhatItsSetupUnpacks) {
+    set_free_space_query(fake_query);
+    g_free = 5ull << 20;  // far below 700 MiB
+    game_data_source installed;
+    installed.installed_app = L"D:\\Games\\Qor\\gamefiles\\app";
+    installed.repair = {L"levels/level3.bin"};
+    installed.total_bytes = 4ull << 20;
+    installed.setup_bytes = 600ull << 20;
+    EXPECT_TRUE(check_free_space(nullptr, L"C:\\Qor\\", &installed));
+
+    game_data_source setup;
+    setup.installer = L"D:\\Downloads\\setup_qor.exe";
+    setup.repair = installed.repair;
+    setup.total_bytes = installed.total_bytes;
+    setup.setup_bytes = 3ull << 20;
+    EXPECT_TRUE(check_free_space(nullptr, L"C:\\Qor\\", &setup));
+    setup.setup_bytes = 600ull << 20;
+    box_seen box;
+    EXPECT_FALSE(check(L"C:\\Qor\\", setup, &box));
+    EXPECT_EQ(box.text, L"Not enough free disk space on the launcher drive.\n\nThe repair unpacks the whole setup "
+                        L"(601 MB) to take the damaged files from it.\n\n" +
+                            refusal(L"5", L"601").substr(51));
+    set_free_space_query(nullptr);
+}

@@ -484,3 +484,78 @@ TEST_F(Launch, VerifyNamesWhatDiffersAndAsksBeforeARepair) {
     EXPECT_TRUE(logged(L"WARNING: 1 of 2 game data files differ from the record: levels/x.bin.\r"));
     EXPECT_EQ(read_bytes(paths.assets_path + L"\\levels\\x.bin"), "level") << "No leaves the file alone";
 }
+
+// Damage the launch cannot repair (the player names no source, or the
+// repair fails) never locks the player out: one WARNING says what stays
+// damaged and what repairs it, and the game starts on the data as it is.
+TEST_F(Launch, DamageThatIsNotRepairedStillStartsTheGame) {
+    struct row {
+        const char* name;
+        bool setup_there;  // the recorded setup exists but cannot be unpacked
+    };
+    const row rows[] = {{"source gone, question declined", false}, {"the repair fails", true}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        open("", "");
+        const launcher_paths& paths = ui().launcher->paths;
+        game_data_record record;
+        record.source = r.setup_there ? (folder / L"gamefiles\\not_a_setup.exe") : L"C:\\gone\\setup_qor.exe";
+        if (r.setup_there) {
+            ASSERT_TRUE(write_bytes(record.source, "MZ"));
+        }
+        record.files = {record_file{L"levels/x.bin", 5, {}}};  // missing
+        ASSERT_TRUE(write_bytes(record_path_of(paths), format_record(record)));
+
+        modal_watch source_watch;
+        if (!r.setup_there) {
+            source_watch.start(L"QorSourceChoiceWnd", [](HWND source) {
+                PostMessageW(source, WM_COMMAND, MAKEWPARAM(IDC_SOURCE_CANCEL, BN_CLICKED), 0);
+            });
+        }
+        press(IDC_LAUNCH);
+        if (!r.setup_there) {
+            EXPECT_TRUE(source_watch.finish());
+        }
+        wait_until_idle();
+        EXPECT_TRUE(logged(L"WARNING: 1 game data file stays missing or damaged (levels/x.bin); the game starts on "
+                           L"the data as it is. \"Verify game data\" repairs them when the setup or the installed "
+                           L"copy is back.\r"));
+        EXPECT_TRUE(logged(L"Game process finished; launcher ready.\r"));
+        EXPECT_FALSE(logged(L"Launch cancelled.\r"));
+        DeleteFileW(record_path_of(paths).c_str());
+        close_window();
+    }
+}
+
+// A damaged record: Verify offers to write it anew from the files as they
+// are, and Yes does, so its WARNING stops coming back; No leaves it.
+TEST_F(Launch, VerifyOffersToWriteADamagedRecordAnew) {
+    for (const int answer : {IDNO, IDYES}) {
+        open("", "");
+        const launcher_paths& paths = ui().launcher->paths;
+        ASSERT_TRUE(write_bytes(record_path_of(paths), "# Qor game data record 1\ncut her"));
+        std::wstring question;
+        modal_watch watch;
+        watch.start(L"#32770", [&](HWND box) {
+            question = message_box_text(box);
+            PostMessageW(box, WM_COMMAND, answer, 0);
+        });
+        press(IDC_VERIFY);
+        wait_until_idle();
+        EXPECT_TRUE(watch.finish());
+        EXPECT_EQ(question, L"The game data record gamedata.sha256 is damaged, so the game data cannot be checked. "
+                            L"Write it anew from the files as they are now? Files that are damaged now would then "
+                            L"count as good.");
+        wait_until_idle();
+        game_data_record record;
+        if (answer == IDNO) {
+            EXPECT_EQ(read_bytes(record_path_of(paths)), "# Qor game data record 1\ncut her");
+        } else {
+            EXPECT_TRUE(logged(L"Game data record written anew: 1 files.\r"));
+            ASSERT_EQ(load_game_data_record(paths, &record), record_state::valid);
+            ASSERT_EQ(record.files.size(), 1u);
+            EXPECT_EQ(record.files[0].path, L"gamedata.bin");
+        }
+        close_window();
+    }
+}

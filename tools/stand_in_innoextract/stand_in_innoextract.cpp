@@ -1,5 +1,8 @@
 // Stands in for innoextract in tests: called as the launcher calls it,
 //   innoextract-stand-in "SETUP" -d "FOLDER"
+//   innoextract-stand-in -e -t -n --color=0 --progress=0 -d "FOLDER" "SETUP"
+// (other arguments that start with a dash are taken and ignored), or
+//   innoextract-stand-in --version
 // it reads SETUP, a text file that stands for a GOG setup program, and
 // writes what it describes below FOLDER (created when missing, never
 // emptied), printing lines as innoextract does. SETUP is UTF-8 text:
@@ -9,6 +12,9 @@
 //   readonly<TAB>PATH                  marks an extracted file read-only
 //   fail<TAB>CODE                      a broken archive: stop here with CODE
 //   sleep<TAB>MS                       a slow archive: wait MS milliseconds here
+//   transcript<TAB>PATH<TAB>CODE       prints the file PATH (relative to SETUP's folder) as
+//                                      it is, a recorded run of innoextract, and exits with
+//                                      CODE; the stand-in then prints nothing of its own
 //   large<TAB>PATH<TAB>MIB             a file of MIB mebibytes, each byte its offset's low byte,
 //                                      written a mebibyte at a time
 //   gogid<TAB>ID                       the GOG id its headers give
@@ -25,7 +31,11 @@
 
 namespace {
 
+// A setup that holds a transcript speaks only through it.
+bool replaying = false;
+
 void print(const std::wstring& text) {
+    if (replaying) return;
     const std::wstring line = text + L"\r\n";
     const int n = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr,
                                       nullptr);
@@ -116,19 +126,52 @@ int answer_about_headers(int argc, wchar_t** argv) {
 
 }  // namespace
 
+// The setup and the folder, from either argument order.
+bool read_arguments(int argc, wchar_t** argv, std::wstring* setup, std::wstring* folder) {
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring argument = argv[i];
+        if (argument == L"-d" && i + 1 < argc) {
+            *folder = argv[++i];
+        } else if (argument.empty() || argument[0] != L'-') {
+            if (!setup->empty()) return false;
+            *setup = argument;
+        }
+    }
+    return !setup->empty() && !folder->empty();
+}
+
+// Prints a recorded transcript byte for byte.
+int replay(const std::wstring& setup, const std::string& relative, int code) {
+    std::string text;
+    if (!read_all(below(setup.substr(0, setup.find_last_of(L"\\/") + 1), relative), &text)) {
+        replaying = false;
+        print(L"Could not open transcript \"" + wide(relative) + L"\"");
+        return 1;
+    }
+    DWORD done = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+    return code;
+}
+
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wstring(argv[1]) == L"--version") {
+        print(L"innoextract 1.9-stand-in");
+        return 0;
+    }
     if (const int answered = answer_about_headers(argc, argv); answered >= 0) return answered;
-    if (argc != 4 || std::wstring(argv[2]) != L"-d") {
+    std::wstring setup;
+    std::wstring folder;
+    if (!read_arguments(argc, argv, &setup, &folder)) {
         print(L"innoextract stand-in: expected \"SETUP\" -d \"FOLDER\", got " + std::to_wstring(argc - 1) +
               L" arguments:");
         for (int i = 1; i < argc; ++i) print(L"<" + std::wstring(argv[i]) + L">");
         return 1;
     }
-    const std::wstring setup = argv[1];
-    const std::wstring folder = argv[3];
-    print(L"Opening \"" + setup + L"\"");
     std::string text;
-    if (!read_all(setup, &text)) {
+    const bool read = read_all(setup, &text);
+    replaying = text.find("\ntranscript\t") != std::string::npos;
+    print(L"Opening \"" + setup + L"\"");
+    if (!read) {
         print(L"Could not open \"" + setup + L"\"");
         return 1;
     }
@@ -178,6 +221,8 @@ int wmain(int argc, wchar_t** argv) {
             Sleep(static_cast<DWORD>(std::atol(fields[1].c_str())));
         } else if (fields[0] == "gogid") {
             // read only by the header questions
+        } else if (fields[0] == "transcript" && fields.size() == 3) {
+            return replay(setup, fields[1], std::atoi(fields[2].c_str()));
         } else if (fields[0] == "fail" && fields.size() == 2) {
             print(L"Stream error while extracting files!");
             return std::atoi(fields[1].c_str());

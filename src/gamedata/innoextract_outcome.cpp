@@ -1,0 +1,159 @@
+#include "gamedata/innoextract_outcome.h"
+
+#include "common/text.h"
+
+namespace {
+
+// A name innoextract printed, without its folder.
+std::wstring base_name(std::wstring_view name) {
+    const std::size_t slash = name.find_last_of(L"\\/");
+    return std::wstring(slash == std::wstring_view::npos ? name : name.substr(slash + 1));
+}
+
+bool holds(std::wstring_view lower_text, std::wstring_view lower_word) {
+    return lower_text.find(lower_word) != std::wstring_view::npos;
+}
+
+// The quoted name after the first occurrence of marker ("...: \"x-2.bin\"").
+std::wstring quoted_after(std::wstring_view text, std::wstring_view lower_text, std::wstring_view marker) {
+    const std::size_t at = lower_text.find(marker);
+    if (at == std::wstring_view::npos) return {};
+    const std::size_t open = text.find(L'"', at + marker.size());
+    if (open == std::wstring_view::npos) return {};
+    const std::size_t close = text.find(L'"', open + 1);
+    if (close == std::wstring_view::npos) return {};
+    return base_name(text.substr(open + 1, close - open - 1));
+}
+
+// The quoted name whose closing quote starts marker ("\"x-1.bin\" is not part").
+std::wstring quoted_before(std::wstring_view text, std::wstring_view lower_text, std::wstring_view marker) {
+    const std::size_t close = lower_text.find(marker);
+    if (close == std::wstring_view::npos || close == 0) return {};
+    const std::size_t open = text.rfind(L'"', close - 1);
+    if (open == std::wstring_view::npos) return {};
+    return base_name(text.substr(open + 1, close - open - 1));
+}
+
+// innoextract's own lines, without those that name an unpacked file
+// (" - \"app/x\""), whose names could hold any word.
+std::wstring own_lines(std::wstring_view output) {
+    std::wstring kept;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find(L'\n', start);
+        if (end == std::wstring_view::npos) end = output.size();
+        const std::wstring_view line = output.substr(start, end - start);
+        const std::wstring_view trimmed = str_trim_view(line);
+        if (trimmed.substr(0, 3) != L"- \"") {
+            kept += line;
+            kept += L'\n';
+        }
+        start = end + 1;
+    }
+    return kept;
+}
+
+bool line_starts_with(std::wstring_view lower_text, std::wstring_view lower_word) {
+    for (std::size_t at = lower_text.find(lower_word); at != std::wstring_view::npos;
+         at = lower_text.find(lower_word, at + 1)) {
+        if (at == 0 || lower_text[at - 1] == L'\n') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+extraction_verdict judge_innoextract(std::uint32_t exit_code, std::wstring_view all_output) {
+    const std::wstring output = own_lines(all_output);
+    const std::wstring lower = str_dup_lower(output);
+    extraction_verdict verdict;
+    // The most specific cause first: a missing part and an unknown setup
+    // version also end in a stream error.
+    if (holds(lower, L"could not open slice")) {
+        verdict.fault = extraction_fault::missing_part;
+        verdict.file = quoted_after(output, lower, L"could not open slice");
+    } else if (holds(lower, L"is not part of the installer")) {
+        verdict.fault = extraction_fault::stray_part;
+        verdict.file = quoted_before(output, lower, L"\" is not part of the installer");
+    } else if (holds(lower, L"unexpected setup data version")) {
+        verdict.fault = extraction_fault::too_new;
+    } else if (holds(lower, L"checksum mismatch") || holds(lower, L"integrity test failed") ||
+               holds(lower, L"stream error") || holds(lower, L"unexpected end of")) {
+        verdict.fault = extraction_fault::damaged;
+    } else if (holds(lower, L"not a supported inno setup installer")) {
+        verdict.fault = extraction_fault::not_setup;
+    } else if (exit_code != 0 || line_starts_with(lower, L"warning") || line_starts_with(lower, L"error") ||
+               holds(lower, L"no input files")) {
+        // innoextract exits 0 with only a warning for faults not known
+        // here too; a warning is a reason to distrust the result.
+        verdict.fault = extraction_fault::failed;
+    }
+    return verdict;
+}
+
+std::wstring extraction_sentence(const extraction_verdict& verdict, std::wstring_view setup_name,
+                                 std::wstring_view version, std::uint32_t exit_code) {
+    const std::wstring setup(setup_name);
+    switch (verdict.fault) {
+    case extraction_fault::none:
+        return {};
+    case extraction_fault::missing_part:
+        return L"Put all parts of the setup next to it: " +
+               (verdict.file.empty() ? std::wstring(L"a part") : verdict.file) + L" is missing.";
+    case extraction_fault::stray_part:
+        return L"Keep only the parts of one setup next to it: " +
+               (verdict.file.empty() ? std::wstring(L"a part file") : verdict.file) + L" is not part of " + setup +
+               L".";
+    case extraction_fault::damaged:
+        return L"The setup " + setup + L" or one of its parts is damaged: download it again.";
+    case extraction_fault::too_new:
+        return L"The setup " + setup + L" is newer than the innoextract " +
+               (version.empty() ? std::wstring() : std::wstring(version) + L" ") +
+               L"in utils can unpack: put a newer innoextract.exe there.";
+    case extraction_fault::not_setup:
+        // innoextract says the same of a setup made by an Inno Setup far newer than it knows.
+        return setup + L" is not a setup the innoextract " +
+               (version.empty() ? std::wstring() : std::wstring(version) + L" ") +
+               L"in utils can read: choose the game's GOG setup, or put a newer innoextract.exe there.";
+    case extraction_fault::failed:
+        break;
+    }
+    return L"innoextract could not unpack " + setup + L" (exit code " + std::to_wstring(exit_code) +
+           L"): the lines above say why.";
+}
+
+std::wstring innoextract_version_of(std::wstring_view version_output) {
+    constexpr std::wstring_view name = L"innoextract ";
+    if (!str_starts_with_nocase(version_output, name)) return {};
+    std::wstring_view rest = version_output.substr(name.size());
+    const std::size_t end = rest.find_first_of(L" \t\r\n");
+    return std::wstring(rest.substr(0, end));
+}
+
+std::wstring first_missing_part(std::wstring_view setup_name, const std::vector<std::wstring>& names) {
+    const std::size_t dot = setup_name.rfind(L'.');
+    const std::wstring stem(setup_name.substr(0, dot));
+    const std::wstring prefix = stem + L"-";
+    // Part numbers found: n for "<stem>-n.bin".
+    std::vector<bool> present;
+    for (const std::wstring& name : names) {
+        if (name.size() <= prefix.size() + 4 || !str_starts_with_nocase(name, prefix) ||
+            !str_equal_nocase(std::wstring_view(name).substr(name.size() - 4), L".bin")) {
+            continue;
+        }
+        const std::wstring_view digits = std::wstring_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
+        std::size_t number = 0;
+        bool plain = digits.size() <= 4;
+        for (wchar_t c : digits) {
+            plain = plain && c >= L'0' && c <= L'9';
+            number = number * 10 + static_cast<std::size_t>(c - L'0');
+        }
+        if (!plain || number == 0) continue;
+        if (present.size() < number) present.resize(number, false);
+        present[number - 1] = true;
+    }
+    for (std::size_t i = 0; i < present.size(); ++i) {
+        if (!present[i]) return prefix + std::to_wstring(i + 1) + L".bin";
+    }
+    return {};
+}

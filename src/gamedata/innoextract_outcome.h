@@ -1,0 +1,47 @@
+#pragma once
+// What innoextract's exit code and text mean for the player. innoextract
+// exits 0 after some faults that leave data missing or damaged (a stray
+// part, an unchecked checksum), so its text decides as much as its code.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class extraction_fault {
+    none,          // every file unpacked and checked
+    missing_part,  // a part of a multi-part setup is not beside it
+    stray_part,    // a part file beside the setup belongs to another one
+    damaged,       // data fails its checksum or ends early
+    too_new,       // a setup newer than this innoextract knows
+    not_setup,     // not an Inno Setup program at all
+    failed,        // anything else: the log holds innoextract's lines
+};
+
+struct extraction_verdict {
+    extraction_fault fault = extraction_fault::none;
+    std::wstring file;  // the part a missing_part or stray_part names
+};
+
+// output: everything innoextract wrote (standard output and error).
+extraction_verdict judge_innoextract(std::uint32_t exit_code, std::wstring_view output);
+
+// The one sentence the player reads for a fault (none: empty). setup_name
+// is the setup's file name; version is innoextract's own ("1.9"), needed
+// only when names_version says so.
+std::wstring extraction_sentence(const extraction_verdict& verdict, std::wstring_view setup_name,
+                                 std::wstring_view version, std::uint32_t exit_code);
+
+inline bool names_version(extraction_fault fault) {
+    return fault == extraction_fault::too_new || fault == extraction_fault::not_setup;
+}
+
+// "1.9" from innoextract --version ("innoextract 1.9\n..."); empty when the
+// text does not start that way.
+std::wstring innoextract_version_of(std::wstring_view version_output);
+
+// The first part missing from a multi-part setup, before anything is
+// unpacked. names: the files beside the setup; setup_name: the setup's file
+// name. Parts are "<stem>-<n>.bin" from 1 up, matched without regard to
+// case, as innoextract finds them; a setup with no part beside it is a
+// one-file setup as far as can be told. Empty: none missing.
+std::wstring first_missing_part(std::wstring_view setup_name, const std::vector<std::wstring>& names);

@@ -1,0 +1,137 @@
+// A setup's first launch against what it cannot do without, in one run:
+//   tools     the stand-in innoextract unpacking the setup into a folder,
+//             then one ffmpeg process converting every dialog WAV
+//   launcher  provision_game_data (extract, merge with its flushes, record)
+//             and convert_dialog_audio (batches, each WAV's record line)
+// The stand-in setup holds MIB of data in 10 MiB files, 200 small files and
+// WAVS dialog WAVs of 2 s (their bytes avoid the stand-in's separators).
+//   QOR_TOOLS_DIR=<tools> QOR_FFMPEG_EXE=<ffmpeg.exe> first_launch_bench [MIB] [WAVS] [ROUNDS]
+//   (defaults 600, 40, 2)
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/bench_tree_win32.h"
+#include "common/file_io_win32.h"
+#include "config/launcher_paths.h"
+#include "gamedata/game_data_rules.h"
+#include "gamedata/game_data_win32.h"
+#include "gamedata/tree_removal_win32.h"
+#include "logging/child_process_win32.h"
+#include "logging/log_sink.h"
+#include "pipeline/dialog_audio_batches.h"
+#include "pipeline/dialog_audio_win32.h"
+#include "support/temp_dir_win32.h"
+
+namespace {
+
+void put(std::string* s, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) s->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// 2 s of stereo 16-bit 44.1 kHz whose bytes hold no tab, line feed or
+// carriage return, so the stand-in setup can carry it on one line.
+std::string dialog_wav(int index) {
+    const std::uint32_t data_bytes = 2 * 44100 * 4;
+    std::string wav = "RIFF";
+    put(&wav, 36 + data_bytes, 4);
+    wav += "WAVEfmt ";
+    put(&wav, 16, 4);
+    put(&wav, 1, 2);
+    put(&wav, 2, 2);
+    put(&wav, 44100, 4);
+    put(&wav, 44100 * 4, 4);
+    put(&wav, 4, 2);
+    put(&wav, 16, 2);
+    wav += "data";
+    put(&wav, data_bytes, 4);
+    for (std::uint32_t i = 0; i < data_bytes; ++i) {
+        char c = static_cast<char>((i * 7 + static_cast<std::uint32_t>(index) * 13) & 0x7F);
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+        wav.push_back(c);
+    }
+    return wav;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int mib = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
+    const int wavs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
+    const std::wstring innoextract = env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe";
+    const std::wstring ffmpeg = env_path("QOR_FFMPEG_EXE");
+    if (ffmpeg.empty() || !is_file(innoextract)) {
+        std::printf("set QOR_TOOLS_DIR (the stand-in innoextract) and QOR_FFMPEG_EXE\n");
+        return 1;
+    }
+    log_sink_init();
+    temp_dir base;
+    std::string setup = "QOR STAND-IN SETUP\nfile\tgamedata.bin\tthe data\n";
+    for (int i = 0; i < mib / 10; ++i) setup += "large\tapp\\data\\pack" + std::to_string(i) + ".bin\t10\n";
+    for (int i = 0; i < 200; ++i) {
+        setup += "file\tapp\\scripts\\s" + std::to_string(i) + ".txt\tscript " + std::to_string(i) + "\n";
+    }
+    std::vector<std::wstring> names;
+    for (int i = 0; i < wavs; ++i) {
+        names.push_back(L"line" + std::to_wstring(i) + L".wav");
+        setup += "file\tapp\\Dialog\\line" + std::to_string(i) + ".wav\t" + dialog_wav(i) + "\n";
+    }
+    const std::wstring setup_path = base / L"setup_qor_bench.exe";
+    if (!write_bytes(setup_path, setup)) return 1;
+    std::printf("setup: %d MiB in %d files, 200 small files, %d dialog WAVs of 2 s; %d rounds\n", mib, mib / 10,
+                wavs, rounds);
+
+    std::vector<double> tools, ours;
+    for (int round = 0; round < rounds; ++round) {
+        // The tools alone: the extraction, then one ffmpeg for every WAV.
+        const std::wstring scratch = base / (L"tools" + std::to_wstring(round));
+        double start = now_ms();
+        const tool_result unpacked =
+            run_tool_until(innoextract, innoextract_arguments(setup_path, scratch), base.path(), nullptr);
+        const std::wstring dialog = scratch + L"\\app\\Dialog";
+        const tool_result converted =
+            run_tool_until(ffmpeg, dialog_batch_arguments(names, dialog_batch{0, names.size()}), dialog, nullptr, {},
+                           nullptr, system_command_line_capacity);
+        tools.push_back(now_ms() - start);
+        if (unpacked.exit_code != 0 || converted.exit_code != 0) {
+            std::printf("the tools failed: innoextract %u, ffmpeg %u\n", unpacked.exit_code, converted.exit_code);
+            return 1;
+        }
+        remove_folder_tree(scratch);
+
+        // The launcher's first launch in a fresh launcher folder.
+        launcher_config config;
+        config.device_arch = L"x86_64";
+        config.convert_dialog = true;
+        launcher_paths paths;
+        paths.launcher_dir = base / (L"launcher" + std::to_wstring(round) + L"\\");
+        derive_paths(config, &paths);
+        make_dirs(paths.assets_path);
+        make_dirs(paths.dialog_path);
+        make_dirs(paths.innoextract_path.substr(0, paths.innoextract_path.rfind(L'\\')));
+        CopyFileW(innoextract.c_str(), paths.innoextract_path.c_str(), FALSE);
+        paths.ffmpeg_path = ffmpeg;
+        game_data_source source;
+        source.installer = setup_path;
+        start = now_ms();
+        const bool done = provision_game_data(paths, source, launch_reporter{}) &&
+                          convert_dialog_audio(config, paths, launch_reporter{});
+        ours.push_back(now_ms() - start);
+        if (!done) {
+            std::printf("the launcher failed\n");
+            return 1;
+        }
+        remove_folder_tree(paths.launcher_dir);
+        std::printf("round %d: tools %.0f ms, launcher %.0f ms\n", round + 1, tools.back(), ours.back());
+    }
+    std::sort(tools.begin(), tools.end());
+    std::sort(ours.begin(), ours.end());
+    std::printf("best: tools %.0f ms, launcher %.0f ms, launcher / tools %.2f (goal: at most 1.30)\n", tools[0],
+                ours[0], ours[0] / tools[0]);
+    return 0;
+}
