@@ -17,6 +17,7 @@
 #include "common/file_io_win32.h"
 #include "common/folder_walk_win32.h"
 #include "gamedata/registry_read_win32.h"
+#include "bench/bench_tree_win32.h"
 #include "gamedata/source_search_parse.h"
 #include "gamedata/source_search_win32.h"
 #include "logging/log_sink.h"
@@ -24,13 +25,6 @@
 #include "support/wine_unix_win32.h"
 
 namespace {
-
-double now_ms() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return 1000.0 * static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
 
 bool put(const std::wstring& path, const std::string& bytes) {
     ensure_parent_dir(path);
