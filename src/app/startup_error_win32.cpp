@@ -1,6 +1,5 @@
 #include "app/startup_error_win32.h"
 
-#include "common/system_message_win32.h"
 #include "lang/ui_language_win32.h"
 
 void show_startup_error(const wchar_t* message) { MessageBoxW(nullptr, message, launcher_caption, MB_ICONERROR); }
@@ -11,9 +10,7 @@ void show_early_error(text_id message) {
 }
 
 std::wstring unwritable_folder_message(const std::wstring& folder, DWORD error) {
-    std::wstring reason = system_message(error);
-    if (reason.empty()) reason = ui_format(text_id::main_windows_error, {std::to_wstring(error)});
-    return ui_format(text_id::start_unwritable_folder, {folder, reason});
+    return ui_format(text_id::start_unwritable_folder, {folder, system_error_text(error)});
 }
 
 void show_unwritable_folder(const std::wstring& folder, DWORD error) {

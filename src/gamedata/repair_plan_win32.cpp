@@ -1,5 +1,7 @@
 #include "gamedata/repair_plan_win32.h"
 
+#include <unordered_set>
+
 #include "common/file_io_win32.h"
 #include "gamedata/game_data_check_win32.h"
 #include "logging/log_sink.h"
@@ -30,16 +32,19 @@ repair_plan plan_repair_from_record(const launcher_paths& paths, const std::vect
     game_data_record record;
     if (load_game_data_record(paths, &record) != record_state::valid) return repair_plan::no_record;
     source->repair = damaged;
+    // A whole folder lost is thousands of files: one lookup each, not a scan.
+    const std::unordered_set<std::wstring> repaired(damaged.begin(), damaged.end());
     for (const record_file& file : record.files) {
         source->setup_bytes += file.size;
-        for (const std::wstring& path : damaged) {
-            if (path == file.path) source->total_bytes += file.size;
-        }
+        if (repaired.count(file.path) != 0) source->total_bytes += file.size;
     }
-    if (recorded_source_there(record)) {
+    if (!record.source.empty() && recorded_source_there(record)) {
         (record.kind == record_source_kind::setup ? source->installer : source->installed_app) = record.source;
         return repair_plan::planned;
     }
-    log_line(L"The game data's source " + record.source + L" is gone; choose a source for the repair.");
+    // A record written anew from the files names no source to be gone.
+    if (!record.source.empty()) {
+        log_line(L"The game data's source " + record.source + L" is gone; choose a source for the repair.");
+    }
     return repair_plan::source_gone;
 }

@@ -10,14 +10,6 @@ namespace {
 
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-bool all_digits(std::wstring_view text) {
-    if (text.empty()) return false;
-    for (wchar_t c : text) {
-        if (c < L'0' || c > L'9') return false;
-    }
-    return true;
-}
-
 std::wstring wide_of(std::string_view utf8) {
     std::wstring out;
     if (!utf8_to_utf16_strict(utf8, &out)) out = decode_windows_1252(utf8);
@@ -267,6 +259,15 @@ std::wstring text_member(const json_value& object, std::wstring_view key) {
 }
 
 }  // namespace
+
+bool all_digits(std::wstring_view text) {
+    if (text.empty()) return false;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9') return false;
+    }
+    return true;
+}
+
 
 std::wstring trim_folder(std::wstring_view folder) {
     folder = str_trim_view(folder);

@@ -15,6 +15,9 @@
 // at its end; a drive root keeps its own ("C:\").
 std::wstring trim_folder(std::wstring_view folder);
 
+// A GOG id's form: one digit or more, nothing else.
+bool all_digits(std::wstring_view text);
+
 // The values of HKLM/HKCU\SOFTWARE\GOG.com\Games\<id>, each absent or not.
 struct gog_key_values {
     std::optional<std::wstring> path;

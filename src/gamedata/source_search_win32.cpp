@@ -46,7 +46,8 @@ bool list_names(const std::wstring& folder, std::wstring_view pattern, bool fold
         if (name == L"." || name == L"..") continue;
         if (((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folders) names->emplace_back(name);
     }
-    return true;
+    // A listing that broke off is not a folder searched (GetLastError holds why).
+    return listing.read_error == ERROR_SUCCESS;
 }
 
 std::uint64_t file_size_of(const std::wstring& path) {
@@ -166,6 +167,7 @@ void search_gog_keys(search_state* s) {
         const std::vector<std::wstring> ids = subkeys_of(root, games);
         if (ids.empty()) log_line(L"GOG keys " + std::wstring(root_name(root)) + L"\\" + games + L": none");
         for (const std::wstring& id : ids) {
+            if (stop_requested(s->stop)) return;
             const std::wstring where = L"GOG key " + std::wstring(root_name(root)) + L"\\" + games + L"\\" + id;
             registry_key key;
             if (!open_registry_key(root, games + L"\\" + id, KEY_WOW64_32KEY, &key)) {
@@ -184,6 +186,7 @@ void search_uninstall_keys(search_state* s) {
     s->places.push_back(L"the setups' uninstall keys");
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
         for (const std::wstring& name : subkeys_of(root, uninstall)) {
+            if (stop_requested(s->stop)) return;
             if (name.size() < 4 || !str_equal_nocase(std::wstring_view(name).substr(name.size() - 4), L"_is1")) continue;
             const std::wstring where = L"Uninstall key " + std::wstring(root_name(root)) + L"\\" + uninstall + L"\\" + name;
             registry_key key;
@@ -194,10 +197,8 @@ void search_uninstall_keys(search_state* s) {
             const std::optional<std::wstring> location = read_registry_text(key, L"InstallLocation");
             // A GOG setup's key is named <id>_is1.
             const std::wstring id = name.substr(0, name.size() - 4);
-            bool digits = !id.empty();
-            for (wchar_t c : id) digits = digits && c >= L'0' && c <= L'9';
             consider_folder(s, candidate_place::uninstall_key, where, trim_folder(location.value_or(L"")),
-                            digits ? id : std::wstring());
+                            all_digits(id) ? id : std::wstring());
         }
     }
 }

@@ -210,6 +210,7 @@ bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry
     const DWORD existing = keep ? file_attributes(to) : INVALID_FILE_ATTRIBUTES;
     if (existing != INVALID_FILE_ATTRIBUTES) {
         done.kept = true;
+        done.kept_instead = from;
         if (policy.hash && !(existing & FILE_ATTRIBUTE_DIRECTORY) &&
             !hash_existing(to, buffer, &done)) {
             return stop(failure, L"Could not read " + to);
@@ -263,6 +264,7 @@ bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry
     discard.dismiss();
     target.close();
     if (!rename_into_place(part, to, keep, &done.kept)) return stop(failure, L"Could not rename " + part + L" to " + to);
+    if (done.kept) done.kept_instead = from;
     if (done.kept && policy.hash && !hash_existing(to, buffer, &done)) return stop(failure, L"Could not read " + to);
     if (policy.on_file_done) policy.on_file_done(done);
     return true;

@@ -67,7 +67,9 @@ bool move_one_file(const std::wstring& from, const std::wstring& to, const WIN32
     copied_file done{to, bytes};
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     // The rename is written through; the content must be on the disk first.
-    if (!flush_file(from)) return fail(failure, L"Could not flush " + from);
+    // A file that will be kept stays where it is and needs no flush.
+    const bool goes_in = replace || file_attributes(to) == INVALID_FILE_ATTRIBUTES;
+    if (goes_in && !flush_file(from)) return fail(failure, L"Could not flush " + from);
     if (!move_file(from, to, flags)) {
         const DWORD error = GetLastError();
         if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||

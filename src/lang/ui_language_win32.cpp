@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/system_message_win32.h"
 #include "lang/language_choice.h"
 #include "lang/ui_text.h"
 
@@ -25,4 +26,9 @@ std::wstring use_window_language(std::wstring_view setting) {
     window_language found = find_window_language(setting);
     use_ui_language(found.code);
     return std::move(found.log_line);
+}
+
+std::wstring system_error_text(unsigned long code) {
+    const std::wstring said = system_message(static_cast<DWORD>(code));
+    return said.empty() ? ui_format(text_id::main_windows_error, {std::to_wstring(code)}) : said;
 }

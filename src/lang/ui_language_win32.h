@@ -14,3 +14,7 @@ struct window_language {
 window_language find_window_language(std::wstring_view setting);
 // Uses that language for every later text; the line for the log.
 std::wstring use_window_language(std::wstring_view setting);
+
+// The system's words for an error code for a box, or "Windows error N." in
+// the window's language where the system has none.
+std::wstring system_error_text(unsigned long code);

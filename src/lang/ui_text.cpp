@@ -70,17 +70,16 @@ std::vector<std::wstring> texts_for(std::string_view english, std::string_view l
 }
 
 void use_ui_language(const std::string& code) {
+    // English once, then the language's own texts over it.
+    const bool pseudo = code == pseudo_language_code;
+    const std::string_view file = pseudo || code == "en" ? std::string_view() : embedded_language_file(code);
     ui_text_table loaded;
-    loaded.texts = texts_for(embedded_language_file("en"), {});
-    loaded.language = "en";
-    if (code == pseudo_language_code) {
+    loaded.texts = texts_for(embedded_language_file("en"), file);
+    loaded.language = pseudo || !file.empty() ? code : "en";
+    if (pseudo) {
         for (std::size_t i = 0; i < text_id_count; ++i) {
             if (!is_number_format(i)) loaded.texts[i] = pseudo_text(loaded.texts[i]);
         }
-        loaded.language = code;
-    } else if (code != "en" && !embedded_language_file(code).empty()) {
-        loaded.texts = texts_for(embedded_language_file("en"), embedded_language_file(code));
-        loaded.language = code;
     }
     table() = std::move(loaded);
 }

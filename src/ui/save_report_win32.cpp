@@ -8,9 +8,9 @@
 #include "common/product_caption.h"
 #include "common/scope_guard.h"
 #include "common/system_library_win32.h"
-#include "common/system_message_win32.h"
 #include "common/path_rules.h"
 #include "common/text.h"
+#include "lang/ui_language_win32.h"
 #include "lang/ui_text.h"
 #include "logging/log_sink.h"
 #include "report/bug_report_win32.h"
@@ -36,17 +36,13 @@ HRESULT show_in_explorer(const std::wstring& path) {
     return open_and_select(item, 0, nullptr, 0);
 }
 
-std::wstring system_text(DWORD code) {
-    const std::wstring said = system_message(code);
-    return said.empty() ? ui_format(text_id::main_windows_error, {std::to_wstring(code)}) : said;
-}
 
 }  // namespace
 
 bool save_bug_report(HWND owner, const launcher_state& launcher, std::wstring* report_path) {
     DWORD error = ERROR_SUCCESS;
     if (!write_bug_report(launcher, report_path, &error)) {
-        const std::wstring message = ui_format(text_id::main_report_not_saved, {*report_path, system_text(error)});
+        const std::wstring message = ui_format(text_id::main_report_not_saved, {*report_path, system_error_text(error)});
         MessageBoxW(owner, message.c_str(), launcher_caption, MB_ICONERROR);
         return false;
     }

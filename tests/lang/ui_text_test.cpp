@@ -94,7 +94,7 @@ TEST(Translations, TheCheckerFindsEachSlip) {
     // The same letter in two windows is no clash; a cedilla or a Cyrillic letter is its own letter.
     EXPECT_TRUE(faults_of(english_with("source.gog", "&Launch")).empty());
     EXPECT_TRUE(faults_of(english_with("main.save", "&\xC3\x87" "a")).empty());
-    EXPECT_EQ(faults_of(english_with("main.save", "&\xD0\xBB") + "").size(), 0u);
+    EXPECT_TRUE(faults_of(english_with("main.save", "&\xD0\xBB")).empty());
     EXPECT_EQ(mnemonic_of(L"Zapisz &raport"), L'R');
     EXPECT_EQ(mnemonic_of(L"&łącz"), 0x141);
     EXPECT_EQ(mnemonic_of(L"&żółć"), 0x17B);

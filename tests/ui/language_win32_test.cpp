@@ -82,7 +82,9 @@ TEST_P(WindowLanguage, NoTextIsCutAndEveryControlIsNamed) {
     pump();
     SCOPED_TRACE(testing::Message() << "at " << window_dpi(window) << " DPI");
     // The second run of this binary is at 144 DPI.
-    if (const char* dpi = std::getenv("QOR_WINE_DPI")) ASSERT_EQ(window_dpi(window), std::atoi(dpi));
+    if (const char* dpi = std::getenv("QOR_WINE_DPI")) {
+        ASSERT_EQ(window_dpi(window), std::atoi(dpi));
+    }
     EXPECT_NE(text_of(control(IDC_LAUNCH)), L"&Launch");  // the test is worth nothing in English
 
     for (int id : {IDC_LAUNCH, IDC_SAVE, IDC_VERIFY, IDC_REPORT, IDC_STATUS}) {
