@@ -61,7 +61,7 @@ struct search_state {
     const launcher_paths& paths;
     HANDLE stop;
     std::vector<source_candidate> found;
-    std::vector<std::wstring> places;
+    std::vector<searched_place> places;
 };
 
 // The game a folder's goggame-*.info files name; empty when none or they
@@ -128,7 +128,7 @@ void consider_folder(search_state* s, candidate_place place, const std::wstring&
 
 // Every subfolder of parent, each looked at as a folder a store made.
 void consider_subfolders(search_state* s, candidate_place place, const std::wstring& what, const std::wstring& parent) {
-    s->places.push_back(parent);
+    s->places.push_back({searched_place_kind::folder, parent});
     std::vector<std::wstring> names;
     if (!list_names(parent, L"*", true, &names)) {
         log_last_error(what + L" " + parent + L": could not be listed; skipped.");
@@ -162,7 +162,7 @@ std::vector<std::wstring> subkeys_of(HKEY root, const std::wstring& path) {
 
 void search_gog_keys(search_state* s) {
     const std::wstring games = L"SOFTWARE\\GOG.com\\Games";
-    s->places.push_back(L"GOG's registry keys");
+    s->places.push_back({searched_place_kind::gog_keys, {}});
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
         const std::vector<std::wstring> ids = subkeys_of(root, games);
         if (ids.empty()) log_line(L"GOG keys " + std::wstring(root_name(root)) + L"\\" + games + L": none");
@@ -183,7 +183,7 @@ void search_gog_keys(search_state* s) {
 
 void search_uninstall_keys(search_state* s) {
     const std::wstring uninstall = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-    s->places.push_back(L"the setups' uninstall keys");
+    s->places.push_back({searched_place_kind::uninstall_keys, {}});
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
         for (const std::wstring& name : subkeys_of(root, uninstall)) {
             if (stop_requested(s->stop)) return;
@@ -226,7 +226,7 @@ void search_steam_library(search_state* s, const std::wstring& library) {
 }
 
 void search_steam(search_state* s, const std::wstring& linux_home) {
-    s->places.push_back(L"Steam's libraries");
+    s->places.push_back({searched_place_kind::steam_libraries, {}});
     std::vector<std::wstring> roots;
     {
         registry_key key;
@@ -286,7 +286,7 @@ std::wstring linux_home_under_wine() {
 }
 
 void search_heroic(search_state* s, const std::wstring& home) {
-    s->places.push_back(L"Heroic's list of installed games");
+    s->places.push_back({searched_place_kind::heroic_list, {}});
     for (const wchar_t* list : {L".config\\heroic\\gog_store\\installed.json",
                                 L".var\\app\\com.heroicgameslauncher.hgl\\config\\heroic\\gog_store\\installed.json"}) {
         const std::wstring path = joined(home, list);
@@ -362,7 +362,7 @@ bool read_setup_headers(search_state* s, const std::wstring& setup, std::wstring
 
 void search_setups_in(search_state* s, candidate_place place, const std::wstring& what, const std::wstring& folder) {
     if (folder.empty()) return;
-    s->places.push_back(folder);
+    s->places.push_back({searched_place_kind::folder, folder});
     std::vector<std::wstring> names;
     if (!list_names(folder, L"setup_*.exe", false, &names)) {
         log_last_error(what + L" " + folder + L": could not be listed; skipped.");

@@ -11,9 +11,17 @@
 #include "config/launcher_paths.h"
 #include "gamedata/source_search_rank.h"
 
+// A place the search looked at, for "nothing found": a folder, or a list
+// that the window names in the player's language.
+enum class searched_place_kind { folder, gog_keys, uninstall_keys, steam_libraries, heroic_list };
+struct searched_place {
+    searched_place_kind kind = searched_place_kind::folder;
+    std::wstring folder;  // for a folder
+};
+
 struct source_search {
     std::vector<source_candidate> candidates;  // ranked, best first
-    std::vector<std::wstring> places;          // what was looked at, in words, for "nothing found"
+    std::vector<searched_place> places;        // what was looked at
 };
 
 // Logs every place searched and what it gave; a key or file it cannot read

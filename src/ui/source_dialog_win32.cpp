@@ -141,9 +141,14 @@ LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
         create_control(window, L"BUTTON", *captions[0], WS_TABSTOP, buttons[0], IDC_SOURCE_INSTALLED, font);
     create_control(window, L"BUTTON", *captions[1], WS_TABSTOP, buttons[1], IDC_SOURCE_GOG, font);
     create_control(window, L"BUTTON", *captions[2], WS_TABSTOP, buttons[2], IDC_SOURCE_CANCEL, font);
-    if (search && !found) create_found_controls(window, *search, font, in_96_dpi(buttons[0].bottom) + 6);
+    SIZE growth = p.growth;
+    if (search && !found) {
+        const int top = in_96_dpi(buttons[0].bottom) + 6;
+        const int bottom = create_found_controls(window, *search, font, top);
+        growth.cy += scale_for_dpi(window, bottom - top - 48);
+    }
     if (found) installed = GetDlgItem(window, IDC_SOURCE_FOUND);
-    grow_window(window, p.growth);
+    grow_window(window, growth);
     // Read out with the window's name when it opens.
     set_accessible_description(window, explanation.c_str());
     if (installed) SetFocus(installed);

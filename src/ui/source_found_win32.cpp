@@ -1,11 +1,14 @@
 #include "ui/source_found_win32.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/stop_event_win32.h"
 #include "common/unique_handle.h"
 #include "lang/ui_text.h"
+#include "ui/dpi_win32.h"
 #include "ui/layout_win32.h"
+#include "ui/text_extent_win32.h"
 
 namespace {
 
@@ -67,11 +70,22 @@ source_search search_while_painting(const launcher_paths& paths, bool* quit) {
     return std::move(job->result);
 }
 
+std::wstring place_words(const searched_place& place) {
+    switch (place.kind) {
+        case searched_place_kind::gog_keys: return ui_text(text_id::source_place_gog_keys);
+        case searched_place_kind::uninstall_keys: return ui_text(text_id::source_place_uninstall_keys);
+        case searched_place_kind::steam_libraries: return ui_text(text_id::source_place_steam);
+        case searched_place_kind::heroic_list: return ui_text(text_id::source_place_heroic);
+        case searched_place_kind::folder: break;
+    }
+    return place.folder;
+}
+
 std::wstring looked_line(const source_search& found) {
     std::wstring places;
     for (std::size_t i = 0; i < found.places.size(); ++i) {
         if (i > 0) places += i + 1 == found.places.size() ? L" " + ui_text(text_id::source_looked_or) + L" " : L", ";
-        places += found.places[i];
+        places += place_words(found.places[i]);
     }
     return ui_format(text_id::source_looked, {places});
 }
@@ -87,9 +101,12 @@ std::wstring found_line(const source_candidate& candidate) {
 
 int create_found_controls(HWND window, const source_search& found, HFONT font, int y) {
     if (found.candidates.empty()) {
-        create_child(window, L"STATIC", looked_line(found).c_str(), SS_NOPREFIX, 0, 16, y, 430, 48, IDC_SOURCE_LOOKED,
-                     font);
-        return y + 48;
+        // As tall as its words wrap: many places, long paths, a longer language.
+        const std::wstring line = looked_line(found);
+        const int dpi = window_dpi(window);
+        const int height = std::max(48, MulDiv(wrapped_text_height(font, line, scale_for_dpi(window, 430)), 96, dpi) + 1);
+        create_child(window, L"STATIC", line.c_str(), SS_NOPREFIX, 0, 16, y, 430, height, IDC_SOURCE_LOOKED, font);
+        return y + height;
     }
     // The label comes right before the list: screen readers name the list by it.
     create_child(window, L"STATIC", ui_text(text_id::source_found_label).c_str(), 0, 0, 16, y, 430, 18, IDC_SOURCE_FOUND_LABEL, font);

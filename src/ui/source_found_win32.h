@@ -22,7 +22,8 @@ source_search search_while_painting(const launcher_paths& paths, bool* quit);
 
 // The list (best selected) and its button below the explanation, from y on
 // (96-DPI units); the y below them. Nothing found: the one line that says
-// where the search looked, and its bottom.
+// where the search looked, as tall as it wraps (at least the 48 units the
+// window is made with), and its bottom.
 int create_found_controls(HWND window, const source_search& found, HFONT font, int y);
 
 // The index of the candidate the list has selected, or -1.
