@@ -99,7 +99,8 @@ void fill_settings_panel(main_window_state& state) {
         create_control(state, WS_EX_CLIENTEDGE, L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST, IDC_RESOLUTION);
     fill_resolution_combo(state.resolution_combo, state.launcher->config);
     create_env_controls(state);
-    layout_settings_rows(state);
+    // The whole window: a longer language's resolution entries may widen the panel.
+    layout_main_window(state);
     SendMessageW(panel, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(panel, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }

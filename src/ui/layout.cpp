@@ -31,7 +31,8 @@ std::int32_t button_width_for(std::int32_t minimum, std::int32_t text_width, std
     return text_width > 0 ? std::max(minimum, text_width + scale_length(24, dpi)) : minimum;
 }
 
-main_placements place_main_controls(std::int32_t w, std::int32_t h, std::int32_t dpi, const bar_text_widths& text) {
+main_placements place_main_controls(std::int32_t w, std::int32_t h, std::int32_t dpi, const bar_text_widths& text,
+                                    std::int32_t panel_min_width) {
     const layout_metrics m = layout_metrics_for_dpi(dpi);
     const auto s = [dpi](std::int32_t length) { return scale_length(length, dpi); };
     const std::int32_t inner_width = w - 2 * m.margin;
@@ -44,6 +45,8 @@ main_placements place_main_controls(std::int32_t w, std::int32_t h, std::int32_t
     std::int32_t panel_width = static_cast<std::int32_t>(share);
     if (panel_width < s(280)) panel_width = s(280);
     if (panel_width > s(520)) panel_width = s(520);
+    // A longer language's rows widen the panel, still short of the log's strip.
+    if (panel_width < panel_min_width) panel_width = panel_min_width;
     if (inner_width - s(200) < panel_width) panel_width = inner_width - s(200);
 
     main_placements p;
@@ -68,26 +71,62 @@ main_placements place_main_controls(std::int32_t w, std::int32_t h, std::int32_t
     return p;
 }
 
-panel_placements place_panel_rows(std::int32_t panel_client_width, std::int32_t dpi,
-                                  const std::vector<panel_row_kind>& rows, std::int32_t scroll_offset,
-                                  std::int32_t reset_text_width) {
+namespace {
+
+// The panel's columns: captions, inputs, then the resets at the right.
+struct panel_columns {
+    std::int32_t pad = 0;
+    std::int32_t gap = 0;  // between a caption and its input
+    std::int32_t reset_gap = 0;
+    std::int32_t reset_width = 0;
+    std::int32_t min_input_width = 0;
+    // The caption column gives way down to this; never below the widest caption.
+    std::int32_t narrowest_label = 0;
+    // The inputs keep this before the captions give way: the resolution list's entries whole.
+    std::int32_t wanted_input = 0;
+};
+
+panel_columns panel_columns_for(std::int32_t dpi, const panel_text_widths& text) {
     const layout_metrics m = layout_metrics_for_dpi(dpi);
     const auto s = [dpi](std::int32_t length) { return scale_length(length, dpi); };
-    const std::int32_t pad = s(10);
-    const std::int32_t label_height = s(18);
+    panel_columns c;
+    c.pad = s(10);
+    c.gap = s(8);
+    c.reset_gap = s(6);
     // A smaller margin than the bar's buttons: the resets' column takes room from the inputs.
-    const std::int32_t reset_width =
-        reset_text_width > 0 ? std::max(s(44), reset_text_width + s(12)) : s(44);
-    const std::int32_t reset_gap = s(6);
-    const std::int32_t min_input_width = s(80);
+    c.reset_width = text.reset > 0 ? std::max(s(44), text.reset + s(12)) : s(44);
+    c.min_input_width = s(80);
+    c.narrowest_label = std::max(m.label_width / 2, std::min(text.caption, m.label_width));
+    c.wanted_input = std::max(c.min_input_width, text.choice);
+    return c;
+}
+
+}  // namespace
+
+std::int32_t panel_client_width_needed(std::int32_t dpi, const panel_text_widths& text) {
+    const panel_columns c = panel_columns_for(dpi, text);
+    return 2 * c.pad + c.narrowest_label + c.gap + c.wanted_input + c.reset_gap + c.reset_width;
+}
+
+panel_placements place_panel_rows(std::int32_t panel_client_width, std::int32_t dpi,
+                                  const std::vector<panel_row_kind>& rows, std::int32_t scroll_offset,
+                                  const panel_text_widths& text) {
+    const layout_metrics m = layout_metrics_for_dpi(dpi);
+    const auto s = [dpi](std::int32_t length) { return scale_length(length, dpi); };
+    const panel_columns c = panel_columns_for(dpi, text);
+    const std::int32_t pad = c.pad;
+    const std::int32_t label_height = s(18);
+    const std::int32_t reset_width = c.reset_width;
+    const std::int32_t reset_gap = c.reset_gap;
     // In a narrow panel the caption column gives way first, down to half its
-    // width, so that the inputs and their resets still fit.
-    const std::int32_t label_width =
-        std::clamp(panel_client_width - 2 * pad - s(8) - min_input_width - reset_gap - reset_width, m.label_width / 2,
-                   m.label_width);
-    const std::int32_t input_x = pad + label_width + s(8);
+    // width (never cutting a caption), so that the inputs and their resets
+    // still fit; the main layout widens the panel to hold what this keeps.
+    const std::int32_t label_width = std::clamp(
+        panel_client_width - 2 * pad - c.gap - c.wanted_input - reset_gap - reset_width, c.narrowest_label,
+        m.label_width);
+    const std::int32_t input_x = pad + label_width + c.gap;
     const std::int32_t input_width =
-        std::max(panel_client_width - input_x - pad - reset_gap - reset_width, min_input_width);
+        std::max(panel_client_width - input_x - pad - reset_gap - reset_width, c.min_input_width);
     const std::int32_t reset_x = input_x + input_width + reset_gap;
     // The box is drawn at the right end of the control, 13 pixels at 96 DPI.
     const std::int32_t check_width = input_x - pad + s(13);

@@ -56,8 +56,10 @@ struct bar_text_widths {
 // A button's width for a caption drawn text_width pixels wide.
 std::int32_t button_width_for(std::int32_t minimum, std::int32_t text_width, std::int32_t dpi);
 
+// panel_min_width: the panel's outer width that holds its rows whole (0: no
+// such need); the panel grows to it before the share the log view keeps.
 main_placements place_main_controls(std::int32_t client_width, std::int32_t client_height, std::int32_t dpi,
-                                    const bar_text_widths& text = {});
+                                    const bar_text_widths& text = {}, std::int32_t panel_min_width = 0);
 
 // One row of the settings panel below the resolution row: check boxes are
 // shorter than edit boxes.
@@ -84,12 +86,24 @@ struct panel_placements {
     std::int32_t content_height = 0;
 };
 
+// How wide the panel's own texts are drawn, in pixels at the layout's DPI
+// (0: not measured).
+struct panel_text_widths {
+    std::int32_t reset = 0;    // the resets' caption; every reset says the same word
+    std::int32_t caption = 0;  // the widest caption of a row
+    // The resolution list's widest entry with the list's frame and arrow: the
+    // list shows the chosen entry cut when it is narrower.
+    std::int32_t choice = 0;
+};
+
 // Rows in the panel's client coordinates, moved up by scroll_offset pixels.
 // At offset 0 every row is exactly where the unscrolled panel puts it.
-// reset_text_width: how wide the reset buttons' caption is drawn (0: not measured).
 panel_placements place_panel_rows(std::int32_t panel_client_width, std::int32_t dpi,
                                   const std::vector<panel_row_kind>& rows, std::int32_t scroll_offset,
-                                  std::int32_t reset_text_width = 0);
+                                  const panel_text_widths& text = {});
+// The panel's client width at which every row is whole with the caption
+// column at its narrowest: the main layout widens the panel to it.
+std::int32_t panel_client_width_needed(std::int32_t dpi, const panel_text_widths& text);
 
 // The scroll position kept within 0 .. content - page (0 when all fits).
 std::int32_t clamp_scroll_offset(std::int32_t offset, std::int32_t content_height, std::int32_t page_height);

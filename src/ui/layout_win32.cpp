@@ -40,6 +40,45 @@ bar_text_widths measure_bar(const main_window_state& state) {
     return widths;
 }
 
+// What the list's closed face keeps for itself beside the entry's text: its
+// borders, the arrow button, and the insets around the text.
+std::int32_t combo_frame_width(HWND combo, std::int32_t dpi) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetComboBoxInfo(combo, &info)) return 0;
+    RECT window{};
+    RECT client{};
+    GetWindowRect(combo, &window);
+    GetClientRect(combo, &client);
+    const std::int32_t borders = (window.right - window.left) - client.right;
+    // Taken from the button, which keeps its width and the right edge in a
+    // list too narrow for any text (the first layout's), where the entry's
+    // rectangle has shrunk to nothing. The entry is drawn a few pixels inside
+    // its rectangle, its focus frame around it.
+    return borders + info.rcItem.left + (client.right - info.rcButton.left) + scale_length(4, dpi);
+}
+
+panel_text_widths measure_panel(const main_window_state& state, std::int32_t dpi) {
+    panel_text_widths widths;
+    widths.reset = control_text_width(state.resolution_reset);
+    widths.caption = control_text_width(state.resolution_label);
+    for (const settings_row& row : state.rows) widths.caption = std::max(widths.caption, control_text_width(row.label));
+    if (state.resolution_combo) {
+        widths.choice = widest_entry_width(state.resolution_combo) + combo_frame_width(state.resolution_combo, dpi);
+    }
+    return widths;
+}
+
+// The panel's width with its border and scroll bar, which it always shows.
+std::int32_t panel_outer_width_needed(const main_window_state& state, std::int32_t dpi) {
+    if (!state.settings_panel) return 0;
+    RECT window{};
+    RECT client{};
+    GetWindowRect(state.settings_panel, &window);
+    GetClientRect(state.settings_panel, &client);
+    return panel_client_width_needed(dpi, measure_panel(state, dpi)) + (window.right - window.left) - client.right;
+}
+
 }  // namespace
 
 std::int32_t scale_for_dpi(HWND window, std::int32_t length) { return scale_length(length, window_dpi(window)); }
@@ -51,8 +90,8 @@ void layout_main_window(main_window_state& state) {
     GetClientRect(state.window, &client);
     const std::int32_t dpi = window_dpi(state.window);
     state.last_layout = layout_key{client.right, client.bottom, dpi};
-    const main_placements p =
-        place_main_controls(client.right - client.left, client.bottom - client.top, dpi, measure_bar(state));
+    const main_placements p = place_main_controls(client.right - client.left, client.bottom - client.top, dpi,
+                                                  measure_bar(state), panel_outer_width_needed(state, dpi));
     move(state.settings_panel, p.settings_panel);
     move(state.log_view, p.log_view);
     move(state.launch_button, p.launch_button);
@@ -78,12 +117,11 @@ void layout_settings_rows(main_window_state& state) {
     const std::int32_t dpi = window_dpi(GetParent(panel));
     const std::vector<panel_row_kind> kinds = row_kinds(state.launcher->env);
 
-    // Every reset says the same word.
-    const std::int32_t reset_text = control_text_width(state.resolution_reset);
+    const panel_text_widths text = measure_panel(state, dpi);
     const std::int32_t current = state.scroll.offset;
-    panel_placements p = place_panel_rows(client.right, dpi, kinds, current, reset_text);
+    panel_placements p = place_panel_rows(client.right, dpi, kinds, current, text);
     const std::int32_t offset = clamp_scroll_offset(current, p.content_height, client.bottom);
-    if (offset != current) p = place_panel_rows(client.right, dpi, kinds, offset, reset_text);
+    if (offset != current) p = place_panel_rows(client.right, dpi, kinds, offset, text);
 
     move(state.resolution_label, p.resolution_label);
     move(state.resolution_combo, p.resolution_combo);

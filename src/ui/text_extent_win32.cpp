@@ -1,5 +1,7 @@
 #include "ui/text_extent_win32.h"
 
+#include <algorithm>
+
 #include "common/scope_guard.h"
 
 namespace {
@@ -26,6 +28,26 @@ int control_text_width(HWND control) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
     return text_width_in_font(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), text);
+}
+
+int widest_entry_width(HWND combo) {
+    if (!combo) return 0;
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0));
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    int widest = 0;
+    std::wstring entry;
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (length == CB_ERR) continue;
+        entry.assign(static_cast<std::size_t>(length) + 1, L'\0');
+        const LRESULT got =
+            SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry.data()));
+        if (got == CB_ERR) continue;
+        entry.resize(static_cast<std::size_t>(got));
+        // Entries carry no mnemonic: an & is drawn as itself.
+        widest = std::max(widest, static_cast<int>(measure(font, entry, 0, DT_SINGLELINE | DT_NOPREFIX).right));
+    }
+    return widest;
 }
 
 int wrapped_text_height(HFONT font, const std::wstring& text, int width) {

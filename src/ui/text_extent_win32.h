@@ -9,5 +9,7 @@
 int text_width_in_font(HFONT font, const std::wstring& text);
 // The width of a control's own text on one line, in its font.
 int control_text_width(HWND control);
+// The width of a combo box's widest entry on one line, in the box's font.
+int widest_entry_width(HWND combo);
 // The height of text wrapped at width, in font.
 int wrapped_text_height(HFONT font, const std::wstring& text, int width);

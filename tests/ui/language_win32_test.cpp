@@ -16,6 +16,7 @@
 #include "ui/dpi_win32.h"
 #include "lang/pseudo_language.h"
 #include "ui/source_dialog_win32.h"
+#include "ui/status_text.h"
 #include "lang/ui_language_win32.h"
 #include "lang/ui_text.h"
 
@@ -92,9 +93,31 @@ TEST_P(WindowLanguage, NoTextIsCutAndEveryControlIsNamed) {
     }
     // Launch turns into Cancel while a job runs, at the same width.
     expect_text_fits(control(IDC_LAUNCH), ui_text(text_id::main_cancel), "Cancel");
+    // Every text the status line shows in a job, with numbers as long as a big install gives.
+    for (text_id id : {text_id::main_working, text_id::main_stopping, text_id::main_closing}) {
+        expect_text_fits(control(IDC_STATUS), ui_text(id), "the status line", true);
+    }
+    for (int phase = 0; phase <= static_cast<int>(launch_phase::repairing_game_data); ++phase) {
+        const auto p = static_cast<launch_phase>(phase);
+        const bool bytes = p == launch_phase::copying_game_data || p == launch_phase::verifying_game_data;
+        const launch_progress progress{p, bytes ? 123400000000ull : 1234, bytes ? 123400000000ull : 5678};
+        expect_text_fits(control(IDC_STATUS), progress_text_of(progress), "the status line", true);
+    }
     const main_window_state& state = ui();
     expect_text_fits(state.resolution_label, window_text(state.resolution_label), "the resolution's caption");
     expect_text_fits(state.resolution_reset, window_text(state.resolution_reset), "the resolution's reset");
+    // The resolution list's closed face shows any entry whole: "1920 x 1080 (Panoramiczna)".
+    COMBOBOXINFO combo{};
+    combo.cbSize = sizeof combo;
+    ASSERT_TRUE(GetComboBoxInfo(state.resolution_combo, &combo));
+    const LRESULT entries = SendMessageW(state.resolution_combo, CB_GETCOUNT, 0, 0);
+    ASSERT_GE(entries, 1);
+    for (LRESULT i = 0; i < entries; ++i) {
+        std::wstring entry(static_cast<std::size_t>(SendMessageW(state.resolution_combo, CB_GETLBTEXTLEN, i, 0)), L'\0');
+        SendMessageW(state.resolution_combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
+        EXPECT_LE(drawn_size(state.resolution_combo, entry, false).cx, combo.rcItem.right - combo.rcItem.left)
+            << testing::PrintToString(entry);
+    }
     for (const settings_row& r : state.rows) {
         if (r.label) expect_text_fits(r.label, window_text(r.label), "a caption");
         expect_text_fits(r.reset, window_text(r.reset), "a reset");
@@ -129,7 +152,9 @@ TEST_P(WindowLanguage, TheSourceWindowHoldsItsLongerTexts) {
             const bool push = is_push_button(child);
             const int kept = push ? MulDiv(8, window_dpi(child), 96) : 0;
             const SIZE size = drawn_size(child, text, !push);
-            if (size.cx + kept > client.right || size.cy > client.bottom) faults.push_back(text);
+            if (size.cx + kept > client.right || size.cy > client.bottom) faults.push_back(L"cut: " + text);
+            // The line that says where the search looked names its lists in the window's language.
+            if (text.find(L"Steam's libraries") != std::wstring::npos) faults.push_back(L"English: " + text);
             if (push) names.push_back(accessible_name(child));
         }
         // Every control inside the window's client area.
@@ -145,7 +170,7 @@ TEST_P(WindowLanguage, TheSourceWindowHoldsItsLongerTexts) {
     });
     press(IDC_LAUNCH);
     ASSERT_TRUE(watch.finish());
-    for (const std::wstring& fault : faults) ADD_FAILURE() << "cut: " << testing::PrintToString(fault);
+    for (const std::wstring& fault : faults) ADD_FAILURE() << testing::PrintToString(fault);
     ASSERT_EQ(names.size(), 3u);
     for (const std::wstring& name : names) EXPECT_TRUE(!name.empty() && name.front() != L'<');
 }

@@ -49,12 +49,12 @@ TEST(Layout, ButtonsWidenForLongerCaptions) {
     EXPECT_EQ(p.status_label, (placement{12, 638, 378, 28}));
     // At 144 DPI the caption's margin grows with everything else.
     EXPECT_EQ(place_main_controls(1416, 1022, 144, {200, 0, 0, 0}).launch_button.width, 236);
-    const panel_placements rows = place_panel_rows(365, 96, {kind::edit}, 0, 80);
+    const panel_placements rows = place_panel_rows(365, 96, {kind::edit}, 0, {.reset = 80});
     EXPECT_EQ(rows.resolution_reset, (placement{263, 10, 92, 28}));
     // The caption column gives the room first, as in a narrow panel.
     EXPECT_EQ(rows.rows[0].label, (placement{10, 51, 159, 18}));
     EXPECT_EQ(rows.rows[0].input, (placement{177, 46, 80, 28}));
-    EXPECT_EQ(place_panel_rows(365, 96, {kind::edit}, 0, 30).resolution_reset.width, 44);
+    EXPECT_EQ(place_panel_rows(365, 96, {kind::edit}, 0, {.reset = 30}).resolution_reset.width, 44);
 }
 
 TEST(Layout, PanelWidthBoundsAndTheLogViewsStrip) {
@@ -116,6 +116,43 @@ TEST(Layout, ANarrowPanelNarrowsTheCaptionsBeforeTheInputs) {
             }
         }
     }
+}
+
+// A longer language's resolution entries ("1920 x 1080 (Panoramiczna)") ask
+// for a wider list: the captions give way first, never below the widest
+// caption, and the main layout widens the panel to hold them both.
+TEST(Layout, TheResolutionListKeepsItsEntriesWhole) {
+    struct {
+        const char* what;
+        std::int32_t client_width;
+        panel_text_widths text;
+        std::int32_t label_width, input_width;
+    } cases[] = {
+        {"fits as it is", 365, {.caption = 60, .choice = 100}, 180, 107},
+        {"captions give way", 365, {.caption = 60, .choice = 150}, 137, 150},
+        {"down to half", 365, {.caption = 60, .choice = 220}, 90, 197},
+        {"never below the widest caption", 365, {.caption = 120, .choice = 220}, 120, 167},
+        {"a caption wider than the column", 800, {.caption = 400, .choice = 100}, 180, 542},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const panel_placements p = place_panel_rows(c.client_width, 96, {kind::edit}, 0, c.text);
+        EXPECT_EQ(p.resolution_label.width, c.label_width);
+        EXPECT_EQ(p.rows[0].label.width, c.label_width);
+        EXPECT_EQ(p.resolution_combo.width, c.input_width);
+        EXPECT_EQ(p.rows[0].input.width, c.input_width);
+        // At the width the panel asks for, the list is whole with the captions at their narrowest.
+        const std::int32_t needed = panel_client_width_needed(96, c.text);
+        const panel_placements at_need = place_panel_rows(needed, 96, {kind::edit}, 0, c.text);
+        EXPECT_GE(at_need.resolution_combo.width, c.text.choice);
+        EXPECT_EQ(at_need.resolution_reset.x + at_need.resolution_reset.width, needed - 10);
+    }
+    // Unmeasured texts ask for less than the smallest panel.
+    EXPECT_LT(panel_client_width_needed(96, {}), 280);
+    // The panel grows to what it needs, and the log view still keeps its strip.
+    EXPECT_EQ(place_main_controls(944, 681, 96, {}, 450).settings_panel.width, 450);
+    EXPECT_EQ(place_main_controls(944, 681, 96, {}, 300).settings_panel.width, 386);
+    EXPECT_EQ(place_main_controls(760, 681, 96, {}, 700).settings_panel.width, 760 - 24 - 200);
 }
 
 TEST(Layout, ScrollingMovesEveryRowUpAndNothingSideways) {

@@ -189,19 +189,21 @@ TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
     open_window(two_rows_ini);
     set_client_size(window, 944, 681);
     pump();
+    // The resolution list shows "1280 x 1024 (Wide)" (Xvfb's one mode) whole:
+    // the captions give it room, 151 pixels instead of 180.
     expect_layout({.panel = {12, 12, 386, 613},
                    .log = {408, 12, 524, 613},
                    .launch = {822, 638, 110, 28},
                    .save = {566, 638, 110, 28},
                    .status = {12, 638, 426, 28},
                    .inset = 10,
-                   .input_x = 198,
+                   .input_x = 169,
                    .reset_width = 44,
                    .reset_gap = 6,
-                   .resolution_label = {10, 15, 180, 18},
+                   .resolution_label = {10, 15, 151, 18},
                    .combo_top = 10,
-                   .check_box = {10, 46, 201, 24},
-                   .edit_label = {10, 83, 180, 18},
+                   .check_box = {10, 46, 172, 24},
+                   .edit_label = {10, 83, 151, 18},
                    .edit_top = 78,
                    .edit_height = 28});
 
