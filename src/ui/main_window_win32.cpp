@@ -309,8 +309,12 @@ HWND create_main_window(HINSTANCE instance, launcher_state* launcher) {
     auto state = std::make_unique<main_window_state>();
     state->launcher = launcher;
     state->instance = instance;
+    // 960 by 720 at 96 DPI, on the primary monitor where CW_USEDEFAULT puts it:
+    // the same room for the words at every scale.
+    const std::int32_t dpi = system_dpi();
     HWND window = CreateWindowExW(0, main_window_class, main_window_title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, 960, 720, nullptr, nullptr, instance, state.get());
+                                  CW_USEDEFAULT, scale_length(960, dpi), scale_length(720, dpi), nullptr, nullptr,
+                                  instance, state.get());
     if (!window) {
         log_last_error(L"ERROR: failed to create the launcher window.");
         return nullptr;

@@ -4,6 +4,8 @@
 // value; a control centred in a band loses the half pixel.
 #include <windows.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 
 #include "font_checks_win32.h"
@@ -38,20 +40,21 @@ TEST_F(LauncherWindow, At144DpiControlsStandAtOneAndAHalfTimesTheirPlaces) {
     set_client_size(window, 1236, 900);  // 824 by 600 at 96 DPI
     pump();
     // The panel's client area is 474 wide here (Wine's frame and scroll bar
-    // at 144 DPI): the caption column gives way to 237 to keep the resets in it.
+    // at 144 DPI): the caption column gives way to 151 to show the resolution
+    // list's entries whole and keep the resets in the panel.
     expect_layout({.panel = {18, 18, 504, 798},
                    .log = {537, 18, 681, 798},
                    .launch = {1053, 835, 165, 42},
                    .save = {669, 835, 165, 42},
                    .status = {18, 835, 459, 42},
                    .inset = 15,
-                   .input_x = 264,
+                   .input_x = 178,
                    .reset_width = 66,
                    .reset_gap = 9,
-                   .resolution_label = {15, 22, 237, 27},
+                   .resolution_label = {15, 22, 151, 27},
                    .combo_top = 15,
-                   .check_box = {15, 69, 269, 36},
-                   .edit_label = {15, 124, 237, 27},
+                   .check_box = {15, 69, 183, 36},
+                   .edit_label = {15, 124, 151, 27},
                    .edit_top = 117,
                    .edit_height = 42});
 }
@@ -59,11 +62,13 @@ TEST_F(LauncherWindow, At144DpiControlsStandAtOneAndAHalfTimesTheirPlaces) {
 TEST_F(LauncherWindow, At144DpiTheWindowIsAtLeast1140By780) {
     open_window(two_rows_ini);
     ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
-    // It opens at that size already: the default 960 by 720 is smaller.
+    // It opens at 960 by 720 scaled, 1440 by 1080, cut to the screen's work area.
     RECT opened{};
     GetWindowRect(window, &opened);
-    EXPECT_EQ(opened.right - opened.left, 1140);
-    EXPECT_EQ(opened.bottom - opened.top, 780);
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(opened.right - opened.left, std::min<LONG>(1440, work.right - work.left));
+    EXPECT_EQ(opened.bottom - opened.top, std::min<LONG>(1080, work.bottom - work.top));
     MINMAXINFO info{};
     SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(info.ptMinTrackSize.x, 1140);
