@@ -3,6 +3,11 @@
 #include "common/path_root.h"
 #include "common/text.h"
 
+std::wstring_view file_part(std::wstring_view path) {
+    const std::size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring_view::npos ? path : path.substr(separator + 1);
+}
+
 namespace {
 
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }

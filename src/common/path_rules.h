@@ -1,6 +1,6 @@
 #pragma once
 // The launcher's path arithmetic in one place: joining a name to a folder,
-// the folder part of a path, and the folder levels below a path's root.
+// the folder and file parts of a path, and the folder levels below a path's root.
 // Paths live in 1039 units (path_capacity); both separators are accepted.
 #include <cstddef>
 #include <string>
@@ -17,6 +17,10 @@ std::wstring parent_dir_of(std::wstring_view path);
 // The folder part with its separator kept ("D:\x\" of "D:\x\f"); empty when
 // the path has no separator. Not cut.
 std::wstring folder_part(std::wstring_view path);
+
+// The name after a path's last backslash or forward slash; the whole path
+// when it has none.
+std::wstring_view file_part(std::wstring_view path);
 
 struct dir_levels {
     // The path cut to 1039 units, forward slashes after the root turned into

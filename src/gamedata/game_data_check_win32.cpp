@@ -5,6 +5,7 @@
 #include "common/file_io_win32.h"
 #include "common/final_path_win32.h"
 #include "common/folder_walk_win32.h"
+#include "common/path_rules.h"
 #include "common/text.h"
 #include "logging/log_sink.h"
 #include "gamedata/file_hash_win32.h"
@@ -65,7 +66,7 @@ std::wstring recorded_file_path(const launcher_paths& paths, std::wstring_view r
 bool recordable_path(const launcher_paths& paths, const std::wstring& path, std::wstring* relative) {
     const std::size_t assets_length = below_folder(path, paths.assets_path);
     if (assets_length == 0) return false;
-    const std::wstring_view name = std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1);
+    const std::wstring_view name = file_part(path);
     if (is_part_file_name(name)) return false;
     for (const std::wstring* own : {&paths.convert_marker_path, &paths.intro_marker_path}) {
         if (same_path(path, *own)) return false;

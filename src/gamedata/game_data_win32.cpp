@@ -9,6 +9,7 @@
 #include "common/file_calls_win32.h"
 #include "common/file_io_win32.h"
 #include "common/final_path_win32.h"
+#include "common/path_rules.h"
 #include "common/stop_event_win32.h"
 #include "common/folder_walk_win32.h"
 #include "common/text.h"
@@ -361,21 +362,17 @@ void delete_setup_cfg(const launcher_paths& paths, bool players_own) {
     }
 }
 
-std::wstring_view file_name_of(const std::wstring& path) {
-    return std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1);
-}
-
 // The part of a multi-part setup that is not beside it, found in a second
 // rather than after minutes of unpacking; empty when none is missing.
 std::wstring missing_setup_part(const std::wstring& setup_path) {
-    std::wstring pattern = setup_path.substr(0, setup_path.find_last_of(L"\\/") + 1) + L"*";
+    std::wstring pattern = folder_part(setup_path) + L"*";
     std::vector<std::wstring> names;
     folder_listing listing;
     if (!open_listing(pattern, &listing)) return {};
     while (next_listed(&listing)) {
         if (!(listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(listing.entry.cFileName);
     }
-    return first_missing_part(file_name_of(setup_path), names);
+    return first_missing_part(file_part(setup_path), names);
 }
 
 // innoextract's own version, for a sentence that tells the player it is too old.
@@ -404,7 +401,7 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
     const std::wstring missing_part = missing_setup_part(setup_path);
     if (!missing_part.empty()) {
         log_line(L"ERROR: " + extraction_sentence({extraction_fault::missing_part, missing_part},
-                                                  file_name_of(setup_path), {}, 0));
+                                                  file_part(setup_path), {}, 0));
         return false;
     }
     report_phase(reporter, launch_phase::extracting);
@@ -436,7 +433,7 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
         // Nothing of a failed extraction is put in place or kept as data.
         remove_folder_tree(extraction_folder);
         const std::wstring version = names_version(verdict.fault) ? innoextract_version(paths, stop) : std::wstring();
-        log_line(L"ERROR: " + extraction_sentence(verdict, file_name_of(setup_path), version, result.exit_code));
+        log_line(L"ERROR: " + extraction_sentence(verdict, file_part(setup_path), version, result.exit_code));
         return false;
     }
     const bool players_cfg = is_file(assets_cfg_of(paths));

@@ -1,14 +1,12 @@
 #include "gamedata/innoextract_outcome.h"
 
+#include "common/path_rules.h"
 #include "common/text.h"
 
 namespace {
 
 // A name innoextract printed, without its folder.
-std::wstring base_name(std::wstring_view name) {
-    const std::size_t slash = name.find_last_of(L"\\/");
-    return std::wstring(slash == std::wstring_view::npos ? name : name.substr(slash + 1));
-}
+std::wstring base_name(std::wstring_view name) { return std::wstring(file_part(name)); }
 
 bool holds(std::wstring_view lower_text, std::wstring_view lower_word) {
     return lower_text.find(lower_word) != std::wstring_view::npos;
@@ -130,28 +128,40 @@ std::wstring innoextract_version_of(std::wstring_view version_output) {
     return std::wstring(rest.substr(0, end));
 }
 
+bool split_setup_part(std::wstring_view file_name, std::wstring_view* stem, std::uint32_t* number) {
+    constexpr std::wstring_view extension = L".bin";
+    if (file_name.size() <= extension.size() ||
+        !str_equal_nocase(file_name.substr(file_name.size() - extension.size()), extension)) {
+        return false;
+    }
+    const std::wstring_view rest = file_name.substr(0, file_name.size() - extension.size());
+    const std::size_t dash = rest.rfind(L'-');
+    if (dash == std::wstring_view::npos || dash == 0) return false;
+    const std::wstring_view digits = rest.substr(dash + 1);
+    if (digits.empty() || digits.size() > 4) return false;
+    std::uint32_t n = 0;
+    for (wchar_t c : digits) {
+        if (c < L'0' || c > L'9') return false;
+        n = n * 10 + static_cast<std::uint32_t>(c - L'0');
+    }
+    if (n == 0) return false;
+    *stem = rest.substr(0, dash);
+    *number = n;
+    return true;
+}
+
 std::wstring first_missing_part(std::wstring_view setup_name, const std::vector<std::wstring>& names) {
-    const std::size_t dot = setup_name.rfind(L'.');
-    const std::wstring stem(setup_name.substr(0, dot));
-    const std::wstring prefix = stem + L"-";
+    const std::wstring_view stem = setup_name.substr(0, setup_name.rfind(L'.'));
     // Part numbers found: n for "<stem>-n.bin".
     std::vector<bool> present;
     for (const std::wstring& name : names) {
-        if (name.size() <= prefix.size() + 4 || !str_starts_with_nocase(name, prefix) ||
-            !str_equal_nocase(std::wstring_view(name).substr(name.size() - 4), L".bin")) {
-            continue;
-        }
-        const std::wstring_view digits = std::wstring_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
-        std::size_t number = 0;
-        bool plain = digits.size() <= 4;
-        for (wchar_t c : digits) {
-            plain = plain && c >= L'0' && c <= L'9';
-            number = number * 10 + static_cast<std::size_t>(c - L'0');
-        }
-        if (!plain || number == 0) continue;
+        std::wstring_view part_stem;
+        std::uint32_t number = 0;
+        if (!split_setup_part(name, &part_stem, &number) || !str_equal_nocase(part_stem, stem)) continue;
         if (present.size() < number) present.resize(number, false);
         present[number - 1] = true;
     }
+    const std::wstring prefix = std::wstring(stem) + L"-";
     for (std::size_t i = 0; i < present.size(); ++i) {
         if (!present[i]) return prefix + std::to_wstring(i + 1) + L".bin";
     }

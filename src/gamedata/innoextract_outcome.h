@@ -39,6 +39,11 @@ inline bool names_version(extraction_fault fault) {
 // text does not start that way.
 std::wstring innoextract_version_of(std::wstring_view version_output);
 
+// A part of a multi-part setup as innoextract looks for it beside
+// "<stem>.exe": "<stem>-<n>.bin", n from 1 with at most four digits, in any
+// case. Its stem and number; false for any other name.
+bool split_setup_part(std::wstring_view file_name, std::wstring_view* stem, std::uint32_t* number);
+
 // The first part missing from a multi-part setup, before anything is
 // unpacked. names: the files beside the setup; setup_name: the setup's file
 // name. Parts are "<stem>-<n>.bin" from 1 up, matched without regard to

@@ -4,7 +4,9 @@
 #include <cstddef>
 
 #include "common/text.h"
+#include "common/path_rules.h"
 #include "common/text_codec.h"
+#include "gamedata/innoextract_outcome.h"
 
 namespace {
 
@@ -430,16 +432,8 @@ bool listing_has_game_data(std::string_view output) {
 }
 
 std::wstring setup_of_part(std::wstring_view path) {
-    const std::size_t slash = path.find_last_of(L"\\/");
-    const std::wstring_view name = slash == std::wstring_view::npos ? path : path.substr(slash + 1);
-    const std::wstring lower = str_dup_lower(name);
-    if (lower.size() < 5 || lower.substr(lower.size() - 4) != L".bin" || !str_starts_with_nocase(name, L"setup_")) {
-        return {};
-    }
-    const std::size_t dash = lower.rfind(L'-');
-    if (dash == std::wstring::npos || !all_digits(std::wstring_view(lower).substr(dash + 1, lower.size() - 4 - dash - 1))) {
-        return {};
-    }
-    const std::size_t base = slash == std::wstring_view::npos ? 0 : slash + 1;
-    return std::wstring(path.substr(0, base + dash)) + L".exe";
+    std::wstring_view stem;
+    std::uint32_t number = 0;
+    if (!split_setup_part(file_part(path), &stem, &number) || !str_starts_with_nocase(stem, L"setup_")) return {};
+    return folder_part(path) + std::wstring(stem) + L".exe";
 }

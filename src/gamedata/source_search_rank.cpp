@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "common/path_rules.h"
 #include "common/text.h"
 #include "gamedata/source_search_parse.h"
 
 namespace {
 
-bool named_for_game(const std::wstring& setup) {
-    const std::size_t slash = setup.find_last_of(L"\\/");
-    return str_starts_with_nocase(slash == std::wstring::npos ? setup : setup.substr(slash + 1), L"setup_qor");
-}
+bool named_for_game(const std::wstring& setup) { return str_starts_with_nocase(file_part(setup), L"setup_qor"); }
 
 bool same_place(const std::wstring& a, const std::wstring& b) { return str_equal_nocase(trim_folder(a), trim_folder(b)); }
 

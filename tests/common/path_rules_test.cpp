@@ -64,6 +64,10 @@ TEST(PathRules, ParentFolder) {
     EXPECT_EQ(folder_part(L"C:\\a/b\\log.txt"), L"C:\\a/b\\");
     EXPECT_EQ(folder_part(L"C:\\a/log.txt"), L"C:\\a/");
     EXPECT_EQ(folder_part(L"log.txt"), L"");
+    EXPECT_EQ(file_part(L"C:\\a/b\\log.txt"), L"log.txt");
+    EXPECT_EQ(file_part(L"C:\\a/log.txt"), L"log.txt");
+    EXPECT_EQ(file_part(L"log.txt"), L"log.txt");
+    EXPECT_EQ(file_part(L"C:\\a\\"), L"");
     const std::wstring long_path = L"C:\\" + std::wstring(1030, L'a') + L"\\" + std::wstring(20, L'b');
     EXPECT_EQ(parent_dir_of(long_path), L"C:\\" + std::wstring(1030, L'a'));  // separator at 1033 survives the cut
 }

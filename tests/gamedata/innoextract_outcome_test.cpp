@@ -101,6 +101,7 @@ TEST(InnoextractOutcome, FirstMissingPartBesideTheSetup) {
         // Another setup's parts and other names are not this one's.
         {{L"setup_x.exe", L"setup_xy-1.bin", L"setup_x-a.bin", L"setup_x-3.txt", L"setup_x-1.bin"}, L""},
         {{L"setup_x.exe", L"setup_xy-2.bin", L"setup_x-2.bin"}, L"setup_x-1.bin"},
+        {{L"setup_x.exe", L"setup_x-0.bin", L"setup_x-00001.bin"}, L""},
     };
     for (const row& r : rows) {
         EXPECT_EQ(first_missing_part(L"setup_x.exe", r.names), r.missing) << r.names.size();

@@ -171,6 +171,10 @@ TEST(SetupParts, APartNamesItsSetupProgram) {
         {L"D:\\Downloads\\setup_qor-x.bin", L""},
         {L"D:\\Downloads\\setup_qor-.bin", L""},
         {L"D:\\Downloads\\data-1.bin", L""},
+        // Parts count from 1, with at most four digits, as the check before unpacking reads them.
+        {L"D:\\Downloads\\setup_qor-0.bin", L""},
+        {L"D:\\Downloads\\setup_qor-12345.bin", L""},
+        {L"D:/Downloads/setup_qor-9999.bin", L"D:/Downloads/setup_qor.exe"},
     };
     for (const row& r : rows) EXPECT_EQ(setup_of_part(r.path), r.setup) << r.path;
 }
