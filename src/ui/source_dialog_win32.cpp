@@ -32,7 +32,7 @@ struct source_question {
 // Room the sources found (or the line that says where the search looked) take.
 int found_height(const source_search* search) {
     if (!search) return 0;
-    return search->candidates.empty() ? 56 : 136;
+    return search->candidates.empty() ? looked_line_height + 8 : found_list_height;
 }
 
 HINSTANCE module_instance() { return GetModuleHandleW(nullptr); }
@@ -145,7 +145,7 @@ LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     if (search && !found) {
         const int top = in_96_dpi(buttons[0].bottom) + 6;
         const int bottom = create_found_controls(window, *search, font, top);
-        growth.cy += scale_for_dpi(window, bottom - top - 48);
+        growth.cy += scale_for_dpi(window, bottom - top - looked_line_height);
     }
     if (found) installed = GetDlgItem(window, IDC_SOURCE_FOUND);
     grow_window(window, growth);

@@ -104,7 +104,8 @@ int create_found_controls(HWND window, const source_search& found, HFONT font, i
         // As tall as its words wrap: many places, long paths, a longer language.
         const std::wstring line = looked_line(found);
         const int dpi = window_dpi(window);
-        const int height = std::max(48, MulDiv(wrapped_text_height(font, line, scale_for_dpi(window, 430)), 96, dpi) + 1);
+        const int height =
+            std::max(looked_line_height, MulDiv(wrapped_text_height(font, line, scale_for_dpi(window, 430)), 96, dpi) + 1);
         create_child(window, L"STATIC", line.c_str(), SS_NOPREFIX, 0, 16, y, 430, height, IDC_SOURCE_LOOKED, font);
         return y + height;
     }
@@ -122,7 +123,7 @@ int create_found_controls(HWND window, const source_search& found, HFONT font, i
     }
     create_child(window, L"BUTTON", ui_text(text_id::source_use_found).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 16, y + 102, 200, 30,
                  IDC_SOURCE_USE_FOUND, font);
-    return y + 136;
+    return y + found_list_height;
 }
 
 int selected_found(HWND window) {

@@ -20,10 +20,15 @@ inline constexpr int IDC_SOURCE_LOOKED = 2007;     // where the search looked, w
 // *quit.
 source_search search_while_painting(const launcher_paths& paths, bool* quit);
 
+// The room, in 96-DPI units, that the list with its label and button takes,
+// and the least that the line saying where the search looked takes.
+inline constexpr int found_list_height = 136;
+inline constexpr int looked_line_height = 48;
+
 // The list (best selected) and its button below the explanation, from y on
 // (96-DPI units); the y below them. Nothing found: the one line that says
-// where the search looked, as tall as it wraps (at least the 48 units the
-// window is made with), and its bottom.
+// where the search looked, as tall as it wraps (at least looked_line_height),
+// and its bottom.
 int create_found_controls(HWND window, const source_search& found, HFONT font, int y);
 
 // The index of the candidate the list has selected, or -1.
