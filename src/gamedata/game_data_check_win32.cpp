@@ -234,13 +234,19 @@ verify_result verify_game_data(const launcher_paths& paths, const game_data_reco
         done += bytes;
         report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, done, total});
     };
-    std::vector<char> buffer;
     damaged->clear();
-    for (const record_file& file : record.files) {
-        file_hash hash;
-        const bool read = hash_file(recorded_file_path(paths, file.path), stop, &buffer, &hash, on_bytes);
-        if (!read && GetLastError() == ERROR_CANCELLED) return verify_result::stopped;
-        if (!read || hash.bytes != file.size || hash.digest != file.digest) damaged->push_back(file.path);
+    std::vector<std::wstring> files;
+    files.reserve(record.files.size());
+    for (const record_file& file : record.files) files.push_back(recorded_file_path(paths, file.path));
+    std::vector<hashed_file> hashes;
+    hash_files(files, stop, false, &hashes, on_bytes);
+    for (std::size_t i = 0; i < record.files.size(); ++i) {
+        const record_file& file = record.files[i];
+        const hashed_file& hash = hashes[i];
+        if (!hash.read && hash.error == ERROR_CANCELLED) return verify_result::stopped;
+        if (!hash.read || hash.hash.bytes != file.size || hash.hash.digest != file.digest) {
+            damaged->push_back(file.path);
+        }
     }
     report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, done, total}, true);
     if (damaged->empty()) {
