@@ -32,13 +32,16 @@ DWORD WINAPI work_thread(void* parameter) {
 
 }  // namespace
 
-void share_work(std::size_t count, std::size_t most_threads, const std::function<bool(std::size_t index)>& work) {
-    shared_work shared{count, &work};
+std::size_t processor_count() {
     SYSTEM_INFO system{};
     GetSystemInfo(&system);
-    const std::size_t threads = std::min<std::size_t>({system.dwNumberOfProcessors, most_threads, count});
+    return std::max<std::size_t>(1, system.dwNumberOfProcessors);
+}
+
+void share_work(std::size_t count, std::size_t threads, const std::function<bool(std::size_t index)>& work) {
+    shared_work shared{count, &work};
     std::vector<unique_handle> helpers;
-    for (std::size_t i = 1; i < threads; ++i) {
+    for (std::size_t i = 1; i < std::min(threads, count); ++i) {
         unique_handle thread(CreateThread(nullptr, 0, work_thread, &shared, 0, nullptr));
         if (thread) helpers.push_back(std::move(thread));
     }

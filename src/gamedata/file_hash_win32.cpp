@@ -1,5 +1,7 @@
 #include "gamedata/file_hash_win32.h"
 
+#include <algorithm>
+
 #include "common/file_calls_win32.h"
 #include "common/stop_event_win32.h"
 #include "common/unique_handle.h"
@@ -54,7 +56,7 @@ void hash_files(const std::vector<std::wstring>& paths, HANDLE stop, bool stop_a
     // A buffer for each file in hand, kept for the next file: at most one a thread.
     std::mutex spare_lock;
     std::vector<std::vector<char>> spare;
-    share_work(paths.size(), most_hash_threads, [&](std::size_t i) {
+    share_work(paths.size(), std::min(processor_count(), most_hash_threads), [&](std::size_t i) {
         std::vector<char> buffer;
         {
             std::lock_guard<std::mutex> held(spare_lock);
