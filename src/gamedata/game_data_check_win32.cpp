@@ -192,7 +192,7 @@ bool record_files_as_they_are(const launcher_paths& paths, const launch_reporter
         report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, done, total});
     };
     game_data_record record;
-    std::vector<char> buffer;
+    std::vector<std::wstring> files;
     folder_walk<bool> walk;
     std::wstring inner;
     std::wstring relative;
@@ -205,15 +205,22 @@ bool record_files_as_they_are(const launcher_paths& paths, const launch_reporter
             if (step == walk_step::folder && walk_into(level.path, inner, entry, &links_entered)) {
                 walk_enter(&walk, inner);
             } else if (step == walk_step::file && recordable_path(paths, inner, &relative)) {
-                file_hash hash;
-                if (!hash_file(inner, stop, &buffer, &hash, on_bytes)) {
-                    if (GetLastError() == ERROR_CANCELLED) return false;
-                    log_last_error(L"ERROR: could not read " + inner);
-                    return false;
-                }
-                record.files.push_back({relative, hash.bytes, hash.digest});
+                files.push_back(inner);
+                record.files.push_back({relative, 0, {}});
             }
         }
+    }
+    std::vector<hashed_file> hashes;
+    hash_files(files, stop, true, &hashes, on_bytes);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!hashes[i].read) {
+            if (hashes[i].error == ERROR_CANCELLED) return false;
+            SetLastError(hashes[i].error);
+            log_last_error(L"ERROR: could not read " + files[i]);
+            return false;
+        }
+        record.files[i].size = hashes[i].hash.bytes;
+        record.files[i].digest = hashes[i].hash.digest;
     }
     report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, done, total}, true);
     if (!save_game_data_record(paths, record)) return false;
