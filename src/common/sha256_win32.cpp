@@ -2,6 +2,7 @@
 
 #include <bcrypt.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "common/system_library_win32.h"
@@ -59,13 +60,38 @@ const bcrypt_api& api() {
     return loaded_api;
 }
 
+#if QOR_SHA256_X86
+std::atomic<bool> cpu_allowed{true};
+
+bool use_cpu() {
+    static const bool available = sha256_x86_available();
+    return available && cpu_allowed.load(std::memory_order_relaxed);
+}
+#endif
+
 }  // namespace
+
+void allow_cpu_sha256(bool allowed) {
+#if QOR_SHA256_X86
+    cpu_allowed = allowed;
+#else
+    (void)allowed;
+#endif
+}
 
 void destroy_sha256_handle(void* hash) {
     if (api().loaded) api().destroy_hash(hash);
 }
 
 bool sha256_begin(sha256_state* state) {
+#if QOR_SHA256_X86
+    state->on_cpu = use_cpu();
+    if (state->on_cpu) {
+        state->hash.reset();
+        sha256_x86_begin(&state->cpu);
+        return true;
+    }
+#endif
     const bcrypt_api& a = api();
     if (!a.loaded) {
         SetLastError(a.load_error);
@@ -78,6 +104,12 @@ bool sha256_begin(sha256_state* state) {
 }
 
 bool sha256_update(sha256_state* state, const void* data, std::size_t size) {
+#if QOR_SHA256_X86
+    if (state->on_cpu) {
+        sha256_x86_update(&state->cpu, data, size);
+        return true;
+    }
+#endif
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     while (size > 0) {
         const ULONG part = size > 0x40000000 ? 0x40000000 : static_cast<ULONG>(size);
@@ -89,6 +121,13 @@ bool sha256_update(sha256_state* state, const void* data, std::size_t size) {
 }
 
 bool sha256_finish(sha256_state* state, sha256_bytes* digest) {
+#if QOR_SHA256_X86
+    if (state->on_cpu) {
+        sha256_x86_finish(&state->cpu, digest);
+        state->on_cpu = false;
+        return true;
+    }
+#endif
     const bool ok = !failed(api().finish_hash(state->hash.get(), digest->data(), static_cast<ULONG>(digest->size()), 0));
     state->hash.reset();
     return ok;

@@ -1,14 +1,20 @@
 #pragma once
-// SHA-256 through the system's own implementation (BCrypt). bcrypt.dll is
-// loaded from System32 the first time a digest is begun, never imported at
-// load time: the launcher must start on a system where it cannot be loaded.
+// SHA-256 on the CPU's SHA instructions where it has them, else through the
+// system's own implementation (BCrypt). bcrypt.dll is loaded from System32
+// the first time a digest is begun on it, never imported at load time: the
+// launcher must start on a system where it cannot be loaded.
 #include <windows.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__i386__) || defined(__x86_64__)
+#include "common/sha256_x86.h"
+#define QOR_SHA256_X86 1
+#else
 using sha256_bytes = std::array<std::uint8_t, 32>;
+#endif
 
 void destroy_sha256_handle(void* hash);
 
@@ -42,8 +48,16 @@ private:
 };
 
 struct sha256_state {
-    unique_sha256_handle hash;
+    unique_sha256_handle hash;  // the BCrypt digest, when not on_cpu
+#if QOR_SHA256_X86
+    bool on_cpu = false;
+    sha256_x86_state cpu;
+#endif
 };
+
+// For tests: false sends every digest begun afterwards through BCrypt, as on
+// a CPU without the SHA instructions.
+void allow_cpu_sha256(bool allowed);
 
 // Each false leaves GetLastError set to the reason (the BCrypt status turned
 // into a Windows error where it has one).

@@ -1,8 +1,11 @@
 #include "gamedata/file_hash_win32.h"
 
+#include <algorithm>
+
 #include "common/file_calls_win32.h"
 #include "common/stop_event_win32.h"
 #include "common/unique_handle.h"
+#include "common/work_share_win32.h"
 
 namespace {
 // As the copy loop reads: larger buffers measured no faster under Wine.
@@ -31,6 +34,44 @@ bool hash_file(const std::wstring& path, HANDLE stop, std::vector<char>* buffer,
         if (on_bytes) on_bytes(got);
     }
     return sha256_finish(&state, &hash->digest);
+}
+
+namespace {
+// Enough to keep two or four cores reading and hashing; more threads only
+// compete for the disk.
+constexpr std::size_t most_hash_threads = 4;
+}  // namespace
+
+void hash_files(const std::vector<std::wstring>& paths, HANDLE stop, bool stop_at_failure,
+                std::vector<hashed_file>* results, const std::function<void(std::uint64_t bytes)>& on_bytes) {
+    results->assign(paths.size(), hashed_file{});
+    std::mutex progress;
+    std::function<void(std::uint64_t)> told;
+    if (on_bytes) {
+        told = [&](std::uint64_t bytes) {
+            std::lock_guard<std::mutex> held(progress);
+            on_bytes(bytes);
+        };
+    }
+    // A buffer for each file in hand, kept for the next file: at most one a thread.
+    std::mutex spare_lock;
+    std::vector<std::vector<char>> spare;
+    share_work(paths.size(), std::min(processor_count(), most_hash_threads), [&](std::size_t i) {
+        std::vector<char> buffer;
+        {
+            std::lock_guard<std::mutex> held(spare_lock);
+            if (!spare.empty()) {
+                buffer = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        hashed_file& result = (*results)[i];
+        result.read = hash_file(paths[i], stop, &buffer, &result.hash, told);
+        if (!result.read) result.error = GetLastError();
+        std::lock_guard<std::mutex> held(spare_lock);
+        spare.push_back(std::move(buffer));
+        return result.read || (!stop_at_failure && result.error != ERROR_CANCELLED);
+    });
 }
 
 namespace {

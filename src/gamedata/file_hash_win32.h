@@ -25,6 +25,22 @@ struct file_hash {
 bool hash_file(const std::wstring& path, HANDLE stop, std::vector<char>* buffer, file_hash* hash,
                const std::function<void(std::uint64_t bytes)>& on_bytes = {});
 
+// One file's result from hash_files.
+struct hashed_file {
+    bool read = false;
+    DWORD error = 0;  // GetLastError of a failed read (ERROR_CANCELLED: stopped); 0: not reached
+    file_hash hash;
+};
+
+// The digests of paths, one result each in the same order, read on as many
+// threads as there are processors (at most a few; the caller's thread is
+// one of them). on_bytes is called on one thread at a time. A stop, and
+// with stop_at_failure any failed read, starts no further file; every file
+// before the failed one is still read, so the first failure in order is the
+// one a one-by-one reading would have met first.
+void hash_files(const std::vector<std::wstring>& paths, HANDLE stop, bool stop_at_failure,
+                std::vector<hashed_file>* results, const std::function<void(std::uint64_t bytes)>& on_bytes = {});
+
 // A digest taken on a thread of its own while the caller goes on: a copy
 // hands each chunk over and writes it meanwhile, so with a second core free
 // the hashing costs the copy no time. One chunk is in hand at a time:

@@ -193,7 +193,7 @@ bool record_files_as_they_are(const launcher_paths& paths, const launch_reporter
         report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, done, total});
     };
     game_data_record record;
-    std::vector<char> buffer;
+    std::vector<std::wstring> files;
     folder_walk<bool> walk;
     std::wstring inner;
     std::wstring relative;
@@ -206,15 +206,22 @@ bool record_files_as_they_are(const launcher_paths& paths, const launch_reporter
             if (step == walk_step::folder && walk_into(level.path, inner, entry, &links_entered)) {
                 walk_enter(&walk, inner);
             } else if (step == walk_step::file && recordable_path(paths, inner, &relative)) {
-                file_hash hash;
-                if (!hash_file(inner, stop, &buffer, &hash, on_bytes)) {
-                    if (GetLastError() == ERROR_CANCELLED) return false;
-                    log_last_error(L"ERROR: could not read " + inner);
-                    return false;
-                }
-                record.files.push_back({relative, hash.bytes, hash.digest});
+                files.push_back(inner);
+                record.files.push_back({relative, 0, {}});
             }
         }
+    }
+    std::vector<hashed_file> hashes;
+    hash_files(files, stop, true, &hashes, on_bytes);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!hashes[i].read) {
+            if (hashes[i].error == ERROR_CANCELLED) return false;
+            SetLastError(hashes[i].error);
+            log_last_error(L"ERROR: could not read " + files[i]);
+            return false;
+        }
+        record.files[i].size = hashes[i].hash.bytes;
+        record.files[i].digest = hashes[i].hash.digest;
     }
     report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, done, total}, true);
     if (!save_game_data_record(paths, record)) return false;
@@ -235,13 +242,19 @@ verify_result verify_game_data(const launcher_paths& paths, const game_data_reco
         done += bytes;
         report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, done, total});
     };
-    std::vector<char> buffer;
     damaged->clear();
-    for (const record_file& file : record.files) {
-        file_hash hash;
-        const bool read = hash_file(recorded_file_path(paths, file.path), stop, &buffer, &hash, on_bytes);
-        if (!read && GetLastError() == ERROR_CANCELLED) return verify_result::stopped;
-        if (!read || hash.bytes != file.size || hash.digest != file.digest) damaged->push_back(file.path);
+    std::vector<std::wstring> files;
+    files.reserve(record.files.size());
+    for (const record_file& file : record.files) files.push_back(recorded_file_path(paths, file.path));
+    std::vector<hashed_file> hashes;
+    hash_files(files, stop, false, &hashes, on_bytes);
+    for (std::size_t i = 0; i < record.files.size(); ++i) {
+        const record_file& file = record.files[i];
+        const hashed_file& hash = hashes[i];
+        if (!hash.read && hash.error == ERROR_CANCELLED) return verify_result::stopped;
+        if (!hash.read || hash.hash.bytes != file.size || hash.hash.digest != file.digest) {
+            damaged->push_back(file.path);
+        }
     }
     report_progress(reporter, &pacer, launch_progress{launch_phase::verifying_game_data, done, total}, true);
     if (damaged->empty()) {

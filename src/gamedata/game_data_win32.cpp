@@ -199,18 +199,26 @@ bool copy_installed_game(const launcher_paths& paths, const game_data_source& so
 }
 
 // The moved files' digests, read once each right after the renames (the
-// extraction has just written them, so they come from the cache).
+// extraction has just written them, so they come from the cache), on every
+// core: the digests are most of a first launch's own time.
 bool hash_moved_files(const std::vector<std::wstring>& moved, HANDLE stop, record_builder* builder) {
-    std::vector<char> buffer;
+    std::vector<std::wstring> recorded;
     std::wstring relative;
     for (const std::wstring& path : moved) {
-        if (!recordable_path(builder->paths, path, &relative)) continue;
-        file_hash hash;
-        if (!hash_file(path, stop, &buffer, &hash)) {
-            if (GetLastError() != ERROR_CANCELLED) log_last_error(L"Could not read " + path);
+        if (recordable_path(builder->paths, path, &relative)) recorded.push_back(path);
+    }
+    std::vector<hashed_file> hashes;
+    hash_files(recorded, stop, true, &hashes);
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        const hashed_file& hash = hashes[i];
+        if (!hash.read) {
+            if (hash.error != ERROR_CANCELLED) {
+                SetLastError(hash.error);
+                log_last_error(L"Could not read " + recorded[i]);
+            }
             return false;
         }
-        builder->add(path, hash.bytes, hash.digest);
+        builder->add(recorded[i], hash.hash.bytes, hash.hash.digest);
     }
     return true;
 }

@@ -6,11 +6,16 @@
 #include "common/stop_event_win32.h"
 #include "common/text.h"
 #include "common/unique_handle.h"
+#include "common/work_share_win32.h"
 
+#include <atomic>
 #include <vector>
 #include "config/launcher_paths.h"
 
 namespace {
+
+// Flushes wait on the disk, not a processor: a few at a time on any machine.
+constexpr std::size_t flush_threads = 4;
 
 struct move_level {
     std::wstring destination;
@@ -138,9 +143,15 @@ bool moved_whole(const std::wstring& from, const std::wstring& to, const tree_mo
     if (options.only || (!options.held_back.empty() && lies_below(options.held_back, to))) return false;
     std::vector<listed_file> files;
     if (!plain_subtree(from, &files)) return false;
-    for (const listed_file& file : files) {
-        if (!flush_file(from + L"\\" + file.relative)) return false;  // moved one by one, which says why
-    }
+    // Flushed side by side: the disk writes several files' pages at once
+    // faster than one after another.
+    std::atomic<bool> flushed{true};
+    share_work(files.size(), flush_threads, [&](std::size_t i) {
+        if (flush_file(from + L"\\" + files[i].relative)) return true;
+        flushed = false;
+        return false;
+    });
+    if (!flushed) return false;  // moved one by one, which says why
     if (!move_file(from, to, MOVEFILE_WRITE_THROUGH)) return false;
     if (options.on_file_done) {
         for (const listed_file& file : files) options.on_file_done(copied_file{to + L"\\" + file.relative, file.bytes});

@@ -1,7 +1,12 @@
 #include "bench/bench_tree_win32.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "common/sha256_win32.h"
 
 #include "support/wine_unix_win32.h"
 
@@ -53,6 +58,13 @@ bool write_file(const std::wstring& path, const std::vector<char>& noise, std::u
 }
 
 }  // namespace
+
+void choose_sha256_from_environment() {
+    const char* way = std::getenv("QOR_BENCH_SHA256");
+    const bool bcrypt = way && std::strcmp(way, "bcrypt") == 0;
+    allow_cpu_sha256(!bcrypt);
+    std::printf("SHA-256: %s\n", bcrypt || !sha256_x86_available() ? "BCrypt" : "the CPU's SHA instructions");
+}
 
 double now_ms() {
     LARGE_INTEGER f, c;

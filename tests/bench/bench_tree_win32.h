@@ -9,6 +9,9 @@
 inline constexpr int bench_file_count = 3000;
 
 double now_ms();
+// QOR_BENCH_SHA256=bcrypt sends every digest through BCrypt, as on a CPU
+// without the SHA instructions; prints which way the digests go.
+void choose_sha256_from_environment();
 // Builds the tree at root (created here) with total_bytes in its files;
 // with_data false: the same files, empty.
 bool build_tree(const std::wstring& root, std::uint64_t total_bytes, bool with_data);

@@ -6,7 +6,7 @@
 // The stand-in setup holds MIB of data in 10 MiB files, 200 small files and
 // WAVS dialog WAVs of 2 s (their bytes avoid the stand-in's separators).
 //   QOR_TOOLS_DIR=<tools> QOR_FFMPEG_EXE=<ffmpeg.exe> first_launch_bench [MIB] [WAVS] [ROUNDS]
-//   (defaults 600, 40, 2)
+//   (defaults 600, 40, 2; QOR_BENCH_SHA256=bcrypt: every digest through BCrypt)
 #include <windows.h>
 
 #include <algorithm>
@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     log_sink_init();
+    choose_sha256_from_environment();
     temp_dir base;
     std::string setup = "QOR STAND-IN SETUP\nfile\tgamedata.bin\tthe data\n";
     for (int i = 0; i < mib / 10; ++i) setup += "large\tapp\\data\\pack" + std::to_string(i) + ".bin\t10\n";

@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     const std::uint64_t mib = argc > 1 ? std::max(1, std::atoi(argv[1])) : 700;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2;
     log_sink_init();
+    choose_sha256_from_environment();
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     const std::wstring base = std::wstring(temp) + L"qor-game-data-bench-" + std::to_wstring(GetCurrentProcessId());

@@ -125,6 +125,7 @@ void print_best(const char* what, const best_times& best, bool wine) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
     log_sink_init();
+    choose_sha256_from_environment();
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     const std::wstring base = std::wstring(temp) + L"qor-merge-bench-" + std::to_wstring(GetCurrentProcessId());
