@@ -70,54 +70,22 @@ panel_text_widths measure_panel(const main_window_state& state, std::int32_t dpi
 }
 
 // The panel's width with its border and scroll bar, which it always shows.
-std::int32_t panel_outer_width_needed(const main_window_state& state, std::int32_t dpi) {
+std::int32_t panel_outer_width_needed(const main_window_state& state, std::int32_t dpi,
+                                      const panel_text_widths& text) {
     if (!state.settings_panel) return 0;
     RECT window{};
     RECT client{};
     GetWindowRect(state.settings_panel, &window);
     GetClientRect(state.settings_panel, &client);
-    return panel_client_width_needed(dpi, measure_panel(state, dpi)) + (window.right - window.left) - client.right;
+    return panel_client_width_needed(dpi, text) + (window.right - window.left) - client.right;
 }
 
-}  // namespace
-
-std::int32_t scale_for_dpi(HWND window, std::int32_t length) { return scale_length(length, window_dpi(window)); }
-
-layout_metrics get_layout_metrics(HWND window) { return layout_metrics_for_dpi(window_dpi(window)); }
-
-void layout_main_window(main_window_state& state) {
-    RECT client{};
-    GetClientRect(state.window, &client);
-    const std::int32_t dpi = window_dpi(state.window);
-    state.last_layout = layout_key{client.right, client.bottom, dpi};
-    const main_placements p = place_main_controls(client.right - client.left, client.bottom - client.top, dpi,
-                                                  measure_bar(state), panel_outer_width_needed(state, dpi));
-    move(state.settings_panel, p.settings_panel);
-    move(state.log_view, p.log_view);
-    move(state.launch_button, p.launch_button);
-    move(state.save_button, p.save_button);
-    move(state.verify_button, p.verify_button);
-    move(state.report_button, p.report_button);
-    move(state.status_label, p.status_label);
-    layout_settings_rows(state);
-}
-
-void layout_if_resized(main_window_state& state) {
-    RECT client{};
-    GetClientRect(state.window, &client);
-    if (layout_key{client.right, client.bottom, window_dpi(state.window)} == state.last_layout) return;
-    layout_main_window(state);
-}
-
-void layout_settings_rows(main_window_state& state) {
+void place_settings_rows(main_window_state& state, const panel_text_widths& text) {
     HWND panel = state.settings_panel;
-    if (!panel) return;
     RECT client{};
     GetClientRect(panel, &client);
     const std::int32_t dpi = window_dpi(GetParent(panel));
     const std::vector<panel_row_kind> kinds = row_kinds(state.launcher->env);
-
-    const panel_text_widths text = measure_panel(state, dpi);
     const std::int32_t current = state.scroll.offset;
     panel_placements p = place_panel_rows(client.right, dpi, kinds, current, text);
     const std::int32_t offset = clamp_scroll_offset(current, p.content_height, client.bottom);
@@ -133,4 +101,41 @@ void layout_settings_rows(main_window_state& state) {
     }
     set_settings_scroll(state, offset, p.content_height, client.bottom);
     place_focus_help(state);
+}
+
+}  // namespace
+
+std::int32_t scale_for_dpi(HWND window, std::int32_t length) { return scale_length(length, window_dpi(window)); }
+
+layout_metrics get_layout_metrics(HWND window) { return layout_metrics_for_dpi(window_dpi(window)); }
+
+void layout_main_window(main_window_state& state) {
+    RECT client{};
+    GetClientRect(state.window, &client);
+    const std::int32_t dpi = window_dpi(state.window);
+    state.last_layout = layout_key{client.right, client.bottom, dpi};
+    // Measured once: the panel's width and its rows both follow its texts.
+    const panel_text_widths panel_text = measure_panel(state, dpi);
+    const main_placements p = place_main_controls(client.right - client.left, client.bottom - client.top, dpi,
+                                                  measure_bar(state), panel_outer_width_needed(state, dpi, panel_text));
+    move(state.settings_panel, p.settings_panel);
+    move(state.log_view, p.log_view);
+    move(state.launch_button, p.launch_button);
+    move(state.save_button, p.save_button);
+    move(state.verify_button, p.verify_button);
+    move(state.report_button, p.report_button);
+    move(state.status_label, p.status_label);
+    if (state.settings_panel) place_settings_rows(state, panel_text);
+}
+
+void layout_if_resized(main_window_state& state) {
+    RECT client{};
+    GetClientRect(state.window, &client);
+    if (layout_key{client.right, client.bottom, window_dpi(state.window)} == state.last_layout) return;
+    layout_main_window(state);
+}
+
+void layout_settings_rows(main_window_state& state) {
+    if (!state.settings_panel) return;
+    place_settings_rows(state, measure_panel(state, window_dpi(GetParent(state.settings_panel))));
 }

@@ -6,17 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "digest_hex.h"
 
-std::string hex(const sha256_bytes& digest) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t b : digest) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
+namespace {
 
 // Sends the digests begun while it lives through BCrypt, as on a CPU without
 // the SHA instructions.
@@ -30,12 +22,12 @@ void expect_known_digests() {
     sha256_bytes digest{};
     ASSERT_TRUE(sha256_begin(&state));
     ASSERT_TRUE(sha256_finish(&state, &digest));
-    EXPECT_EQ(hex(digest), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(digest_hex(digest), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 
     ASSERT_TRUE(sha256_begin(&state));
     ASSERT_TRUE(sha256_update(&state, "abc", 3));
     ASSERT_TRUE(sha256_finish(&state, &digest));
-    EXPECT_EQ(hex(digest), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(digest_hex(digest), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 
     const std::string million(1000000, 'a');
     ASSERT_TRUE(sha256_begin(&state));
@@ -43,7 +35,7 @@ void expect_known_digests() {
         ASSERT_TRUE(sha256_update(&state, million.data() + at, std::min(part, million.size() - at)));
     }
     ASSERT_TRUE(sha256_finish(&state, &digest));
-    EXPECT_EQ(hex(digest), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    EXPECT_EQ(digest_hex(digest), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
 // The FIPS 180-2 vectors, on whichever way this CPU takes and through BCrypt;
@@ -82,7 +74,7 @@ TEST(Sha256, CpuDigestMatchesBcrypt) {
             bcrypt_only forced;
             ASSERT_TRUE(digest_in_pieces(message, &random, &bcrypt));
         }
-        ASSERT_EQ(hex(on_cpu), hex(bcrypt)) << message.size() << " bytes";
+        ASSERT_EQ(digest_hex(on_cpu), digest_hex(bcrypt)) << message.size() << " bytes";
     }
 }
 

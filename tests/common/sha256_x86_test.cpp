@@ -5,17 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "digest_hex.h"
 
-std::string hex(const sha256_bytes& digest) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t b : digest) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
+namespace {
 
 sha256_bytes in_pieces(const std::string& message, const std::vector<std::size_t>& pieces) {
     sha256_x86_state state;
@@ -56,7 +48,7 @@ TEST_F(Sha256X86, KnownDigestsWholeAndInPieces) {
         {1000000}, {1}, {63}, {64}, {65}, {1, 63, 64, 65, 127, 128, 129, 4096, 7}};
     for (const auto& c : cases) {
         for (const auto& pieces : piecings) {
-            EXPECT_EQ(hex(in_pieces(c.message, pieces)), c.digest)
+            EXPECT_EQ(digest_hex(in_pieces(c.message, pieces)), c.digest)
                 << c.message.size() << " bytes, first piece " << pieces[0];
         }
     }
@@ -73,7 +65,7 @@ TEST_F(Sha256X86, BegunAgainAfterFinish) {
     sha256_x86_begin(&state);
     sha256_x86_update(&state, "abc", 3);
     sha256_x86_finish(&state, &again);
-    EXPECT_EQ(hex(again), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(digest_hex(again), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 }  // namespace
