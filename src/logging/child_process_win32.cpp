@@ -242,6 +242,15 @@ bool start_piped_child(const wchar_t* application, std::wstring* command, DWORD 
             if (!created) {
                 error = GetLastError();
                 *failed_call = L"CreateProcessW";
+            } else if (!info.hProcess) {
+                // Wine runs a Linux program as one of its own and reports
+                // success without a process to follow; the record's thread
+                // handle is then a stray value, and closing it would close
+                // some other handle of the launcher's.
+                info = {};
+                created = false;
+                error = ERROR_BAD_EXE_FORMAT;
+                *failed_call = L"CreateProcessW";
             }
             // From here only the child and what it starts hold the write end,
             // so the pipe ends when they all have.

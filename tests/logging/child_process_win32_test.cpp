@@ -92,6 +92,23 @@ TEST_F(ToolRunner, AProgramThatCannotStartGivesNoExitCodeAndNoLog) {
     EXPECT_EQ(logged(), L"");
 }
 
+// Wine starts a Linux program as one of its own and hands back no process
+// and a stray thread handle: no start that can be followed, and nothing of
+// that record is closed. Closing it once closed the tests' desktop handle.
+TEST_F(ToolRunner, ALinuxProgramUnderWineIsNoStartAndNoHandleOfItsIsClosed) {
+    const std::wstring linux_program = L"Z:\\bin\\true";
+    if (GetFileAttributesW(linux_program.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "not under Wine";
+    std::wstring command = linux_program;
+    piped_child child;
+    const wchar_t* failed_call = nullptr;
+    EXPECT_FALSE(start_piped_child(nullptr, &command, CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, log_reader_thread,
+                                   &child, &failed_call));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
+    EXPECT_FALSE(child.process);
+    EXPECT_FALSE(child.thread);
+    EXPECT_FALSE(run_tool(linux_program, L"", L"").started);
+}
+
 TEST_F(ToolRunner, ProgramAndFolderWithBlanksAndLettersOutsideAscii) {
     const std::wstring folder = dir / L"Tools & Co 100% \u00FC\u00E9 \u6E38\u620F";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
