@@ -36,6 +36,7 @@ constexpr char data_under_app[] =
     "QOR STAND-IN SETUP\n"
     "file\tapp\\gamedata.bin\tdata under app\n"
     "file\tapp\\Dialog\\line.wav\tRIFF under app\n"
+    "file\tapp\\maps\\e1.map\tmap under app\n"
     "file\ttmp\\notes.txt\tnotes\n";
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -186,10 +187,10 @@ TEST_F(GameData, EveryLayoutPutsOnlyTheGamesFilesIntoTheAssetsFolder) {
         {"under app, assets folder elsewhere", L"data", data_under_app},
         {"under game", nullptr,
          "QOR STAND-IN SETUP\nfile\tgame\\gamedata.bin\tdata under app\nfile\tgame\\Dialog\\line.wav\tRIFF under app\n"
-         "file\ttmp\\notes.txt\tnotes\nfile\tgoggame-1207665883.info\t{}\n"},
+         "file\tgame\\maps\\e1.map\tmap under app\nfile\ttmp\\notes.txt\tnotes\nfile\tgoggame-1207665883.info\t{}\n"},
         {"at the top with the setup's own files", nullptr,
          "QOR STAND-IN SETUP\nfile\tgamedata.bin\tdata under app\nfile\tDialog\\line.wav\tRIFF under app\n"
-         "file\t__redist\\dx\\setup.exe\tMZ\nfile\ttmp\\notes.txt\tnotes\nfile\tgoggame-1207665883.info\t{}\n"
+         "file\tmaps\\e1.map\tmap under app\nfile\t__redist\\dx\\setup.exe\tMZ\nfile\ttmp\\notes.txt\tnotes\nfile\tgoggame-1207665883.info\t{}\n"
          "file\tgoggame-1207665883.ico\tico\n"},
     };
     for (const row& r : rows) {
@@ -202,11 +203,21 @@ TEST_F(GameData, EveryLayoutPutsOnlyTheGamesFilesIntoTheAssetsFolder) {
         EXPECT_EQ(read_bytes(f.assets(L"Dialog\\line.wav")), "RIFF under app") << r.layout;
         std::vector<std::wstring> in_assets = listed_names(f.paths.assets_path);
         std::sort(in_assets.begin(), in_assets.end());
-        EXPECT_EQ(in_assets, (std::vector<std::wstring>{L"Dialog", L"gamedata.bin", L"gamedata.sha256"})) << r.layout;
+        EXPECT_EQ(in_assets, (std::vector<std::wstring>{L"Dialog", L"gamedata.bin", L"gamedata.sha256", L"maps"}))
+            << r.layout;
+        EXPECT_EQ(read_bytes(f.assets(L"maps\\e1.map")), "map under app") << r.layout;
         for (const wchar_t* setup_own : {L"tmp", L"__redist", L"game", L"goggame-1207665883.info"}) {
             EXPECT_FALSE(exists(f.gamefiles(setup_own))) << r.layout;
         }
         EXPECT_FALSE(exists(f.scratch())) << r.layout;
+        // maps went over in one rename and the merge took its file's digest
+        // beside the flush: the record holds the digest the file has.
+        game_data_record record;
+        ASSERT_EQ(load_game_data_record(f.paths, &record), record_state::valid) << r.layout;
+        EXPECT_EQ(record.files.size(), 3u) << r.layout;
+        std::vector<std::wstring> damaged;
+        EXPECT_EQ(verify_game_data(f.paths, record, launch_reporter{}, nullptr, &damaged), verify_result::intact)
+            << r.layout;
     }
 }
 
