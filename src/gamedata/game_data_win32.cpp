@@ -198,43 +198,27 @@ bool copy_installed_game(const launcher_paths& paths, const game_data_source& so
     return true;
 }
 
-// A file the merge put in place; hashed when the merge took its digest.
-struct moved_file {
-    std::wstring destination;
-    bool hashed = false;
-    file_hash hash;
-};
-
-// The moved files' digests, in the order they were moved. The merge takes
-// most of them beside its flushes; the rest are read once each right after
-// the renames (the extraction has just written them, so they come from the
-// cache), on every core: the digests are most of a first launch's own time.
-bool hash_moved_files(const std::vector<moved_file>& moved, HANDLE stop, record_builder* builder) {
-    std::vector<std::wstring> unhashed;
+// The moved files' digests, read once each right after the renames (the
+// extraction has just written them, so they come from the cache), on every
+// core: the digests are most of a first launch's own time.
+bool hash_moved_files(const std::vector<std::wstring>& moved, HANDLE stop, record_builder* builder) {
+    std::vector<std::wstring> recorded;
     std::wstring relative;
-    for (const moved_file& file : moved) {
-        if (!file.hashed && recordable_path(builder->paths, file.destination, &relative)) {
-            unhashed.push_back(file.destination);
-        }
+    for (const std::wstring& path : moved) {
+        if (recordable_path(builder->paths, path, &relative)) recorded.push_back(path);
     }
     std::vector<hashed_file> hashes;
-    hash_files(unhashed, stop, true, &hashes);
-    std::size_t next = 0;
-    for (const moved_file& file : moved) {
-        if (file.hashed) {
-            builder->add(file.destination, file.hash.bytes, file.hash.digest);
-            continue;
-        }
-        if (!recordable_path(builder->paths, file.destination, &relative)) continue;
-        const hashed_file& hash = hashes[next++];
+    hash_files(recorded, stop, true, &hashes);
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        const hashed_file& hash = hashes[i];
         if (!hash.read) {
             if (hash.error != ERROR_CANCELLED) {
                 SetLastError(hash.error);
-                log_last_error(L"Could not read " + file.destination);
+                log_last_error(L"Could not read " + recorded[i]);
             }
             return false;
         }
-        builder->add(file.destination, hash.hash.bytes, hash.hash.digest);
+        builder->add(recorded[i], hash.hash.bytes, hash.hash.digest);
     }
     return true;
 }
@@ -328,7 +312,7 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     std::wstring source = extraction_folder;
     if (!plan.data_folder.empty()) path_join(&source, extraction_folder, plan.data_folder);
 
-    std::vector<moved_file> moved;
+    std::vector<std::wstring> moved;
     std::vector<kept_file> kept;
     tree_move_options options;
     options.left_out = plan.leave_out_app ? extraction_app_name : std::wstring_view();
@@ -336,12 +320,11 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     options.held_back = paths.gamedata_path;
     options.only = repair;
     options.stop = stop;
-    options.hash = true;
     options.on_file_done = [&](const copied_file& file) {
         if (file.kept) {
             kept.push_back({file.destination, std::wstring(file.kept_instead)});
         } else {
-            moved.push_back({file.destination, file.hashed, {file.bytes, file.digest}});
+            moved.push_back(file.destination);
         }
     };
     std::optional<held_back_file> data;

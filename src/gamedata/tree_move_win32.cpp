@@ -7,7 +7,6 @@
 #include "common/text.h"
 #include "common/unique_handle.h"
 #include "common/work_share_win32.h"
-#include "gamedata/file_hash_win32.h"
 
 #include <atomic>
 #include <vector>
@@ -147,31 +146,15 @@ bool moved_whole(const std::wstring& from, const std::wstring& to, const tree_mo
     // Flushed side by side: the disk writes several files' pages at once
     // faster than one after another.
     std::atomic<bool> flushed{true};
-    std::vector<file_hash> hashes(options.hash ? files.size() : 0);
-    std::vector<char> hashed(hashes.size(), 0);  // one byte each: written from several threads
     share_work(files.size(), flush_threads, [&](std::size_t i) {
-        const std::wstring path = from + L"\\" + files[i].relative;
-        if (options.hash) {
-            // A file that cannot be read here is hashed again by the caller, which says why.
-            std::vector<char> buffer;
-            hashed[i] = hash_file(path, options.stop, &buffer, &hashes[i]) && hashes[i].bytes == files[i].bytes;
-        }
-        if (flush_file(path)) return true;
+        if (flush_file(from + L"\\" + files[i].relative)) return true;
         flushed = false;
         return false;
     });
     if (!flushed) return false;  // moved one by one, which says why
     if (!move_file(from, to, MOVEFILE_WRITE_THROUGH)) return false;
     if (options.on_file_done) {
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            const std::wstring destination = to + L"\\" + files[i].relative;
-            copied_file done{destination, files[i].bytes};
-            if (!hashed.empty() && hashed[i]) {
-                done.hashed = true;
-                done.digest = hashes[i].digest;
-            }
-            options.on_file_done(done);
-        }
+        for (const listed_file& file : files) options.on_file_done(copied_file{to + L"\\" + file.relative, file.bytes});
     }
     return true;
 }

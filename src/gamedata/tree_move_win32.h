@@ -25,12 +25,7 @@ struct tree_move_options {
     // replace what is there.
     const std::vector<std::wstring>* only = nullptr;
     HANDLE stop = nullptr;  // ends the merge between files
-    // The files of a folder that goes over in one rename are also hashed,
-    // each right before its flush (copied_file::hashed): the flushes wait on
-    // the disk and the digests on a processor, so side by side the digests
-    // cost the merge little. Other files are never hashed here.
-    bool hash = false;
-    // Each file moved or kept (bytes: its size).
+    // Each file moved or kept; never hashed here (bytes: its size).
     std::function<void(const copied_file& file)> on_file_done;
 };
 
