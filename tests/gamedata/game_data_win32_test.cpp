@@ -210,8 +210,8 @@ TEST_F(GameData, EveryLayoutPutsOnlyTheGamesFilesIntoTheAssetsFolder) {
             EXPECT_FALSE(exists(f.gamefiles(setup_own))) << r.layout;
         }
         EXPECT_FALSE(exists(f.scratch())) << r.layout;
-        // maps went over in one rename and the merge took its file's digest
-        // beside the flush: the record holds the digest the file has.
+        // maps, which the assets folder lacks, goes over in one rename: the
+        // record still holds the digest its file has.
         game_data_record record;
         ASSERT_EQ(load_game_data_record(f.paths, &record), record_state::valid) << r.layout;
         EXPECT_EQ(record.files.size(), 3u) << r.layout;
