@@ -239,10 +239,8 @@ bool start_piped_child(const wchar_t* application, std::wstring* command, DWORD 
             startup.hStdError = write_end.get();
             created = CreateProcessW(application, command->data(), nullptr, nullptr, TRUE, creation_flags, nullptr,
                                      working_folder, &startup, &info) != FALSE;
-            if (!created) {
-                error = GetLastError();
-                *failed_call = L"CreateProcessW";
-            } else if (!info.hProcess) {
+            error = GetLastError();
+            if (created && !info.hProcess) {
                 // Wine runs a Linux program as one of its own and reports
                 // success without a process to follow; the record's thread
                 // handle is then a stray value, and closing it would close
@@ -250,8 +248,8 @@ bool start_piped_child(const wchar_t* application, std::wstring* command, DWORD 
                 info = {};
                 created = false;
                 error = ERROR_BAD_EXE_FORMAT;
-                *failed_call = L"CreateProcessW";
             }
+            if (!created) *failed_call = L"CreateProcessW";
             // From here only the child and what it starts hold the write end,
             // so the pipe ends when they all have.
             write_end.close();
