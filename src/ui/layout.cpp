@@ -147,7 +147,8 @@ panel_placements place_panel_rows(std::int32_t panel_client_width, std::int32_t 
             r.input = {pad, y - scroll_offset, check_width, row_height};
         } else {
             r.label = {pad, y + (row_height - label_height) / 2 - scroll_offset, label_width, label_height};
-            r.input = {input_x, y - scroll_offset, input_width, row_height};
+            const bool list = kind == panel_row_kind::list;
+            r.input = {input_x, y - scroll_offset, input_width, list ? s(200) : row_height};
         }
         r.reset = {reset_x, y - scroll_offset, reset_width, row_height};
         p.rows.push_back(r);

@@ -62,8 +62,9 @@ main_placements place_main_controls(std::int32_t client_width, std::int32_t clie
                                     const bar_text_widths& text = {}, std::int32_t panel_min_width = 0);
 
 // One row of the settings panel below the resolution row: check boxes are
-// shorter than edit boxes.
-enum class panel_row_kind { check, edit };
+// shorter than edit boxes; a drop-down list is as high as an edit box, and
+// its placement's height is its drop-down's, as the resolution list's is.
+enum class panel_row_kind { check, edit, list };
 
 // Every row ends with its reset button, in one column at the panel's right;
 // a narrow panel narrows the caption column before the inputs.
