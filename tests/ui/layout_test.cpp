@@ -75,11 +75,11 @@ TEST(Layout, MinimisedClientAreaGivesNegativeSizesWithoutFailing) {
 }
 
 TEST(Layout, PanelRowsWorkedExample) {
-    const panel_placements p = place_panel_rows(365, 96, {kind::check, kind::edit}, 0);
+    const panel_placements p = place_panel_rows(365, 96, {kind::check, kind::edit, kind::list}, 0);
     EXPECT_EQ(p.resolution_label, (placement{10, 15, 180, 18}));
     EXPECT_EQ(p.resolution_combo, (placement{198, 10, 107, 200}));
     EXPECT_EQ(p.resolution_reset, (placement{311, 10, 44, 28}));
-    ASSERT_EQ(p.rows.size(), 2u);
+    ASSERT_EQ(p.rows.size(), 3u);
     // The check box spans the caption column; its box ends 13 pixels into the input column.
     EXPECT_EQ(p.rows[0].label, placement{});
     EXPECT_EQ(p.rows[0].input, (placement{10, 46, 201, 24}));
@@ -87,7 +87,11 @@ TEST(Layout, PanelRowsWorkedExample) {
     EXPECT_EQ(p.rows[1].label, (placement{10, 83, 180, 18}));
     EXPECT_EQ(p.rows[1].input, (placement{198, 78, 107, 28}));
     EXPECT_EQ(p.rows[1].reset, (placement{311, 78, 44, 28}));
-    EXPECT_EQ(p.content_height, 114);
+    // A list row is an edit row whose input's height is its drop-down's.
+    EXPECT_EQ(p.rows[2].label, (placement{10, 119, 180, 18}));
+    EXPECT_EQ(p.rows[2].input, (placement{198, 114, 107, 200}));
+    EXPECT_EQ(p.rows[2].reset, (placement{311, 114, 44, 28}));
+    EXPECT_EQ(p.content_height, 150);
 }
 
 TEST(Layout, ANarrowPanelNarrowsTheCaptionsBeforeTheInputs) {
