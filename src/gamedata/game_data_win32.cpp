@@ -494,8 +494,7 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
         tree_copy_failure failure;
         repaired = true;
         for (std::size_t i = 0; i < wanted.size() && repaired; ++i) {
-            std::wstring native = source.repair[i];
-            for (wchar_t& c : native) c = c == L'/' ? L'\\' : c;
+            const std::wstring native = with_backslashes(source.repair[i]);
             held_back_file file;
             path_join(&file.source, source.installed_app, native);
             file.destination = wanted[i];
@@ -506,10 +505,7 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
                 repaired = false;
                 break;
             }
-            file.attributes = info.dwFileAttributes;
-            file.creation = info.ftCreationTime;
-            file.last_access = info.ftLastAccessTime;
-            file.last_write = info.ftLastWriteTime;
+            file.stamp = stamp_of(info);
             ensure_parent_dir(file.destination);
             if (same_path(file.destination, paths.gamedata_path)) {
                 data = file;

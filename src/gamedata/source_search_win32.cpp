@@ -21,6 +21,7 @@
 #include "logging/child_process_win32.h"
 #include "logging/command_line.h"
 #include "logging/log_sink.h"
+#include "common/path_rules.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ void search_steam(search_state* s, const std::wstring& linux_home) {
     std::vector<std::wstring> libraries;
     const auto add_library = [&](std::wstring folder) {
         folder = trim_folder(folder);
-        for (wchar_t& c : folder) c = c == L'/' ? L'\\' : c;  // SteamPath is written with slashes
+        folder = with_backslashes(folder);  // SteamPath is written with slashes
         for (const std::wstring& known : libraries) {
             if (str_equal_nocase(known, folder)) return;
         }

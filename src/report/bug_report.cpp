@@ -9,6 +9,7 @@
 #include "gamedata/game_data_record.h"
 #include "common/product_names.h"
 #include "lang/ui_text.h"
+#include "common/path_rules.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ inline constexpr std::size_t line_reach = 65536;
 inline constexpr std::size_t trim_note_room = 256;
 inline constexpr std::size_t trim_marker_room = 128;
 
-bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool is_separator(wchar_t c) { return is_path_separator(c); }
 
 // Units that continue a name: a match followed by one is part of a longer name.
 bool continues_name(wchar_t c) {
@@ -37,11 +38,6 @@ std::wstring upper_cased(std::wstring_view text, text_upper upper) {
     return out;
 }
 
-std::wstring_view without_trailing_separators(std::wstring_view path) {
-    while (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
-    return path;
-}
-
 // Every name the user goes by, upper-cased, longest first: "bob.corp" is
 // taken whole before "bob" could take its start.
 std::vector<std::wstring> names_of(const report_user& user, text_upper upper) {
@@ -53,8 +49,7 @@ std::vector<std::wstring> names_of(const report_user& user, text_upper upper) {
     };
     for (const std::wstring& folder : user.folders) {
         const std::wstring_view path = without_trailing_separators(folder);
-        const std::size_t leaf = path.find_last_of(L"\\/");
-        if (leaf != std::wstring_view::npos) add(path.substr(leaf + 1));
+        if (path.find_first_of(L"\\/") != std::wstring_view::npos) add(file_part(path));
     }
     for (const std::wstring& name : user.names) add(name);
     std::stable_sort(names.begin(), names.end(),
