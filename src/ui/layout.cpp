@@ -158,6 +158,27 @@ panel_placements place_panel_rows(std::int32_t panel_client_width, std::int32_t 
     return p;
 }
 
+std::int32_t source_text_width(std::int32_t dpi) { return scale_length(430, dpi); }
+
+source_placements place_source_controls(std::int32_t dpi, std::int32_t text_height,
+                                        const std::int32_t (&caption_widths)[3]) {
+    const auto s = [dpi](std::int32_t length) { return scale_length(length, dpi); };
+    const std::int32_t height = std::max(s(110), text_height);
+    source_placements p;
+    p.text = {s(16), s(16), source_text_width(dpi), height};
+    const std::int32_t top = p.text.y + height + s(24);
+    const std::int32_t minimum[3] = {s(140), s(140), s(80)};
+    std::int32_t x = s(16);
+    for (int i = 0; i < 3; ++i) {
+        const std::int32_t width = button_width_for(minimum[i], caption_widths[i], dpi);
+        p.buttons[i] = {x, top, width, s(30)};
+        x += width + s(12);
+    }
+    const std::int32_t buttons_right = p.buttons[2].x + p.buttons[2].width;
+    p.growth = {std::max(buttons_right - (p.text.x + p.text.width), 0), height - s(110)};
+    return p;
+}
+
 std::int32_t clamp_scroll_offset(std::int32_t offset, std::int32_t content_height, std::int32_t page_height) {
     const std::int32_t most = std::max<std::int32_t>(content_height - std::max<std::int32_t>(page_height, 0), 0);
     return std::clamp<std::int32_t>(offset, 0, most);
@@ -172,6 +193,12 @@ std::int32_t scroll_offset_to_reveal(std::int32_t offset, std::int32_t page_heig
 
 window_size min_size_within(window_size minimum, window_size work_area) {
     return {std::min(minimum.width, work_area.width), std::min(minimum.height, work_area.height)};
+}
+
+placement centred_within(window_size window, placement around, placement work_area) {
+    const placement centred{around.x + (around.width - window.width) / 2, around.y + (around.height - window.height) / 2,
+                            window.width, window.height};
+    return fit_within(centred, work_area);
 }
 
 placement fit_within(placement window, placement work_area) {
