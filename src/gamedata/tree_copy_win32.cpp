@@ -253,7 +253,7 @@ bool is_part_file_name(std::wstring_view name) {
 bool copy_file_into_place(const held_back_file& file, const tree_copy_policy& policy, tree_copy_failure* failure) {
     std::vector<char> buffer;
     background_hash hasher;
-    const std::wstring folder = file.destination.substr(0, file.destination.find_last_of(L"\\/"));
+    const std::wstring folder = parent_dir_of(file.destination);
     return copy_one_file(file.source, file.destination, file.stamp, policy, folder, &buffer, &hasher, failure);
 }
 
