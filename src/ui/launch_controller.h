@@ -6,7 +6,7 @@
 // and an event and gives the next state and the effects, which the window's
 // thin side (ui/window_commands_win32) carries out in their order; the
 // buttons, their captions and the status line follow from the state alone
-// (ui/job_view).
+// (ui/job_view_win32).
 #include <cstdint>
 #include <vector>
 

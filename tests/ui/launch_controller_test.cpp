@@ -24,7 +24,7 @@ job_state with(std::function<void(job_state&)> change) {
 const std::map<std::string, job_state>& states() {
     static const std::map<std::string, job_state> all = {
         {"idle", job_state{}},
-        {"idle, offer open", with([](job_state& s) { s.offer_open = true; s.damaged_record = false; })},
+        {"idle, offer open", with([](job_state& s) { s.offer_open = true; })},
         {"idle, press asked", with([](job_state& s) { s.shortcut = shortcut_phase::asked; })},
         {"idle, minimised", with([](job_state& s) { s.minimised_for_game = true; })},
         {"asking", with([](job_state& s) { s.phase = job_phase::asking; })},
