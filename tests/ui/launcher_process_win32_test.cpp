@@ -160,10 +160,11 @@ TEST_F(LauncherProcess, LaunchFromAShortcutEndsWithTheGamesExitCode) {
     const std::string text = log();
     expect_in_order(text, {"Launcher started.\r\n", "WARNING: the display record ", " is not valid; deleted it and "
                            "switched nothing.\r\n",
-                           "Ignored command-line arguments the launcher does not know: \"%command%\" \"-silent\"\r\n",
+                           "Ignored 2 command-line arguments the launcher does not know.\r\n",
                            "Launch asked for on the command line (--launch).\r\n", "Launch button clicked.\r\n",
                            "Game process finished; launcher ready.\r\n"});
-    EXPECT_EQ(text.find("Ignored command-line"), text.rfind("Ignored command-line")) << "logged more than once";
+    EXPECT_EQ(text.find("Ignored 2 command-line"), text.rfind("Ignored 2 command-line")) << "logged more than once";
+    EXPECT_EQ(text.find("-silent"), std::string::npos) << "an argument was named";
     EXPECT_FALSE(file_exists(folder / L"display-restore.txt"));
 }
 
