@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "common/text_codec.h"
+#include "support/links_win32.h"
 #include "support/process_win32.h"
 #include "support/temp_dir_win32.h"
+#include "support/wine_unix_win32.h"
 #include "ui/main_window_state_win32.h"
 #include "lang/ui_language_win32.h"
 
@@ -252,12 +254,11 @@ TEST_F(LauncherProcess, OneLauncherPerFolder) {
     // start ends before it could act on it.
     ASSERT_TRUE(write_bytes(folder / L"display-restore.txt",
                             "qor display restore 1\ndevice=\nwidth=1920\nheight=1080\nbits=32\nfrequency=60\nflags=0\n"));
-    // The folder's lock: a file beside the launcher that no one else may open.
-    unique_hfile lock(CreateFileW((folder / L"launch-qor-decomp.lock").c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                                  nullptr));
-    EXPECT_FALSE(lock);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    // The folder's lock: a locked range of a file beside the launcher, which
+    // anyone may read (a backup holds it open here) without taking the folder.
+    unique_hfile reader(CreateFileW((folder / L"launch-qor-decomp.lock").c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader) << GetLastError();
     const std::string log_before = log();
     const std::string settings_before = read_bytes(folder / L"launch-qor-decomp.ini");
     const std::vector<std::wstring> names_before = listed_names(folder.path());
@@ -294,6 +295,89 @@ TEST_F(LauncherProcess, OneLauncherPerFolder) {
         EXPECT_TRUE(wait_exit(*p, 30000, &code));
         EXPECT_EQ(code, 0u);
     }
+}
+
+// A program that holds the lock file open, however it shares it (a backup
+// or sync client, a virus scan, another user who may read the folder),
+// neither stops a start nor keeps the folder from its one launcher.
+TEST_F(LauncherProcess, AProgramHoldingTheLockFileDoesNotStopAStart) {
+    const std::wstring lock_path = folder / L"launch-qor-decomp.lock";
+    ASSERT_TRUE(write_bytes(lock_path, ""));
+    const DWORD shares[] = {FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            FILE_SHARE_READ, 0};
+    for (const DWORD share : shares) {
+        SCOPED_TRACE("the reader shares " + std::to_string(share));
+        unique_hfile reader(CreateFileW(lock_path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(reader) << GetLastError();
+        child_process first;
+        ASSERT_TRUE(start_process(exe, L"", folder.path(), &first));
+        HWND window = wait_for_window(first.pid, L"QorLauncherWnd", 30000);
+        ASSERT_TRUE(window) << "the start took the reader for a running launcher";
+        child_process second;
+        ASSERT_TRUE(start_process(exe, L"", folder.path(), &second));
+        DWORD code = 99;
+        ASSERT_TRUE(wait_exit(second, 30000, &code));
+        EXPECT_EQ(code, 0u) << "the second start did not find the first";
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(wait_exit(first, 30000, &code));
+        EXPECT_EQ(code, 0u);
+    }
+    const std::string text = log();
+    std::size_t starts = 0;
+    for (std::size_t at = text.find("Launcher started."); at != std::string::npos; at = text.find("Launcher started.", at + 1)) {
+        ++starts;
+    }
+    EXPECT_EQ(starts, std::size(shares));
+}
+
+// Two Wine prefixes (Proton's and plain Wine's, say) are two wineservers,
+// which share no window, mutex or slot, only the files: a launcher started
+// from a second prefix in the same folder meets the first one's locked
+// range all the same, says the launcher runs, and ends with 1.
+TEST_F(LauncherProcess, ALauncherFromASecondWinePrefixInTheSameFolderIsRefused) {
+    const std::string unix_folder = unix_name(folder.path());
+    if (unix_folder.empty()) GTEST_SKIP() << "only Wine has prefixes";
+    child_process first;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &first));
+    HWND window = wait_for_window(first.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(window);
+
+    // The second prefix's programs are out of this one's sight: a shell
+    // makes the prefix (some 20 s), starts the launcher there and a driver
+    // that answers its box, and leaves what they said in files.
+    temp_dir other;
+    const std::string there = unix_name(other.path());
+    ASSERT_FALSE(there.empty());
+    wchar_t display[64] = {};
+    GetEnvironmentVariableW(L"DISPLAY", display, 64);
+    const std::string script =
+        "set -u\n"
+        "export WINEPREFIX='" + there + "/prefix' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='\n" +
+        (display[0] ? "export DISPLAY='" + utf16_to_utf8(display) + "'\n" : std::string()) +
+        "cd '" + unix_folder + "'\n"
+        "wineboot -i >/dev/null 2>&1; wineserver -w\n"
+        "( wine ./launch-qor-decomp.exe >/dev/null 2>&1; echo $? > '" + there + "/exit-code.part'; "
+        "mv '" + there + "/exit-code.part' '" + there + "/exit-code' ) &\n"
+        "wine '" + unix_name(driver) + "' box 30 > '" + there + "/box.txt' 2>&1\n"
+        // A launcher that ran after all is ended here, not waited for.
+        "for i in $(seq 200); do [ -e '" + there + "/exit-code' ] && break; sleep 0.1; done\n"
+        "wineserver -k; wait; wineserver -w\n"
+        "touch '" + there + "/done'\n";
+    ASSERT_TRUE(write_bytes(other / L"second-prefix.sh", script));
+    ASSERT_TRUE(start_linux_program(L"Z:\\bin\\sh \"" + widen(unix_name(other / L"second-prefix.sh")) + L"\""));
+    const bool done = poll_until([&] { return file_exists(other / L"done"); }, 180000);
+    const std::string box = read_bytes(other / L"box.txt");
+    const std::string exit_code = read_bytes(other / L"exit-code");
+    remove_with_linux_rm(other / L"prefix");
+    ASSERT_TRUE(done) << "the second prefix's script did not end";
+    EXPECT_EQ(box, "The launcher is already running in this folder.");
+    EXPECT_EQ(exit_code, "1\n");
+    EXPECT_TRUE(IsWindow(window));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(first, 30000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(log(), "Launcher started.\r\n" + language_line() + wine_line());
 }
 
 TEST_F(LauncherProcess, NoDllPlantedInTheLauncherFolderRuns) {
