@@ -124,6 +124,10 @@ lock_try try_claim(const std::wstring& lock_path, const std::wstring& launcher_d
 
 }  // namespace
 
+std::wstring window_slot_name(const std::wstring& launcher_dir) {
+    return instance_object_name(L"window", launcher_folder_hash(launcher_dir));
+}
+
 void bring_to_front(HWND window) {
     // Asynchronous: the other launcher's thread does it, and a busy one cannot hold this one up.
     if (IsIconic(window)) ShowWindowAsync(window, SW_RESTORE);
@@ -133,7 +137,7 @@ void bring_to_front(HWND window) {
 folder_claim claim_launcher_folder(const std::wstring& launcher_dir, launcher_instance* instance, HWND* other) {
     *other = nullptr;
     const unsigned long long folder = launcher_folder_hash(launcher_dir);
-    const std::wstring slot_name = instance_object_name(L"window", folder);
+    const std::wstring slot_name = window_slot_name(launcher_dir);
     std::wstring lock_path;
     path_join(&lock_path, launcher_dir, launcher_lock_file_name);
     const ULONGLONG deadline = GetTickCount64() + first_window_wait_ms;

@@ -37,6 +37,9 @@ enum class folder_claim {
 // system cannot tell, the launcher runs.
 folder_claim claim_launcher_folder(const std::wstring& launcher_dir, launcher_instance* instance, HWND* other);
 
+// The name of the slot where the folder's launcher publishes its window.
+std::wstring window_slot_name(const std::wstring& launcher_dir);
+
 // Restores the other launcher's window when minimised and brings it to
 // the front.
 void bring_to_front(HWND window);

@@ -2,6 +2,8 @@
 // the driver program, as the demo drives it.
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <functional>
 #include <string>
 
@@ -12,6 +14,8 @@
 #include "support/process_win32.h"
 #include "support/temp_dir_win32.h"
 #include "support/wine_unix_win32.h"
+#include "app/single_instance_win32.h"
+#include "app/user_only_security_win32.h"
 #include "ui/main_window_state_win32.h"
 #include "lang/ui_language_win32.h"
 
@@ -421,6 +425,61 @@ std::wstring close_box_of(const child_process& process, DWORD timeout_ms) {
 }
 
 }  // namespace
+
+// Any program of the player's can write the folder's window slot: one that
+// points it at another folder's launcher gets no --launch handed there.
+TEST_F(LauncherProcess, ASecondStartBelievesTheWindowSlotOnlyForThisFoldersLauncher) {
+    child_process first;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &first));
+    ASSERT_TRUE(wait_for_window(first.pid, L"QorLauncherWnd", 30000));
+    temp_dir other;
+    const std::wstring other_exe = other / L"launch-qor-decomp.exe";
+    ASSERT_TRUE(CopyFileW(exe.c_str(), other_exe.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW((folder / L"qord.exe").c_str(), (other / L"qord.exe").c_str(), FALSE));
+    ASSERT_TRUE(write_bytes(other / L"launch-qor-decomp.ini", settings));
+    child_process beside;
+    ASSERT_TRUE(start_process(other_exe, L"", other.path(), &beside));
+    HWND other_window = wait_for_window(beside.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(other_window);
+
+    const unique_handle slot(
+        OpenFileMappingW(FILE_MAP_WRITE | READ_CONTROL, FALSE, window_slot_name(folder.path()).c_str()));
+    ASSERT_TRUE(slot) << GetLastError();
+    // No other user may open it: the player owns it and is its DACL's one entry.
+    user_only_security mine;
+    ASSERT_TRUE(make_user_only_security(&mine)) << GetLastError();
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetSecurityInfo(slot.get(), SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              &owner, nullptr, &dacl, nullptr, &descriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_TRUE(dacl);
+    EXPECT_TRUE(EqualSid(owner, mine.user.data()));
+    EXPECT_EQ(dacl->AceCount, 1u);
+    void* ace = nullptr;
+    ASSERT_TRUE(GetAce(dacl, 0, &ace));
+    EXPECT_EQ(static_cast<ACE_HEADER*>(ace)->AceType, ACCESS_ALLOWED_ACE_TYPE);
+    EXPECT_TRUE(EqualSid(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart, mine.user.data()));
+    LocalFree(descriptor);
+    LONG* value = static_cast<LONG*>(MapViewOfFile(slot.get(), FILE_MAP_WRITE, 0, 0, sizeof(LONG)));
+    ASSERT_NE(value, nullptr);
+    InterlockedExchange(value, HandleToLong(other_window));
+    UnmapViewOfFile(value);
+
+    child_process second;
+    ASSERT_TRUE(start_process(exe, L"--launch", folder.path(), &second));
+    EXPECT_EQ(close_box_of(second, 30000), L"The launcher is already running in this folder.");
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(second, 30000, &code));
+    EXPECT_EQ(code, 1u);
+    EXPECT_EQ(read_bytes(other / L"log.txt").find("Launch asked for"), std::string::npos) << read_bytes(other / L"log.txt");
+    EXPECT_TRUE(IsWindow(other_window));
+    for (const child_process* p : {&first, &beside}) {
+        PostMessageW(wait_for_window(p->pid, L"QorLauncherWnd", 5000), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(wait_exit(*p, 30000, &code));
+    }
+}
 
 // As Steam starts the launcher (--launch) while the player has it open: the
 // open window launches, and the second start lasts as long as the game.
