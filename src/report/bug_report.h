@@ -68,10 +68,13 @@ struct report_inputs {
     report_user user;
 };
 
-// The report's bytes: at most report_limit_bytes, the user's name replaced
-// by <user> in every path of every line, [env] values hidden but those of
-// shown_env_names. ansi decodes files that are not UTF-8; upper folds case
-// as the system does for file names.
+// The report's bytes: at most report_limit_bytes, the user taken out of
+// every line (redact_user), [env] values hidden but those of
+// shown_env_names that no [ui.env] row declares secret, and secret rows'
+// defaults hidden; a hidden line is rebuilt as "key=<hidden>" from the key
+// the settings reader parses, whatever separator it was written with.
+// ansi decodes files that are not UTF-8; upper folds case as the system
+// does for file names.
 std::string assemble_report(const report_inputs& inputs, ansi_decoder ansi, text_upper upper);
 
 // "qor-report-20261214-021033.txt"; a second report of the same second is
