@@ -341,6 +341,9 @@ TEST_F(LauncherProcess, AProgramHoldingTheLockFileDoesNotStopAStart) {
 TEST_F(LauncherProcess, ALauncherFromASecondWinePrefixInTheSameFolderIsRefused) {
     const std::string unix_folder = unix_name(folder.path());
     if (unix_folder.empty()) GTEST_SKIP() << "only Wine has prefixes";
+    // The 32-bit Wine runs under an emulator, where a new prefix takes some
+    // minutes; the range lock is the same wineserver's in the 64-bit run.
+    if (sizeof(void*) == 4) GTEST_SKIP() << "a second 32-bit prefix takes minutes under the emulator";
     child_process first;
     ASSERT_TRUE(start_process(exe, L"", folder.path(), &first));
     HWND window = wait_for_window(first.pid, L"QorLauncherWnd", 30000);
