@@ -37,3 +37,10 @@ bool setup_own_entry(std::wstring_view name, bool folder) {
     }
     return false;
 }
+
+bool extraction_data_path(std::wstring_view path) {
+    for (std::wstring_view place : {L"gamedata.bin", L"app/gamedata.bin", L"game/gamedata.bin"}) {
+        if (str_equal_nocase(path, place)) return true;
+    }
+    return false;
+}

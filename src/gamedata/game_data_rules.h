@@ -36,3 +36,7 @@ merge_plan choose_merge(bool gamedata_at_top, bool app_folder_at_top, bool gamed
 // than to the game: its redistributables, its scratch and system folders,
 // GOG's goggame-* files.
 bool setup_own_entry(std::wstring_view name, bool folder);
+
+// Whether a path inside the extraction ('/' between the levels, any case)
+// is the game's gamedata.bin in one of the layouts above.
+bool extraction_data_path(std::wstring_view path);

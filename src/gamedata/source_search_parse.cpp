@@ -433,7 +433,11 @@ bool listing_has_game_data(std::string_view output) {
 
 std::wstring setup_of_part(std::wstring_view path) {
     std::wstring_view stem;
+    std::wstring_view copy;
     std::uint32_t number = 0;
-    if (!split_setup_part(file_part(path), &stem, &number) || !str_starts_with_nocase(stem, L"setup_")) return {};
-    return folder_part(path) + std::wstring(stem) + L".exe";
+    if (!split_setup_part(file_part(path), &stem, &number, &copy) || !str_starts_with_nocase(stem, L"setup_")) {
+        return {};
+    }
+    // A part saved as a second download belongs to the setup renamed the same way.
+    return folder_part(path) + std::wstring(stem) + std::wstring(copy) + L".exe";
 }
