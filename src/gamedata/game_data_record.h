@@ -7,6 +7,7 @@
 //
 //   # Qor game data record 1
 //   # source setup C:\Downloads\setup_qor.exe
+//   # language german            (only when the setup offers several)
 //   # size 1048576 gamefiles/x.bin
 //   <64 lowercase hex digits>  gamefiles/x.bin
 //   # end 1
@@ -34,6 +35,7 @@ enum class record_source_kind { setup, installed };
 struct game_data_record {
     record_source_kind kind = record_source_kind::setup;
     std::wstring source;  // the setup program, or the installed game's folder
+    std::wstring language;  // the setup's language unpacked; empty: the setup had one
     std::vector<record_file> files;
 };
 
