@@ -1,5 +1,6 @@
 #include "gamedata/setup_listing.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "common/text.h"
@@ -162,4 +163,60 @@ std::wstring language_names(const std::vector<setup_language>& offered) {
         names += language.name;
     }
     return names;
+}
+
+std::wstring data_language_line(const setup_headers& headers) {
+    if (headers.language.name.empty()) return {};
+    return L"Game data language: " + headers.language.name + L" (the setup offers " +
+           language_names(headers.languages) + L").";
+}
+
+std::wstring not_game_data_sentence(std::wstring_view setup_name, std::wstring_view title, std::wstring_view gog_id) {
+    std::wstring sentence = L"This setup does not hold Qor's game data: " + std::wstring(setup_name);
+    if (title.empty()) {
+        sentence += L" has no gamedata.bin";
+    } else {
+        sentence += L" installs \"" + std::wstring(title) + L"\"";
+    }
+    if (!gog_id.empty()) sentence += L" (GOG id " + std::wstring(gog_id) + L")";
+    return sentence + L". Choose the GOG setup of Qor.";
+}
+
+std::wstring rename_part_sentence(std::wstring_view setup_name, std::wstring_view part_on_disk,
+                                  std::wstring_view right_name) {
+    return L"innoextract opens the parts of " + std::wstring(setup_name) +
+           L" only by its own name, and this drive cannot link them for it: rename " + std::wstring(part_on_disk) +
+           L" to " + std::wstring(right_name) + L" (and its other parts the same way).";
+}
+
+std::wstring first_file_not_extracted(const setup_listing& listing,
+                                      const std::function<bool(const std::wstring&, std::uint64_t*)>& size_of) {
+    // In listing order, so the first file named is the first innoextract wrote.
+    std::vector<std::wstring> lower;
+    lower.reserve(listing.files.size());
+    for (const listed_file& file : listing.files) lower.push_back(str_dup_lower(file.path));
+    std::vector<std::size_t> order(listing.files.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lower[a] < lower[b]; });
+    std::vector<std::size_t> first_bad;
+    for (std::size_t start = 0; start < order.size();) {
+        std::size_t end = start + 1;
+        while (end < order.size() && lower[order[end]] == lower[order[start]]) ++end;
+        const listed_file& file = listing.files[order[start]];
+        std::uint64_t size = 0;
+        bool fits = size_of(file.path, &size);
+        if (fits) {
+            fits = false;
+            for (std::size_t i = start; i < end; ++i) fits = fits || listing.files[order[i]].size == size;
+        }
+        if (!fits) first_bad.push_back(order[start]);
+        start = end;
+    }
+    if (first_bad.empty()) return {};
+    const listed_file& file = listing.files[*std::min_element(first_bad.begin(), first_bad.end())];
+    std::uint64_t size = 0;
+    const bool there = size_of(file.path, &size);
+    return L"The extraction is incomplete: innoextract listed " + file.path + L" with " + std::to_wstring(file.size) +
+           L" bytes, but " + (there ? L"it has " + std::to_wstring(size) + L" bytes" : std::wstring(L"it is not")) +
+           L" in the extraction folder.";
 }

@@ -15,6 +15,7 @@
 // (and without --list-languages) it lists the common files and that
 // language's. Paths are relative to the folder innoextract unpacks into.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,3 +66,34 @@ data_language_choice choose_data_language(std::wstring_view setting, std::string
 
 // "english, german": the setup's languages for the log.
 std::wstring language_names(const std::vector<setup_language>& offered);
+
+// What the launcher learnt of a setup before unpacking it.
+struct setup_headers {
+    std::wstring setup_path;               // the setup they were read from
+    std::vector<setup_language> languages;  // all the setup offers
+    data_language_choice language;         // --language=NAME; empty name: the setup offers one
+    std::wstring wanted;                   // the language asked for (the setting, or a repair's record)
+    setup_listing listing;                 // the files of that language
+    bool listed = false;                   // false: the listing could not be read; unpacking goes on without it
+};
+
+// "Game data language: german (the setup offers english, german)."; empty
+// when the setup offers one language.
+std::wstring data_language_line(const setup_headers& headers);
+
+// The sentence that refuses a setup without gamedata.bin, naming what it is
+// from innoextract's own words (title and GOG id may be empty).
+std::wstring not_game_data_sentence(std::wstring_view setup_name, std::wstring_view title, std::wstring_view gog_id);
+
+// The sentence when innoextract would not find a renamed download's parts
+// and they cannot be given their names by a link: the part to rename, as it
+// is on disk, and the name innoextract opens.
+std::wstring rename_part_sentence(std::wstring_view setup_name, std::wstring_view part_on_disk,
+                                  std::wstring_view right_name);
+
+// The first listed file that is not in the extraction as listed. size_of
+// gives a file's size by its listed path, false when it is not there.
+// Paths that differ only in case are one file on Windows: any of their
+// sizes will do. Empty when all are there.
+std::wstring first_file_not_extracted(const setup_listing& listing,
+                                      const std::function<bool(const std::wstring&, std::uint64_t*)>& size_of);
