@@ -64,6 +64,7 @@ bool parse_setup_listing(std::wstring_view output, bool with_languages, setup_li
             setup_language language;
             language.name = std::wstring(line.substr(0, space));
             if (space != std::wstring_view::npos) language.description = std::wstring(line.substr(space + 1));
+            if (language.name.empty()) return false;
             for (wchar_t c : language.name) {
                 if (c < 0x21 || c == L'"' || c == L'=' || c == L':') return false;
             }

@@ -52,6 +52,8 @@ TEST(SetupListing, WhatIsNotAListingIsNotTrusted) {
     for (const wchar_t* text : refused) EXPECT_FALSE(parse_setup_listing(text, false, &listing)) << text;
     // The languages block takes no quoted or colon-ended words (innoextract's other texts).
     EXPECT_FALSE(parse_setup_listing(L"Warning: x\n\n1 a\n", true, &listing));
+    // innoextract's words for people are not its silent listing.
+    EXPECT_FALSE(parse_setup_listing(innoextract_transcript("list_languages.txt"), true, &listing));
     // A name with blanks is one name; an empty listing holds nothing.
     ASSERT_TRUE(parse_setup_listing(L"english English\r\n\r\n7 app/My Saves/slot 1.sav\r\n", true, &listing));
     EXPECT_EQ(listing.files.at(0).path, L"app/My Saves/slot 1.sav");
