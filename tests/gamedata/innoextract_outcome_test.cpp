@@ -13,6 +13,8 @@ TEST(InnoextractOutcome, RecordedRunsGiveOneSentence) {
     };
     const row rows[] = {
         {"success.txt", 0, extraction_fault::none, L""},
+        // One language of two: the files are named with their language.
+        {"extract_german.txt", 0, extraction_fault::none, L""},
         {"checksum.txt", 2, extraction_fault::damaged,
          L"The setup setup_qor_test.exe or one of its parts is damaged: download it again."},
         // Without -e -t innoextract only warns and exits 0: the warning still decides.
