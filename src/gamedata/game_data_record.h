@@ -35,8 +35,8 @@ enum class record_source_kind { setup, installed };
 struct game_data_record {
     record_source_kind kind = record_source_kind::setup;
     std::wstring source;  // the setup program, or the installed game's folder
-    std::wstring language;  // the setup's language unpacked; empty: the setup had one
     std::vector<record_file> files;
+    std::wstring language;  // the setup's language unpacked; empty: the setup had one
 };
 
 // The record as UTF-8 text, LF line ends.

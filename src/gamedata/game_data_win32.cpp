@@ -167,7 +167,7 @@ bool copy_installed_game(const launcher_paths& paths, const game_data_source& so
     progress_pacer pacer;
     std::uint64_t done = 0;
     report_progress(reporter, &pacer, launch_progress{launch_phase::copying_game_data, 0, total});
-    record_builder builder{paths, {record_source_kind::installed, installed_app, {}}};
+    record_builder builder{paths, {record_source_kind::installed, installed_app, {}, {}}};
     tree_copy_policy policy{.existing = existing_entries::replace,
                             .links = folder_links::walk,
                             .refuse_linked_source = false,
@@ -644,7 +644,7 @@ bool provision_game_data(const launcher_paths& paths, const game_data_source& so
     forget_earlier_provisioning(paths);
     if (!source.installed_app.empty()) return copy_installed_game(paths, source, reporter, stop);
 
-    record_builder builder{paths, {record_source_kind::setup, {}, {}}};
+    record_builder builder{paths, {record_source_kind::setup, {}, {}, {}}};
     std::wstring setup_path;
     if (!source.installer.empty()) {
         setup_path = cut_text(source.installer, path_capacity);
