@@ -42,6 +42,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -179,23 +180,28 @@ struct listed {
     std::wstring path;
     unsigned long long size;
 };
+std::wstring lowered(std::wstring text) {
+    CharLowerW(text.data());
+    return text;
+}
+
 std::vector<listed> listed_files(const std::vector<std::vector<std::string>>& lines, const std::wstring& language) {
     std::vector<listed> files;
+    std::map<std::wstring, std::size_t> known;  // lowercase path: its place in files
     const auto add = [&](const std::string& path, unsigned long long size) {
         const std::wstring name = slashed(path);
-        for (listed& known : files) {
-            if (same_text_nocase(known.path, name)) {
-                known = {name, size};
-                return;
-            }
+        const auto [at, added] = known.emplace(lowered(name), files.size());
+        if (added) {
+            files.push_back({name, size});
+        } else {
+            files[at->second] = {name, size};
         }
-        files.push_back({name, size});
     };
     for (const std::vector<std::string>& f : lines) {
         if (f[0] == "file" && f.size() == 3) add(f[1], f[2].size());
         if (f[0] == "large" && f.size() == 3) add(f[1], std::strtoull(f[2].c_str(), nullptr, 10) << 20);
         if (f[0] == "ghost" && f.size() == 3) add(f[1], std::strtoull(f[2].c_str(), nullptr, 10));
-        if (f[0] == "langfile" && f.size() == 4 && (language.empty() || same_text_nocase(wide(f[1]), language))) {
+        if (f[0] == "langfile" && f.size() == 4 && (language.empty() || lowered(wide(f[1])) == lowered(language))) {
             add(f[2], f[3].size());
         }
     }
