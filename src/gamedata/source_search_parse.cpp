@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "common/path_rules.h"
 #include "common/text_codec.h"
+#include "gamedata/game_data_rules.h"
 #include "gamedata/innoextract_outcome.h"
 
 namespace {
@@ -426,7 +427,7 @@ bool listing_has_game_data(std::string_view output) {
             line = line.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
         }
         for (wchar_t& c : line) c = c == L'\\' ? L'/' : c;
-        if (line == L"gamedata.bin" || line == L"app/gamedata.bin" || line == L"game/gamedata.bin") return true;
+        if (extraction_data_path(line)) return true;
     }
     return false;
 }
