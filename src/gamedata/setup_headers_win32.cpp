@@ -3,6 +3,7 @@
 #include "common/path_rules.h"
 #include "gamedata/disk_space.h"
 #include "common/file_io_win32.h"
+#include "common/unique_handle.h"
 #include "common/text.h"
 #include "gamedata/innoextract_outcome.h"
 #include "lang/ui_text.h"
@@ -11,6 +12,9 @@
 #include "logging/log_sink.h"
 
 namespace {
+
+// How long the window waits for a chosen setup's headers.
+constexpr DWORD header_wait_ms = 10000;
 
 // The options of every run: an unknown setup version fails, no colours or
 // progress bar in a pipe.
@@ -83,9 +87,15 @@ bool read_setup_headers(const launcher_paths& paths, const std::wstring& setup_p
 
 void read_chosen_setup_headers(const launcher_paths& paths, game_data_source* source) {
     if (source->installer.empty() || !source->repair.empty() || !is_file(paths.innoextract_path)) return;
+    // The window waits for this: a setup innoextract takes long over is
+    // left to the extraction, which the player can stop.
+    unique_handle deadline(CreateWaitableTimerW(nullptr, TRUE, nullptr));
+    LARGE_INTEGER due{};
+    due.QuadPart = -static_cast<LONGLONG>(header_wait_ms) * 10000;
+    if (!deadline || !SetWaitableTimer(deadline.get(), &due, 0, nullptr, nullptr, FALSE)) return;
     setup_headers headers;
     std::wstring refusal;
-    if (!read_setup_headers(paths, cut_text(source->installer, path_capacity), source->data_language, nullptr,
+    if (!read_setup_headers(paths, cut_text(source->installer, path_capacity), source->data_language, deadline.get(),
                             &headers, &refusal)) {
         return;
     }

@@ -221,4 +221,11 @@ TEST_F(SetupExtraction, TheGuardAsksForWhatTheSetupLists) {
     read_chosen_setup_headers(f.paths, &other);
     EXPECT_FALSE(other.headers);
     EXPECT_EQ(free_space_needed(&other).bytes, free_space_required);
+
+    // The window waits for the headers no longer than ten seconds; the setup is then left to the extraction.
+    ASSERT_TRUE(write_bytes(other.installer, "QOR STAND-IN SETUP\nstallheaders\t60000\nfile\tgamedata.bin\tx\n"));
+    const ULONGLONG start = GetTickCount64();
+    read_chosen_setup_headers(f.paths, &other);
+    EXPECT_LT(GetTickCount64() - start, 30000u);
+    EXPECT_FALSE(other.headers);
 }

@@ -29,6 +29,7 @@
 //                                      "<stem>-N.bin" beside the SETUP it is given (stem: SETUP's
 //                                      name without ".exe") and fails as innoextract does
 //                                      when one is not there
+//   stallheaders<TAB>MS                a slow header: every header question waits MS milliseconds
 //   --language=NAME                    (argument) unpacks that language's files only
 // Asked only about the headers, as innoextract answers:
 //   -s --gog-game-id "SETUP"           the gogid line's ID (nothing without one)
@@ -223,6 +224,7 @@ int answer_about_headers(const request& r) {
         return 1;
     }
     const std::vector<std::vector<std::string>> lines = setup_lines(text);
+    Sleep(static_cast<DWORD>(std::atol(field_of(lines, "stallheaders", "0").c_str())));
     const std::wstring title = wide(field_of(lines, "title", "Qor"));
     const std::string id = field_of(lines, "gogid", "");
     if (!r.silent && (r.gog_id || r.languages)) print(L"Inspecting \"" + title + L"\" - setup data version 5.6.0 (unicode)");
@@ -367,7 +369,8 @@ int wmain(int argc, wchar_t** argv) {
             SetFileAttributesW(below(folder, fields[1]).c_str(), FILE_ATTRIBUTE_READONLY);
         } else if (fields[0] == "sleep" && fields.size() == 2) {
             Sleep(static_cast<DWORD>(std::atol(fields[1].c_str())));
-        } else if (fields[0] == "gogid" || fields[0] == "title" || fields[0] == "language" || fields[0] == "parts") {
+        } else if (fields[0] == "gogid" || fields[0] == "title" || fields[0] == "language" || fields[0] == "parts" ||
+                   fields[0] == "stallheaders") {
             // read only by the header questions and the part check
         } else if (fields[0] == "transcript" && fields.size() == 3) {
             return replay(setup, fields[1], std::atoi(fields[2].c_str()));
