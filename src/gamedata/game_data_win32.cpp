@@ -469,7 +469,9 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
     const setup_headers* headers = known;
     if (!headers || !same_path(headers->setup_path, setup_path) || headers->wanted != wanted) {
         std::wstring refusal;
-        if (!read_setup_headers(paths, setup_path, wanted, stop, &read, &refusal)) {
+        std::wstring fault_text;
+        if (!read_setup_headers(paths, setup_path, wanted, stop, &read, &refusal, &fault_text)) {
+            if (!fault_text.empty()) log_append(fault_text);
             if (!refusal.empty()) log_line(L"ERROR: " + refusal);
             return false;
         }

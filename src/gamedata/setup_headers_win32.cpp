@@ -9,7 +9,6 @@
 #include "lang/ui_text.h"
 #include "logging/child_process_win32.h"
 #include "logging/command_line.h"
-#include "logging/log_sink.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ std::wstring innoextract_version(const launcher_paths& paths, HANDLE stop) {
 }
 
 bool read_setup_headers(const launcher_paths& paths, const std::wstring& setup_path, std::wstring_view wanted,
-                        HANDLE stop, setup_headers* headers, std::wstring* refusal) {
+                        HANDLE stop, setup_headers* headers, std::wstring* refusal, std::wstring* fault_text) {
     refusal->clear();
     setup_headers read;
     read.setup_path = setup_path;
@@ -53,7 +52,7 @@ bool read_setup_headers(const launcher_paths& paths, const std::wstring& setup_p
     }
     const extraction_verdict verdict = judge_innoextract(result.exit_code, output);
     if (verdict.fault != extraction_fault::none) {
-        log_append(output);
+        if (fault_text) *fault_text = output;
         const std::wstring version = names_version(verdict.fault) ? innoextract_version(paths, stop) : std::wstring();
         *refusal = extraction_sentence(verdict, setup_name, version, result.exit_code);
         return false;

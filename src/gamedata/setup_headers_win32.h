@@ -16,9 +16,10 @@
 // repair's record names); the window's language when empty. False with
 // *refusal, the sentence of the ERROR line, when innoextract cannot read the
 // setup or the setup lacks gamedata.bin; false with it empty after a stop.
-// innoextract's own text of a fault is logged here.
+// *fault_text (when given): innoextract's own text of a fault, for the log.
 bool read_setup_headers(const launcher_paths& paths, const std::wstring& setup_path, std::wstring_view wanted,
-                        HANDLE stop, setup_headers* headers, std::wstring* refusal);
+                        HANDLE stop, setup_headers* headers, std::wstring* refusal,
+                        std::wstring* fault_text = nullptr);
 
 // Before the free-space guard of a launch from a chosen setup: its headers
 // (source->headers, in source->data_language) and whether the merge will
