@@ -12,6 +12,14 @@ export WINEPREFIX="${WINEPREFIX:-$HOME/.cache/qor-wine}"
 if [ -n "${QOR_WINE_DPI:-}" ]; then
   export WINEPREFIX="$WINEPREFIX-$QOR_WINE_DPI"
 fi
+# A test that plants files in Wine's own home (WINEHOMEDIR, which Wine takes
+# from HOME when it starts) names a folder of its own in QOR_WINE_HOME: Wine
+# starts with that HOME, so the test sees Wine's real environment and the
+# machine's home is never written to.
+if [ -n "${QOR_WINE_HOME:-}" ]; then
+  mkdir -p "$QOR_WINE_HOME"
+  export HOME="$QOR_WINE_HOME"
+fi
 if [ ! -d "$WINEPREFIX/drive_c" ]; then
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1

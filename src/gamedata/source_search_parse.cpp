@@ -398,6 +398,16 @@ std::wstring wine_path_of_linux(std::wstring_view linux_path) {
     return trim_folder(path);
 }
 
+std::wstring wine_home_folder(std::wstring_view wine_home_dir, std::wstring_view home) {
+    constexpr std::wstring_view nt_prefix = L"\\??\\";
+    if (wine_home_dir.substr(0, nt_prefix.size()) == nt_prefix) wine_home_dir.remove_prefix(nt_prefix.size());
+    const bool drive_path = wine_home_dir.size() >= 3 && wine_home_dir[1] == L':' && wine_home_dir[2] == L'\\' &&
+                            ((wine_home_dir[0] >= L'A' && wine_home_dir[0] <= L'Z') ||
+                             (wine_home_dir[0] >= L'a' && wine_home_dir[0] <= L'z'));
+    if (drive_path) return trim_folder(wine_home_dir);
+    return wine_path_of_linux(home);
+}
+
 std::wstring gog_id_from_output(std::string_view output) {
     // The id is the last line that is one number (innoextract may warn first).
     std::wstring id;

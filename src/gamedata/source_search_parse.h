@@ -66,6 +66,13 @@ std::vector<heroic_install> parse_heroic_installed(std::string_view json);
 // A Linux path as Wine's drive Z: shows it; empty for anything not absolute.
 std::wstring wine_path_of_linux(std::wstring_view linux_path);
 
+// The Linux home as the Windows side reaches it under Wine. Wine does not
+// pass HOME to Windows programs; it gives the Unix home as WINEHOMEDIR, in
+// the NT form "\??\Z:\home\<user>" (the prefix taken off here). HOME, a
+// Linux path, counts only when WINEHOMEDIR is absent or not a drive path
+// (a runner that passes HOME itself). Empty when neither gives one.
+std::wstring wine_home_folder(std::wstring_view wine_home_dir, std::wstring_view home);
+
 // innoextract -s --gog-game-id: the id it printed (digits), or empty.
 std::wstring gog_id_from_output(std::string_view output);
 // innoextract -l: whether the setup holds gamedata.bin at its top, in "app"

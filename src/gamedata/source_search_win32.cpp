@@ -275,14 +275,19 @@ void search_steam(search_state* s, const std::wstring& linux_home) {
     }
 }
 
-// The Linux home through drive Z: under Wine; empty elsewhere.
+// A variable of this process's environment; empty when unset or too long for a path.
+std::wstring environment_text(const wchar_t* name) {
+    wchar_t value[path_capacity] = {};
+    const DWORD n = GetEnvironmentVariableW(name, value, path_capacity);
+    return n == 0 || n >= path_capacity ? std::wstring() : std::wstring(value, n);
+}
+
+// The Linux home through drive Z: under Wine (Wine's own, WINEHOMEDIR);
+// empty elsewhere.
 std::wstring linux_home_under_wine() {
     wine_host wine;
     if (!find_wine(&wine)) return {};
-    wchar_t home[path_capacity] = {};
-    const DWORD n = GetEnvironmentVariableW(L"HOME", home, path_capacity);
-    if (n == 0 || n >= path_capacity) return {};
-    return wine_path_of_linux(home);
+    return wine_home_folder(environment_text(L"WINEHOMEDIR"), environment_text(L"HOME"));
 }
 
 void search_heroic(search_state* s, const std::wstring& home) {

@@ -139,6 +139,26 @@ TEST(HeroicInstalled, EveryInstalledProductWithItsPath) {
     EXPECT_EQ(wine_path_of_linux(L"Games/Qor"), L"");
 }
 
+TEST(WineHome, WinesOwnHomeBeforeHome) {
+    struct row {
+        const wchar_t* wine_home_dir;
+        const wchar_t* home;
+        const wchar_t* folder;
+    };
+    const row rows[] = {
+        {L"\\??\\Z:\\home\\deck", L"", L"Z:\\home\\deck"},        // as Wine 8 gives it
+        {L"\\??\\Z:\\root\\", L"/home/other", L"Z:\\root"},       // Wine's own wins over a HOME passed in
+        {L"Z:\\home\\deck", L"", L"Z:\\home\\deck"},              // without the NT prefix
+        {L"", L"/home/deck/", L"Z:\\home\\deck"},                 // no WINEHOMEDIR: HOME, a Linux path
+        {L"\\??\\unix\\home\\deck", L"/home/deck", L"Z:\\home\\deck"},  // not a drive path
+        {L"", L"", L""},
+        {L"", L"C:\\users\\deck", L""},                           // HOME that is no Linux path
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(wine_home_folder(r.wine_home_dir, r.home), r.folder) << testing::PrintToString(std::wstring(r.wine_home_dir));
+    }
+}
+
 TEST(InnoextractOutput, GogIdAndGameDataInListing) {
     EXPECT_EQ(gog_id_from_output("1207665883\r\n"), L"1207665883");
     EXPECT_EQ(gog_id_from_output("Warning: unexpected setup data\n1207665883\n"), L"1207665883");

@@ -1,7 +1,8 @@
 // The search for the game's data on a real prefix: keys written with Wine's
 // reg.exe in the 32-bit view as GOG's setups write them, real folders, the
-// Linux side through Z: with HOME pointed at a folder of the test, and
-// setups read by the stand-in innoextract.
+// Linux side through Z: in Wine's own home (the runner starts Wine with a
+// HOME of the build's, so the environment is Wine's real one), and setups
+// read by the stand-in innoextract.
 #include "gamedata/source_search_win32.h"
 
 #include "gamedata/game_data_record.h"
@@ -12,6 +13,7 @@
 #include "launcher_folder_win32.h"
 #include "logging/command_line.h"
 #include "support/log_capture_win32.h"
+#include "support/links_win32.h"
 #include "support/process_win32.h"
 #include "support/store_traces_win32.h"
 #include "support/wine_unix_win32.h"
@@ -44,18 +46,28 @@ std::vector<std::wstring> paths_of(const source_search& search) {
     return paths;
 }
 
+// Wine's own home: what the search reads as ~, emptied of what a test planted.
+struct wine_home {
+    std::wstring path;
+    std::wstring operator/(std::wstring_view name) const { return path + L"\\" + std::wstring(name); }
+    void clear() const {
+        for (const wchar_t* planted : {L"Games", L".config", L".var", L".local", L".steam"}) {
+            if (GetFileAttributesW((*this / planted).c_str()) != INVALID_FILE_ATTRIBUTES) remove_with_linux_rm(*this / planted);
+        }
+    }
+};
+
 class SourceSearch : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The Linux side is a folder of the test, not the machine's home.
-        wchar_t old_home[1040] = {};
-        had_home = GetEnvironmentVariableW(L"HOME", old_home, 1040) > 0;
-        saved_home = old_home;
-        const std::string unix_home = unix_name(home.path());
-        ASSERT_FALSE(unix_home.empty());
-        SetEnvironmentVariableW(L"HOME", widen(unix_home).c_str());
+        std::string why;
+        home.path = wine_own_home(&why);
+        ASSERT_FALSE(home.path.empty()) << why;
+        home.clear();
     }
-    void TearDown() override { SetEnvironmentVariableW(L"HOME", had_home ? saved_home.c_str() : nullptr); }
+    void TearDown() override {
+        if (!home.path.empty()) home.clear();
+    }
 
     source_search search() {
         log_capture capture;
@@ -65,11 +77,9 @@ protected:
     }
 
     launcher_folder f;
-    temp_dir home;
+    wine_home home;
     temp_dir installs;
     std::string log;
-    bool had_home = false;
-    std::wstring saved_home;
 };
 
 }  // namespace
@@ -132,6 +142,8 @@ TEST_F(SourceSearch, SetupsAreReadByTheirHeaders) {
 }
 
 TEST_F(SourceSearch, LinuxSideThroughDriveZ) {
+    // Wine's real environment: no HOME on the Windows side, only WINEHOMEDIR.
+    EXPECT_EQ(GetEnvironmentVariableW(L"HOME", nullptr, 0), 0u);
     // Heroic's list names a game in its own folder; ~/Games holds another copy.
     const std::wstring heroic_game = home / L"Games\\Heroic\\Qor";
     ASSERT_TRUE(put_file(heroic_game + L"\\gamedata.bin", "data"));
