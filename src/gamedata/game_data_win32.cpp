@@ -32,14 +32,15 @@ bool is_real_folder(const std::wstring& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// The first "setup_qor*.exe" file that the gamefiles folder lists, if any.
+// The first setup of this game that the gamefiles folder lists, if any.
 bool find_setup_in_gamefiles(const launcher_paths& paths, std::wstring* setup_path) {
     std::wstring pattern;
-    path_join(&pattern, paths.gamefiles_path, L"setup_qor*.exe");
+    path_join(&pattern, paths.gamefiles_path, setup_of_this_game_pattern);
     folder_listing listing;
     if (!open_listing(pattern, &listing)) return false;
     while (next_listed(&listing)) {
-        if (!(listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        // The pattern also matches a short (8.3) name; the rule decides by the long one.
+        if (!(listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && is_setup_of_this_game(listing.entry.cFileName)) {
             path_join(setup_path, paths.gamefiles_path, listing.entry.cFileName);
             return true;
         }

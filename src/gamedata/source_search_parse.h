@@ -15,6 +15,15 @@
 // at its end; a drive root keeps its own ("C:\").
 std::wstring trim_folder(std::wstring_view folder);
 
+// What a folder that a store's key or file names is to the search. Only a
+// full drive path (D:\Games\Qor, either separator) or a network path
+// (\\server\share\...), at most 1039 units, is looked at; a relative path,
+// a bare "C:", a device or namespace form (\\.\pipe\x, \\?\GLOBALROOT\...,
+// \??\...) is not. \\?\D:\x counts as D:\x and \\?\UNC\server\share as
+// \\server\share; *probed gets that plain form.
+enum class searched_path_form { refused, drive, network };
+searched_path_form searched_path_form_of(std::wstring_view path, std::wstring* probed);
+
 // A GOG id's form: one digit or more, nothing else.
 bool all_digits(std::wstring_view text);
 
@@ -58,6 +67,7 @@ std::wstring game_id_of_infos(const std::vector<gog_info>& infos);
 // ~/.config/heroic/gog_store/installed.json: each installed GOG product.
 struct heroic_install {
     std::wstring app_name;  // the GOG id
+    std::wstring title;     // the game's name, where Heroic writes it
     std::wstring install_path;  // a Linux path
     bool is_dlc = false;
 };

@@ -71,14 +71,7 @@ source_search search_while_painting(const launcher_paths& paths, bool* quit) {
 }
 
 std::wstring place_words(const searched_place& place) {
-    switch (place.kind) {
-        case searched_place_kind::gog_keys: return ui_text(text_id::source_place_gog_keys);
-        case searched_place_kind::uninstall_keys: return ui_text(text_id::source_place_uninstall_keys);
-        case searched_place_kind::steam_libraries: return ui_text(text_id::source_place_steam);
-        case searched_place_kind::heroic_list: return ui_text(text_id::source_place_heroic);
-        case searched_place_kind::folder: break;
-    }
-    return place.folder;
+    return place.words ? ui_text(*place.words) : place.folder;
 }
 
 std::wstring looked_line(const source_search& found) {
@@ -91,8 +84,11 @@ std::wstring looked_line(const source_search& found) {
 }
 
 std::wstring found_line(const source_candidate& candidate) {
-    const text_id kind =
-        candidate.kind == candidate_kind::installed ? text_id::source_found_installed : text_id::source_found_setup;
+    const bool installed = candidate.kind == candidate_kind::installed;
+    // A guess says so in its line: no store's record names it as the game.
+    const text_id kind = candidate.named_by_store
+                             ? (installed ? text_id::source_found_installed : text_id::source_found_setup)
+                             : (installed ? text_id::source_found_installed_guess : text_id::source_found_setup_guess);
     std::wstring line = ui_format(kind, {candidate.shown.empty() ? candidate.path : candidate.shown});
     if (candidate.bytes == 0) return line;
     const std::uint64_t mib = (candidate.bytes + 1048575) / 1048576;
@@ -117,7 +113,9 @@ int create_found_controls(HWND window, const source_search& found, HFONT font, i
         for (const source_candidate& candidate : found.candidates) {
             SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(found_line(candidate).c_str()));
         }
-        SendMessageW(list, LB_SETCURSEL, 0, 0);
+        // Only what a store's record names is preselected (ranked first); a
+        // guess is taken only by the player's own choice of its line.
+        SendMessageW(list, LB_SETCURSEL, found.candidates[0].named_by_store ? 0 : static_cast<WPARAM>(-1), 0);
         // A long path scrolls rather than being cut.
         SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scale_for_dpi(window, 1200)), 0);
     }

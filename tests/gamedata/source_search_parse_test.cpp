@@ -139,6 +139,46 @@ TEST(HeroicInstalled, EveryInstalledProductWithItsPath) {
     EXPECT_EQ(wine_path_of_linux(L"Games/Qor"), L"");
 }
 
+TEST(SearchedPaths, OnlyFullDriveAndNetworkPathsAreLookedAt) {
+    struct row {
+        std::wstring path;
+        searched_path_form form;
+        std::wstring probed;
+    };
+    const std::wstring longest = L"C:\\" + std::wstring(1036, L'a');
+    const row rows[] = {
+        {L"C:\\GOG Games\\Qor", searched_path_form::drive, L"C:\\GOG Games\\Qor"},
+        {L"d:/Steam/steamapps", searched_path_form::drive, L"d:/Steam/steamapps"},
+        {L"\\\\?\\C:\\Games\\Qor", searched_path_form::drive, L"C:\\Games\\Qor"},
+        {L"\\\\nas\\games\\Qor", searched_path_form::network, L"\\\\nas\\games\\Qor"},
+        {L"\\\\nas\\games", searched_path_form::network, L"\\\\nas\\games"},
+        {L"\\\\?\\UNC\\nas\\games\\Qor", searched_path_form::network, L"\\\\nas\\games\\Qor"},
+        {longest, searched_path_form::drive, longest},
+        {longest + L"a", searched_path_form::refused, L""},
+        {L"", searched_path_form::refused, L""},
+        {L"C:", searched_path_form::refused, L""},
+        {L"C:Games", searched_path_form::refused, L""},
+        {L"Games\\Qor", searched_path_form::refused, L""},
+        {L"\\Games\\Qor", searched_path_form::refused, L""},
+        {L"\\\\.\\pipe\\qor", searched_path_form::refused, L""},
+        {L"\\\\.\\C:\\Games", searched_path_form::refused, L""},
+        {L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\Qor", searched_path_form::refused, L""},
+        {L"\\\\?\\Volume{12345678-0000-0000-0000-000000000000}\\Qor", searched_path_form::refused, L""},
+        {L"\\??\\C:\\Games", searched_path_form::refused, L""},
+        {L"\\\\nas", searched_path_form::refused, L""},
+        {L"\\\\nas\\", searched_path_form::refused, L""},
+        {L"\\\\\\share", searched_path_form::refused, L""},
+        {L"1:\\x", searched_path_form::refused, L""},
+    };
+    for (const row& r : rows) {
+        std::wstring probed;
+        EXPECT_EQ(searched_path_form_of(r.path, &probed), r.form) << testing::PrintToString(r.path);
+        if (r.form != searched_path_form::refused) {
+            EXPECT_EQ(probed, r.probed) << testing::PrintToString(r.path);
+        }
+    }
+}
+
 TEST(WineHome, WinesOwnHomeBeforeHome) {
     struct row {
         const wchar_t* wine_home_dir;

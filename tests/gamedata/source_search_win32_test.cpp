@@ -99,8 +99,8 @@ TEST_F(SourceSearch, GogKeysInTheThirtyTwoBitViewGiveTheirFolders) {
     ASSERT_TRUE(make_dirs(empty));
 
     const gog_key keys[] = {
-        {L"1207665883", {{L"path", qor + L"\\"}, {L"exe", qor + L"\\qor.exe"}}},
-        {L"1207665884", {{L"exe", by_exe + L"\\qor.exe"}}},
+        {L"1207665883", {{L"path", qor + L"\\"}, {L"exe", qor + L"\\qor.exe"}, {L"gameName", L"Qor"}}},
+        {L"1207665884", {{L"exe", by_exe + L"\\qor.exe"}}},  // no name: a guess
         {L"1207665885", {{L"path", installs / L"Gone"}}},  // uninstalled, the key left behind
         {L"1207665886", {{L"path", other}}},               // a folder another game took over
         {L"1207665887", {{L"path", empty}}},
@@ -109,12 +109,19 @@ TEST_F(SourceSearch, GogKeysInTheThirtyTwoBitViewGiveTheirFolders) {
     EXPECT_EQ(paths_of(found), (std::vector<std::wstring>{qor, by_exe + L"\\app"})) << log;
     ASSERT_FALSE(found.candidates.empty());
     EXPECT_EQ(found.candidates[0].gog_id, L"1207665883");
+    EXPECT_TRUE(found.candidates[0].named_by_store);
+    EXPECT_FALSE(found.candidates[1].named_by_store);
     const std::string where = "GOG key HKLM\\SOFTWARE\\GOG.com\\Games\\";
     EXPECT_NE(log.find(where + "1207665883: " + narrow(qor) + " (game data found)"), std::string::npos) << log;
-    EXPECT_NE(log.find(where + "1207665885: " + narrow(installs / L"Gone") + " (folder gone, skipped)"), std::string::npos) << log;
+    EXPECT_NE(log.find(where + "1207665884: " + narrow(by_exe) +
+                       " (game data found, but no store's record names it Qor: listed as a guess)"),
+              std::string::npos) << log;
     EXPECT_NE(log.find(where + "1207665886: " + narrow(other) + " (goggame-999.info is another game than 1207665886, skipped)"),
               std::string::npos) << log;
-    EXPECT_NE(log.find(where + "1207665887: " + narrow(empty) + " (no game data)"), std::string::npos) << log;
+    // The folders without the game data are only counted.
+    EXPECT_EQ(log.find("Gone"), std::string::npos) << log;
+    EXPECT_EQ(log.find(narrow(empty)), std::string::npos) << log;
+    EXPECT_NE(log.find("GOG key: 2 other GOG keys skipped (no game data there)."), std::string::npos) << log;
     EXPECT_NE(log.find("Found 2 sources of game data."), std::string::npos) << log;
 }
 
@@ -128,15 +135,15 @@ TEST_F(SourceSearch, SetupsAreReadByTheirHeaders) {
     ASSERT_TRUE(put_file(f.dir / L"setup_qor_other.exe", "QOR STAND-IN SETUP\ngogid\t999\nfile\tgamedata.bin\tx\n"));
     const std::wstring installed = home / L"Games\\Qor";
     ASSERT_TRUE(put_file(installed + L"\\gamedata.bin", "data"));
-    ASSERT_TRUE(put_file(installed + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\"}"));
+    ASSERT_TRUE(put_file(installed + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\", \"name\": \"Qor\"}"));
     const source_search found = search();
     ASSERT_EQ(found.candidates.size(), 2u) << log;
     EXPECT_EQ(found.candidates[1].path, f.dir / L"setup_qor_1.0.exe") << log;
     EXPECT_EQ(found.candidates[1].kind, candidate_kind::setup);
     EXPECT_EQ(found.candidates[1].gog_id, L"1207665883");
     EXPECT_EQ(found.candidates[1].bytes, qor_setup.size() + 1000);
-    EXPECT_NE(log.find(": " + narrow(f.gamefiles(L"setup_other_2.0.exe")) + " (no game data in it, skipped)"), std::string::npos)
-        << log;
+    EXPECT_EQ(log.find("setup_other_2.0.exe"), std::string::npos) << log;
+    EXPECT_NE(log.find("Gamefiles: 1 other setup skipped (no game data there)."), std::string::npos) << log;
     EXPECT_NE(log.find(": " + narrow(f.gamefiles(L"setup_broken.exe")) + " (innoextract cannot read it, skipped)"),
               std::string::npos) << log;
 }
@@ -147,7 +154,7 @@ TEST_F(SourceSearch, LinuxSideThroughDriveZ) {
     // Heroic's list names a game in its own folder; ~/Games holds another copy.
     const std::wstring heroic_game = home / L"Games\\Heroic\\Qor";
     ASSERT_TRUE(put_file(heroic_game + L"\\gamedata.bin", "data"));
-    const std::string heroic_list = "{\"installed\": [{\"appName\": \"1207665883\", \"install_path\": \"" +
+    const std::string heroic_list = "{\"installed\": [{\"appName\": \"1207665883\", \"title\": \"Qor\", \"install_path\": \"" +
                                     unix_name(heroic_game) + "\", \"is_dlc\": false}]}";
     ASSERT_TRUE(put_file(home / L".config\\heroic\\gog_store\\installed.json", heroic_list));
     const std::wstring games_copy = home / L"Games\\QorCopy";
@@ -175,9 +182,58 @@ TEST_F(SourceSearch, LinuxSideThroughDriveZ) {
     EXPECT_FALSE(has(via_z(damaged))) << log;
     ASSERT_FALSE(found.candidates.empty());
     EXPECT_EQ(found.candidates[0].place, candidate_place::heroic) << log;
+    EXPECT_TRUE(found.candidates[0].named_by_store) << log;  // Heroic's title names it
     EXPECT_NE(log.find("Heroic 1207665883: Z:\\"), std::string::npos) << log;
-    EXPECT_NE(log.find("NotQor (no game data)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("NotQor"), std::string::npos) << log;
+    EXPECT_NE(log.find("Games folder: 2 other folders skipped (no game data there)."), std::string::npos) << log;
     EXPECT_NE(log.find("Damaged (gamedata.bin differs from its record, skipped)"), std::string::npos) << log;
+}
+
+// Uninstall keys are read in both views, a REG_EXPAND_SZ location is
+// expanded, and only full drive or network paths are looked at: a relative
+// path, a bare drive and the device forms are counted, never probed. A
+// store's file larger than its cap is skipped with its line.
+TEST_F(SourceSearch, UninstallKeysInBothViewsAndOnlyFullPaths) {
+    const std::wstring uninstall = L"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    const std::wstring wide_install = installs / L"Qor64";
+    ASSERT_TRUE(put_file(wide_install + L"\\gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(wide_install + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\", \"name\": \"Qor\"}"));
+    const std::wstring capped = installs / L"Capped";
+    ASSERT_TRUE(put_file(capped + L"\\gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(capped + L"\\goggame-1400000002.info", std::string((1 << 20) + 1, ' ')));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"QOR_TEST_INSTALLS", trim_folder(installs.path()).c_str()));
+    struct key_row {
+        const wchar_t* name;
+        const wchar_t* type;
+        std::wstring location;
+        const wchar_t* view;
+    };
+    const key_row keys[] = {
+        {L"1207665883_is1", L"REG_EXPAND_SZ", L"%QOR_TEST_INSTALLS%\\Qor64", L"/reg:64"},
+        {L"1400000002_is1", L"REG_SZ", capped, L"/reg:32"},
+        {L"1400000003_is1", L"REG_SZ", L"Games\\Qor", L"/reg:32"},
+        {L"1400000004_is1", L"REG_SZ", L"C:", L"/reg:32"},
+        {L"1400000005_is1", L"REG_SZ", L"\\\\.\\pipe\\qor", L"/reg:32"},
+        {L"1400000006_is1", L"REG_SZ", L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\Qor", L"/reg:64"},
+        {L"Private Diary Pro", L"REG_SZ", installs / L"Diary", L"/reg:64"},
+    };
+    for (const key_row& k : keys) {
+        run_reg_exe(L"add " + quote_argument(uninstall + k.name) + L" /v InstallLocation /t " + k.type + L" /d " +
+                    quote_argument(k.location) + L" /f " + k.view);
+    }
+    const source_search found = search();
+    for (const key_row& k : keys) run_reg_exe(L"delete " + quote_argument(uninstall + k.name) + L" /f " + k.view);
+    SetEnvironmentVariableW(L"QOR_TEST_INSTALLS", nullptr);
+
+    ASSERT_EQ(found.candidates.size(), 2u) << log;
+    EXPECT_EQ(found.candidates[0].path, wide_install) << log;
+    EXPECT_TRUE(found.candidates[0].named_by_store);
+    EXPECT_EQ(found.candidates[1].path, capped) << log;
+    EXPECT_NE(log.find("GOG file " + narrow(capped) + "\\goggame-1400000002.info: larger than 1 MiB, no store's file; skipped."),
+              std::string::npos) << log;
+    EXPECT_EQ(log.find("Private Diary"), std::string::npos) << log;
+    EXPECT_EQ(log.find("pipe"), std::string::npos) << log;
+    EXPECT_NE(log.find(" other uninstall entries skipped (no game data there)."), std::string::npos) << log;
 }
 
 TEST_F(SourceSearch, NothingFoundSaysWhereItLooked) {
