@@ -305,7 +305,8 @@ bool ensure_game_data_source(HWND owner, const launcher_state& launcher, game_da
     if (is_file(launcher.paths.gamedata_path)) return true;
     bool quit = false;
     const source_search found = search_while_painting(launcher.paths, &quit);
-    if (quit) return false;
+    // Stopped (a close, the end of the session): no window opens after it.
+    if (quit || found.stopped) return false;
     return ask_game_data_source(owner, chosen, &found);
 }
 

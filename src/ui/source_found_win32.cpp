@@ -36,6 +36,17 @@ HWND create_child(HWND parent, const wchar_t* class_name, const wchar_t* text, D
 
 }  // namespace
 
+namespace {
+
+// The stop of the search that runs now: one at a time, on the window's thread.
+HANDLE g_running_search_stop = nullptr;
+
+}  // namespace
+
+void stop_source_search() {
+    if (g_running_search_stop) SetEvent(g_running_search_stop);
+}
+
 source_search search_while_painting(const launcher_paths& paths, bool* quit) {
     unique_handle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     // Shared with the thread: a search left behind by a quit still has its record.
@@ -48,25 +59,33 @@ source_search search_while_painting(const launcher_paths& paths, bool* quit) {
         run_search(job.get());
         return std::move(job->result);
     }
+    g_running_search_stop = stop.get();
+    // The messages keep coming until the search has ended, a stop included:
+    // it ends within a second, and the windows paint meanwhile.
     HANDLE wait = thread.get();
+    int quit_code = 0;
     for (;;) {
         const DWORD woke = MsgWaitForMultipleObjects(1, &wait, FALSE, INFINITE, QS_ALLINPUT);
         if (woke != WAIT_OBJECT_0 + 1) break;  // the search ended (or the wait failed)
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
+                // The quit belongs to the launcher's own loop, once the search has ended.
                 *quit = true;
+                quit_code = static_cast<int>(msg.wParam);
                 SetEvent(stop.get());
-                // The search ends at its next place; it touches nothing of the window.
-                WaitForSingleObject(wait, INFINITE);
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                return {};
+                continue;
             }
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
     }
+    g_running_search_stop = nullptr;
     WaitForSingleObject(wait, INFINITE);
+    if (*quit) {
+        PostQuitMessage(quit_code);
+        return {};
+    }
     return std::move(job->result);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/window_commands_win32.h"
 
+#include "ui/source_found_win32.h"
+
 #include <memory>
 #include <utility>
 
@@ -18,6 +20,7 @@
 #include "ui/settings_readback_win32.h"
 #include "ui/shortcut_launch_win32.h"
 #include "ui/source_dialog_win32.h"
+#include "ui/source_found_win32.h"
 #include "common/product_caption.h"
 #include "ui/status_text.h"
 #include "lang/ui_text.h"
@@ -287,6 +290,8 @@ void close_main_window(main_window_state& state) {
     }
     if (job.phase == job_phase::asking) {
         job.close_pending = true;
+        // A search for the game's data is no question to wait for.
+        stop_source_search();
         return;
     }
     if (job.close_pending || job.close_question_open) return;
@@ -320,6 +325,7 @@ bool may_end_session(const main_window_state& state, LPARAM reason) {
 void end_session(main_window_state& state, bool ending) {
     if (!ending) return;
     const job_phase phase = state.job.phase;
+    if (phase == job_phase::asking) stop_source_search();
     if (phase != job_phase::preparing && phase != job_phase::stopping) return;
     if (job_can_stop(state.job)) {
         log_line(L"Windows is ending the session: stopping the launch.");

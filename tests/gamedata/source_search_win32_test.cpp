@@ -267,3 +267,22 @@ TEST(PickedFolder, DataAtTopInAppGameOrGamefilesApp) {
     EXPECT_EQ(no_game_data_sentence(L"C:\\Games\\Old\\"),
               L"C:\\Games\\Old has no gamedata.bin in itself, app\\, game\\ or gamefiles\\app\\.");
 }
+
+// Whatever the places hold, the search ends at its time limit with what it
+// has found: here an innoextract that would take a minute over a setup's
+// headers, beside an installed copy found before it.
+TEST_F(SourceSearch, TheTimeLimitEndsTheSearchWithWhatItFound) {
+    const std::wstring installed = home / L"Games\\Qor";
+    ASSERT_TRUE(put_file(installed + L"\\gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(f.dir / L"setup_qor_1.0.exe", "QOR STAND-IN SETUP\nsleep\t60000\nfile\tapp\\gamedata.bin\tdata\n"));
+    const ULONGLONG started = GetTickCount64();
+    const source_search found = search();
+    const ULONGLONG took = GetTickCount64() - started;
+    EXPECT_GE(took, search_time_limit_ms);
+    EXPECT_LT(took, search_time_limit_ms + 2000) << log;
+    EXPECT_FALSE(found.stopped);
+    ASSERT_EQ(found.candidates.size(), 1u) << log;
+    EXPECT_EQ(found.candidates[0].path, installed) << log;
+    EXPECT_NE(log.find("The search for the game data took 5 s and ended there with what it had found."), std::string::npos)
+        << log;
+}

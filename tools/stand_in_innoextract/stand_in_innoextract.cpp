@@ -11,7 +11,8 @@
 //   folder<TAB>PATH                    a folder, empty unless files follow
 //   readonly<TAB>PATH                  marks an extracted file read-only
 //   fail<TAB>CODE                      a broken archive: stop here with CODE
-//   sleep<TAB>MS                       a slow archive: wait MS milliseconds here
+//   sleep<TAB>MS                       a slow archive: wait MS milliseconds here (reading the
+//                                      headers too, as -l and -s --gog-game-id do)
 //   transcript<TAB>PATH<TAB>CODE       prints the file PATH (relative to SETUP's folder) as
 //                                      it is, a recorded run of innoextract, and exits with
 //                                      CODE; the stand-in then prints nothing of its own
@@ -114,6 +115,7 @@ int answer_about_headers(int argc, wchar_t** argv) {
     for (std::string line : split(text, '\n')) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::vector<std::string> fields = split(line, '\t');
+        if (fields[0] == "sleep" && fields.size() == 2) Sleep(static_cast<DWORD>(std::atol(fields[1].c_str())));
         if (gog_id && fields[0] == "gogid" && fields.size() == 2) print(wide(fields[1]));
         if (list && (fields[0] == "file" || fields[0] == "large") && fields.size() == 3) {
             std::wstring path = wide(fields[1]);
