@@ -635,6 +635,52 @@ bool find_game_data_folder(const std::wstring& folder, std::wstring* data_folder
     return false;
 }
 
+bool store_record_names_game(const std::wstring& data_folder) {
+    // The game's folder above its data folder (app, game or gamefiles\app).
+    std::wstring root = trim_folder(data_folder);
+    for (const wchar_t* below : {L"\\gamefiles\\app", L"\\app", L"\\game"}) {
+        const std::wstring_view tail = below;
+        if (root.size() > tail.size() && str_equal_nocase(std::wstring_view(root).substr(root.size() - tail.size()), tail)) {
+            root.resize(root.size() - tail.size());
+            break;
+        }
+    }
+    for (const std::wstring& folder : {root, trim_folder(data_folder)}) {
+        std::vector<std::wstring> names;
+        if (!list_names(folder, L"goggame-*.info", false, &names)) continue;
+        std::vector<gog_info> infos;
+        for (const std::wstring& name : names) {
+            std::string bytes;
+            gog_info info;
+            if (read_file_bytes_at_most(joined(folder, name), info_cap, &bytes) && parse_goggame_info(bytes, &info)) {
+                infos.push_back(std::move(info));
+            }
+        }
+        const std::wstring id = game_id_of_infos(infos);
+        for (const gog_info& info : infos) {
+            if (!id.empty() && info.game_id == id && names_this_game(info.name)) return true;
+        }
+    }
+    // <library>\steamapps\common\<installdir>, named by a manifest in steamapps.
+    const std::wstring common = parent_dir_of(root);
+    if (!str_equal_nocase(file_part(common), L"common")) return false;
+    const std::wstring steamapps = parent_dir_of(common);
+    std::vector<std::wstring> manifests;
+    if (!str_equal_nocase(file_part(steamapps), L"steamapps") ||
+        !list_names(steamapps, L"appmanifest_*.acf", false, &manifests)) {
+        return false;
+    }
+    for (const std::wstring& name : manifests) {
+        std::string bytes;
+        steam_app app;
+        if (read_file_bytes_at_most(joined(steamapps, name), manifest_cap, &bytes) && parse_app_manifest(bytes, &app) &&
+            str_equal_nocase(app.install_dir, file_part(root)) && names_this_game(app.name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::wstring no_game_data_sentence(const std::wstring& folder) {
     return trim_folder(folder) + L" has no gamedata.bin in itself, app\\, game\\ or gamefiles\\app\\.";
 }

@@ -42,5 +42,11 @@ source_search search_game_sources(const launcher_paths& paths, HANDLE stop);
 // game or gamefiles\app, in that order. False when none does.
 bool find_game_data_folder(const std::wstring& folder, std::wstring* data_folder);
 
+// Whether a store's own record beside an installed copy's data folder names
+// it as this game: the goggame-*.info of its game folder (every GOG install
+// has one, through Galaxy, a setup or Heroic) or the manifest of the Steam
+// library it lies in. Reads only, capped as the search reads; logs nothing.
+bool store_record_names_game(const std::wstring& data_folder);
+
 // The sentence for a picked folder that holds no game data.
 std::wstring no_game_data_sentence(const std::wstring& folder);

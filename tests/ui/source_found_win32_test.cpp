@@ -15,6 +15,8 @@
 #include "support/temp_dir_win32.h"
 #include "ui/source_dialog_win32.h"
 #include "ui/source_found_win32.h"
+#include "ui/game_data_repair_win32.h"
+#include "gamedata/source_search_parse.h"
 
 namespace {
 
@@ -175,4 +177,55 @@ TEST(SourceFound, AFolderFoundByItsNameAloneIsAGuessAndNotPreselected) {
                                   "listed as a guess)"),
               std::string::npos)
         << capture.text();
+}
+
+// A record names whatever folder an earlier copy came from. A repair from
+// an installed copy that no store's record names, and that the player did
+// not choose in this session, asks first; No repairs nothing. Once GOG's
+// own file beside it names the game, the repair asks nothing.
+TEST(RepairSource, AnInstalledCopyNoStoreNamesIsAskedForFirst) {
+    temp_dir folder;
+    temp_dir installed;
+    launcher_state launcher;
+    launcher.config.device_arch = L"x86_64";
+    launcher.paths.launcher_dir = folder.path();
+    derive_paths(launcher.config, &launcher.paths);
+    ASSERT_TRUE(make_dirs(launcher.paths.assets_path));
+    ASSERT_TRUE(put_file(installed / L"gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(installed / L"levels\\a.bin", "level a"));
+    game_data_source copy;
+    copy.installed_app = trim_folder(installed.path());
+    log_capture capture;
+    ASSERT_TRUE(provision_game_data(launcher.paths, copy, launch_reporter{})) << capture.text();
+    ASSERT_TRUE(DeleteFileW((launcher.paths.assets_path + L"\\levels\\a.bin").c_str()));
+
+    for (const int answer : {IDNO, IDYES}) {
+        std::wstring question;
+        modal_watch watch;
+        watch.start(L"#32770", [&](HWND box) {
+            question = message_box_text(box);
+            PostMessageW(box, WM_COMMAND, answer, 0);
+        });
+        game_data_source source;
+        check_game_data_before_launch(nullptr, launcher, &source);
+        EXPECT_TRUE(watch.finish()) << answer;
+        EXPECT_EQ(question, L"The game data would be repaired from " + copy.installed_app +
+                                L".\nNo store names that folder as Qor, and it was not chosen since the launcher "
+                                L"started.\n\nRepair from there?");
+        EXPECT_EQ(source.installed_app, answer == IDYES ? copy.installed_app : L"") << answer;
+        EXPECT_EQ(source.repair, answer == IDYES ? std::vector<std::wstring>{L"levels/a.bin"} : std::vector<std::wstring>{})
+            << answer;
+    }
+    EXPECT_NE(capture.text().find("Not repairing from " + std::string(copy.installed_app.begin(), copy.installed_app.end()) +
+                                  ": no store names it as the game and the player said no."),
+              std::string::npos)
+        << capture.text();
+
+    ASSERT_TRUE(put_file(installed / L"goggame-1207665883.info", "{\"gameId\": \"1207665883\", \"name\": \"Qor\"}"));
+    modal_watch watch;
+    watch.start(L"#32770", [](HWND box) { PostMessageW(box, WM_COMMAND, IDNO, 0); });
+    game_data_source source;
+    check_game_data_before_launch(nullptr, launcher, &source);
+    EXPECT_FALSE(watch.finish()) << "asked although GOG's file names the game";
+    EXPECT_EQ(source.installed_app, copy.installed_app);
 }
