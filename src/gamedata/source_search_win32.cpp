@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <optional>
 
@@ -47,6 +48,13 @@ std::wstring mib_of(std::uint64_t bytes) { return std::to_wstring(bytes >> 20) +
 
 struct store;
 
+constexpr UINT drive_type_unknown = 0xFFFFFFFF;
+std::array<UINT, 26> filled_drive_types() {
+    std::array<UINT, 26> types{};
+    types.fill(drive_type_unknown);
+    return types;
+}
+
 // What the search found and what it has looked at so far.
 struct search_state {
     const launcher_paths& paths;
@@ -57,6 +65,7 @@ struct search_state {
     std::vector<searched_place> places;
     const store* current = nullptr;
     std::size_t skipped = 0;  // the current store's entries without game data
+    std::array<UINT, 26> drive_types = filled_drive_types();  // by letter, as GetDriveTypeW answered
     bool ended() const { return stop_requested(end); }
 };
 
@@ -131,10 +140,15 @@ bool network_folder_answers(const std::wstring& folder, DWORD limit_ms) {
     return there;
 }
 
-// A drive letter that is mapped to a network share.
-bool on_network_drive(const std::wstring& path) {
-    const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
-    return GetDriveTypeW(root) == DRIVE_REMOTE;
+// A drive letter that is mapped to a network share; each letter asked once a search.
+bool on_network_drive(search_state* s, const std::wstring& path) {
+    const wchar_t letter = path[0] >= L'a' && path[0] <= L'z' ? static_cast<wchar_t>(path[0] - L'a' + L'A') : path[0];
+    UINT& type = s->drive_types[static_cast<std::size_t>(letter - L'A')];
+    if (type == drive_type_unknown) {
+        const wchar_t root[] = {letter, L':', L'\\', L'\0'};
+        type = GetDriveTypeW(root);
+    }
+    return type == DRIVE_REMOTE;
 }
 
 // Whether the search may look into a folder a store named, in the plain
@@ -146,7 +160,7 @@ bool may_look_into(search_state* s, const std::wstring& folder, std::wstring* pl
         *why = L"not a full drive or network path, skipped";
         return false;
     }
-    if (form == searched_path_form::drive && !on_network_drive(*plain)) return is_folder(*plain);
+    if (form == searched_path_form::drive && !on_network_drive(s, *plain)) return is_folder(*plain);
     const std::uint64_t now = GetTickCount64();
     const DWORD left = now >= s->deadline ? 0 : static_cast<DWORD>(std::min<std::uint64_t>(s->deadline - now, network_probe_ms));
     if (!network_folder_answers(*plain, left)) {
@@ -695,7 +709,7 @@ source_search search_game_sources(const launcher_paths& paths, HANDLE stop) {
     // Without its watcher the search still ends at the caller's stop; the
     // time limit is then kept between places only.
     search_state s{paths, watcher ? end.get() : stop, GetTickCount64() + search_time_limit_ms, linux_home_under_wine(),
-                   {}, {}, nullptr, 0};
+                   {}, {}, nullptr, 0, filled_drive_types()};
     for (const store& each : stores) {
         if (s.ended() || GetTickCount64() >= s.deadline) break;
         s.current = &each;
