@@ -540,6 +540,10 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
             differs = recorded && (file.bytes != recorded->size || file.digest != recorded->digest);
             return !differs;
         };
+        // A file reached through a folder link that leads out of the source
+        // is not the source's: it counts as not there as recorded.
+        std::wstring source_final;
+        final_path_of(source.installed_app, &source_final);
         repaired = true;
         for (std::size_t i = 0; i < wanted.size() && repaired; ++i) {
             std::wstring native = source.repair[i];
@@ -558,6 +562,12 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
             file.creation = info.ftCreationTime;
             file.last_access = info.ftLastAccessTime;
             file.last_write = info.ftLastWriteTime;
+            std::wstring file_final;
+            if (!source_final.empty() && final_path_of(file.source, &file_final) &&
+                below_folder(file_final, source_final) == 0) {
+                changed.push_back(source.repair[i]);
+                continue;
+            }
             recorded = recorded_entry(builder.record, source.repair[i]);
             // The size first: a cut source is told before a byte is copied.
             const std::uint64_t bytes = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;

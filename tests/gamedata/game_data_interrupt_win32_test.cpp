@@ -336,18 +336,25 @@ TEST_F(GameDataInterrupted, ARepairTakesNothingTheSourceNoLongerHasAsRecorded) {
     }
     ASSERT_TRUE(write_bytes(elsewhere / L"levels\\level3.bin", "lev"));      // cut
     ASSERT_TRUE(write_bytes(elsewhere / L"levels\\level4.bin", "LEVEL 4"));  // same size, other bytes
+    // The same bytes, but behind a folder link that leads out of the source.
+    temp_dir outside;
+    ASSERT_TRUE(MoveFileW((elsewhere / L"Dialog").c_str(), (outside / L"Dialog").c_str()));
+    const bool linked = make_symbolic_link(elsewhere / L"Dialog", outside / L"Dialog", true);
+    if (linked) ASSERT_TRUE(DeleteFileW(f.assets(L"Dialog\\line.wav").c_str()));
 
     game_data_source repair;
     repair.installed_app = source.installed_app;
     repair.repair = {L"levels/level3.bin", L"levels/level4.bin", L"levels/level5.bin"};
+    if (linked) repair.repair.push_back(L"Dialog/line.wav");
     const std::size_t before = log.text().size();
     EXPECT_FALSE(provision_game_data(f.paths, repair, launch_reporter{}));
     const std::string run = log.text().substr(before);
-    EXPECT_NE(run.find("WARNING: the installed copy " + narrow(source.installed_app) +
-                       " no longer has 2 files as the game data record has them, so they were not taken: "
-                       "levels/level3.bin, levels/level4.bin.\r\n"),
+    EXPECT_NE(run.find("WARNING: the installed copy " + narrow(source.installed_app) + " no longer has " +
+                       (linked ? "3" : "2") + " files as the game data record has them, so they were not taken: "
+                       "levels/level3.bin, levels/level4.bin" + (linked ? ", Dialog/line.wav" : "") + ".\r\n"),
               std::string::npos)
         << run;
+    if (linked) EXPECT_FALSE(file_exists(f.assets(L"Dialog\\line.wav")));
     EXPECT_EQ(run.find("Game data repaired."), std::string::npos) << run;
     EXPECT_FALSE(file_exists(f.assets(L"levels\\level3.bin")));
     EXPECT_FALSE(file_exists(f.assets(L"levels\\level4.bin")));
