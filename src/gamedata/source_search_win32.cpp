@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <optional>
 
 #include "common/com_calls_win32.h"
@@ -20,6 +19,7 @@
 #include "common/unique_handle.h"
 #include "gamedata/game_data_record.h"
 #include "gamedata/game_data_rules.h"
+#include "gamedata/network_probe_win32.h"
 #include "gamedata/registry_read_win32.h"
 #include "gamedata/source_search_parse.h"
 #include "logging/child_process_win32.h"
@@ -103,41 +103,6 @@ std::uint64_t file_size_of(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!file_attributes_ex(path, &data)) return 0;
     return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-// One look at a network folder, on a thread of its own: an SMB server that
-// is gone can hold a call for half a minute. The thread that gives up on it
-// leaves it running; whichever of the two is last frees the probe.
-struct network_probe {
-    std::wstring folder;
-    std::atomic<int> holders{2};
-    std::atomic<bool> is_folder_there{false};
-};
-
-void let_go(network_probe* probe) {
-    if (probe->holders.fetch_sub(1) == 1) delete probe;
-}
-
-DWORD WINAPI probe_network_folder(void* parameter) {
-    network_probe* probe = static_cast<network_probe*>(parameter);
-    probe->is_folder_there = is_folder(probe->folder);
-    let_go(probe);
-    return 0;
-}
-
-// Whether a network folder answers as a folder within limit_ms.
-bool network_folder_answers(const std::wstring& folder, DWORD limit_ms) {
-    network_probe* probe = new network_probe;
-    probe->folder = folder;
-    unique_handle thread(CreateThread(nullptr, 0, probe_network_folder, probe, 0, nullptr));
-    if (!thread) {
-        delete probe;
-        return false;
-    }
-    const bool answered = WaitForSingleObject(thread.get(), limit_ms) == WAIT_OBJECT_0;
-    const bool there = answered && probe->is_folder_there;
-    let_go(probe);
-    return there;
 }
 
 // A drive letter that is mapped to a network share; each letter asked once a search.

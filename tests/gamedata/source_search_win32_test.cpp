@@ -216,6 +216,8 @@ TEST_F(SourceSearch, UninstallKeysInBothViewsAndOnlyFullPaths) {
         {L"1400000005_is1", L"REG_SZ", L"\\\\.\\pipe\\qor", L"/reg:32"},
         {L"1400000006_is1", L"REG_SZ", L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\Qor", L"/reg:64"},
         {L"Private Diary Pro", L"REG_SZ", installs / L"Diary", L"/reg:64"},
+        // A share on a server that is not there: waited for at most a second.
+        {L"1400000007_is1", L"REG_SZ", L"\\\\qor-no-such-server\\games\\Qor", L"/reg:32"},
     };
     for (const key_row& k : keys) {
         run_reg_exe(L"add " + quote_argument(uninstall + k.name) + L" /v InstallLocation /t " + k.type + L" /d " +
@@ -233,6 +235,7 @@ TEST_F(SourceSearch, UninstallKeysInBothViewsAndOnlyFullPaths) {
               std::string::npos) << log;
     EXPECT_EQ(log.find("Private Diary"), std::string::npos) << log;
     EXPECT_EQ(log.find("pipe"), std::string::npos) << log;
+    EXPECT_EQ(log.find("qor-no-such-server"), std::string::npos) << log;
     EXPECT_NE(log.find(" other uninstall entries skipped (no game data there)."), std::string::npos) << log;
 }
 
