@@ -14,3 +14,8 @@ std::wstring widen(const std::string& text);
 // with *why saying so: a test plants files there and must never reach the
 // machine's real home.
 std::wstring wine_own_home(std::string* why);
+
+// Starts a Linux program under Wine (command: its Windows path, "Z:\\bin\\ln",
+// and arguments). Wine gives it neither a process handle to wait on nor its
+// exit code: the caller waits for the program's effect instead.
+bool start_linux_program(std::wstring command);
