@@ -3,12 +3,15 @@
 #include "logging/command_line.h"
 #include "common/text.h"
 
-std::wstring innoextract_arguments(std::wstring_view setup_path, std::wstring_view extraction_folder) {
+std::wstring innoextract_arguments(std::wstring_view setup_path, std::wstring_view extraction_folder,
+                                   std::wstring_view language) {
     // -e -t: extract and check every checksum, failing on a mismatch
     // (extraction alone only warns); -n: a setup this innoextract does not
     // know fails at once instead of unpacking garbage; no colours or
     // progress bar in a pipe.
-    std::wstring arguments = L"-e -t -n --color=0 --progress=0 -d";
+    std::wstring arguments = L"-e -t -n --color=0 --progress=0";
+    if (!language.empty()) arguments += L" --language=" + std::wstring(language);
+    arguments += L" -d";
     append_argument(&arguments, extraction_folder);
     append_argument(&arguments, setup_path);
     return cut_text(arguments, command_line_capacity);
@@ -56,4 +59,11 @@ bool names_this_game(std::wstring_view title) {
     const bool letter_or_digit = (next >= L'a' && next <= L'z') || (next >= L'A' && next <= L'Z') ||
                                  (next >= L'0' && next <= L'9') || next > 0x7F;
     return !letter_or_digit;
+}
+
+bool extraction_data_path(std::wstring_view path) {
+    for (std::wstring_view place : {L"gamedata.bin", L"app/gamedata.bin", L"game/gamedata.bin"}) {
+        if (str_equal_nocase(path, place)) return true;
+    }
+    return false;
 }

@@ -9,10 +9,16 @@ inline constexpr std::wstring_view extraction_folder_name = L".qor-installer-ext
 // The folder of an extraction that holds the game's files in the second layout.
 inline constexpr std::wstring_view extraction_app_name = L"app";
 
-// -e -t -n --color=0 --progress=0 -d "folder" "setup", cut to 8191 units. Each path is quoted with
+// -e -t -n --color=0 --progress=0 [--language=NAME] -d "folder" "setup", cut to 8191 units. Each path is quoted with
 // quote_argument, so innoextract gets it back as one argument whatever it
 // holds (blanks, quotes, a trailing backslash); no shell ever sees it.
-std::wstring innoextract_arguments(std::wstring_view setup_path, std::wstring_view extraction_folder);
+// language: one of the setup's (empty: all, for a setup that offers one).
+std::wstring innoextract_arguments(std::wstring_view setup_path, std::wstring_view extraction_folder,
+                                   std::wstring_view language = {});
+
+// The folder below gamefiles where a renamed download's setup and parts get
+// the names innoextract opens, as hard links.
+inline constexpr std::wstring_view setup_links_folder_name = L".qor-setup-links";
 
 // The folder of newer store setups' extractions that holds the game's files.
 inline constexpr std::wstring_view extraction_game_name = L"game";
@@ -52,3 +58,7 @@ inline constexpr std::wstring_view store_setup_pattern = L"setup_*.exe";
 // without case, alone or followed by anything but a letter or digit
 // ("Qor: Remastered", "Qor (1998)"), blanks around it ignored.
 bool names_this_game(std::wstring_view title);
+
+// Whether a path inside the extraction ('/' between the levels, any case)
+// is the game's gamedata.bin in one of the layouts above.
+bool extraction_data_path(std::wstring_view path);

@@ -340,7 +340,9 @@ TEST_F(GameDataInterrupted, ARepairTakesNothingTheSourceNoLongerHasAsRecorded) {
     temp_dir outside;
     ASSERT_TRUE(MoveFileW((elsewhere / L"Dialog").c_str(), (outside / L"Dialog").c_str()));
     const bool linked = make_symbolic_link(elsewhere / L"Dialog", outside / L"Dialog", true);
-    if (linked) ASSERT_TRUE(DeleteFileW(f.assets(L"Dialog\\line.wav").c_str()));
+    if (linked) {
+        ASSERT_TRUE(DeleteFileW(f.assets(L"Dialog\\line.wav").c_str()));
+    }
 
     game_data_source repair;
     repair.installed_app = source.installed_app;
@@ -354,7 +356,9 @@ TEST_F(GameDataInterrupted, ARepairTakesNothingTheSourceNoLongerHasAsRecorded) {
                        "levels/level3.bin, levels/level4.bin" + (linked ? ", Dialog/line.wav" : "") + ".\r\n"),
               std::string::npos)
         << run;
-    if (linked) EXPECT_FALSE(file_exists(f.assets(L"Dialog\\line.wav")));
+    if (linked) {
+        EXPECT_FALSE(file_exists(f.assets(L"Dialog\\line.wav")));
+    }
     EXPECT_EQ(run.find("Game data repaired."), std::string::npos) << run;
     EXPECT_FALSE(file_exists(f.assets(L"levels\\level3.bin")));
     EXPECT_FALSE(file_exists(f.assets(L"levels\\level4.bin")));

@@ -277,7 +277,7 @@ TEST(PickedFolder, DataAtTopInAppGameOrGamefilesApp) {
 TEST_F(SourceSearch, TheTimeLimitEndsTheSearchWithWhatItFound) {
     const std::wstring installed = home / L"Games\\Qor";
     ASSERT_TRUE(put_file(installed + L"\\gamedata.bin", "data"));
-    ASSERT_TRUE(put_file(f.dir / L"setup_qor_1.0.exe", "QOR STAND-IN SETUP\nsleep\t60000\nfile\tapp\\gamedata.bin\tdata\n"));
+    ASSERT_TRUE(put_file(f.dir / L"setup_qor_1.0.exe", "QOR STAND-IN SETUP\nstallheaders\t60000\nfile\tapp\\gamedata.bin\tdata\n"));
     const ULONGLONG started = GetTickCount64();
     const source_search found = search();
     const ULONGLONG took = GetTickCount64() - started;

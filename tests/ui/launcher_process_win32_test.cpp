@@ -102,7 +102,7 @@ TEST_F(LauncherProcess, ACloseDuringTheSearchStopsItAtOnceAndOpensNoWindow) {
     ASSERT_TRUE(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(),
                           (folder / L"utils\\innoextract.x86_64.exe").c_str(), FALSE));
     ASSERT_TRUE(write_bytes(folder / L"setup_qor_1.0.exe",
-                            "QOR STAND-IN SETUP\nsleep\t60000\nfile\tapp\\gamedata.bin\tdata\n"));
+                            "QOR STAND-IN SETUP\nstallheaders\t60000\nfile\tapp\\gamedata.bin\tdata\n"));
     child_process launcher;
     ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
     HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
