@@ -3,6 +3,7 @@
 #include "pipeline/launch_worker_win32.h"
 
 #include <psapi.h>
+#include <dbghelp.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -548,4 +549,164 @@ TEST_F(LaunchWorker, AStopEndsEachLongStageAndLeavesNothingHalfDone) {
         remove_tree(installed.path());
         CreateDirectoryW(installed.path().c_str(), nullptr);
     }
+}
+
+// The game under the launcher's debugger: a crash or a freeze leaves a
+// minidump, its debug output joins its output, and what it handles itself
+// stays its own.
+namespace {
+
+// The parts of a minidump a developer's debugger starts from, read with the
+// format's own records.
+struct dump_facts {
+    bool whole = false;
+    MINIDUMP_EXCEPTION exception{};
+    bool has_exception = false;
+    std::uint64_t first_module_base = 0;
+    std::uint32_t first_module_size = 0;
+    std::uint32_t threads = 0;
+};
+
+template <typename T>
+bool read_at(const std::string& bytes, std::uint64_t offset, T* out) {
+    if (offset + sizeof(T) > bytes.size()) return false;
+    std::memcpy(out, bytes.data() + offset, sizeof(T));
+    return true;
+}
+
+dump_facts read_dump(const std::string& bytes) {
+    dump_facts facts;
+    MINIDUMP_HEADER header{};
+    if (!read_at(bytes, 0, &header) || header.Signature != MINIDUMP_SIGNATURE) return facts;
+    for (ULONG32 i = 0; i < header.NumberOfStreams; ++i) {
+        MINIDUMP_DIRECTORY entry{};
+        if (!read_at(bytes, header.StreamDirectoryRva + std::uint64_t{i} * sizeof entry, &entry)) return facts;
+        const std::uint64_t at = entry.Location.Rva;
+        if (entry.StreamType == ExceptionStream) {
+            MINIDUMP_EXCEPTION_STREAM stream{};
+            if (!read_at(bytes, at, &stream)) return facts;
+            facts.exception = stream.ExceptionRecord;
+            facts.has_exception = true;
+        } else if (entry.StreamType == ModuleListStream) {
+            ULONG32 count = 0;
+            MINIDUMP_MODULE module{};
+            if (!read_at(bytes, at, &count) || count == 0 || !read_at(bytes, at + sizeof count, &module)) return facts;
+            facts.first_module_base = module.BaseOfImage;
+            facts.first_module_size = module.SizeOfImage;
+        } else if (entry.StreamType == ThreadListStream) {
+            if (!read_at(bytes, at, &facts.threads)) return facts;
+        }
+    }
+    facts.whole = true;
+    return facts;
+}
+
+std::vector<std::wstring> dumps_in(const std::wstring& folder) { return listed_names(folder, L"*.dmp"); }
+
+void set_written(const std::wstring& path, std::uint64_t filetime) {
+    unique_hfile file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file) << GetLastError();
+    FILETIME t{static_cast<DWORD>(filetime), static_cast<DWORD>(filetime >> 32)};
+    ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &t)) << GetLastError();
+}
+
+}  // namespace
+
+TEST_F(LaunchWorker, ACrashLeavesADumpOfTheExceptionNamedInTheLogAndTheSixthRemovesTheOldest) {
+    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_CRASH=1\r\n");
+    const std::wstring crashes = folder / L"crashes\\";
+    ASSERT_TRUE(make_dirs(crashes));
+    // Five dumps of earlier crashes, the oldest written first; a file that is no dump stays.
+    for (int i = 1; i <= 5; ++i) {
+        const std::wstring old = crashes + L"qord-20200101-00000" + std::to_wstring(i) + L".dmp";
+        ASSERT_TRUE(write_bytes(old, "MDMP old"));
+        set_written(old, 132223104000000000ull + static_cast<std::uint64_t>(i) * 10000000);
+    }
+    ASSERT_TRUE(write_bytes(crashes + L"notes.txt", "mine"));
+    launch();
+
+    const std::string view = utf8(g_view);
+    EXPECT_NE(view.find("debugger: yes\n"), std::string::npos) << view;
+    const std::regex line_pattern(
+        "The game crashed \\(access violation at qord\\.exe\\+0x([0-9a-f]+)\\)\\. "
+        "A crash dump was saved: crashes\\\\(qord-[0-9]{8}-[0-9]{6}\\.dmp)\r\n");
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(view, line, line_pattern)) << view;
+    // The game still ends of its exception, in the words of any crash.
+    EXPECT_NE(view.find("Game exited (exit code 3221225477: crashed with an access violation, 0xC0000005)."),
+              std::string::npos)
+        << view;
+    EXPECT_NE(read_bytes(folder / L"game-output.txt").find(line.str()), std::string::npos);
+
+    const std::string name = line[2].str();
+    const std::string dump = read_bytes(crashes + std::wstring(name.begin(), name.end()));
+    ASSERT_EQ(dump.substr(0, 4), "MDMP");
+    const dump_facts facts = read_dump(dump);
+    ASSERT_TRUE(facts.whole);
+    ASSERT_TRUE(facts.has_exception);
+    EXPECT_EQ(facts.exception.ExceptionCode, 0xC0000005u);
+    ASSERT_GE(facts.exception.NumberParameters, 2u);
+    EXPECT_EQ(facts.exception.ExceptionInformation[0], 0u);  // a read
+    EXPECT_EQ(facts.exception.ExceptionInformation[1], 0u);  // of address 0
+    // The faulting instruction is in the game, where the line says.
+    EXPECT_GE(facts.exception.ExceptionAddress, facts.first_module_base);
+    EXPECT_LT(facts.exception.ExceptionAddress, facts.first_module_base + facts.first_module_size);
+    EXPECT_EQ(facts.exception.ExceptionAddress - facts.first_module_base, std::stoull(line[1].str(), nullptr, 16));
+    EXPECT_GE(facts.threads, 1u);
+
+    // Five kept: the oldest went, with a line, and the player's file stayed.
+    const std::vector<std::wstring> kept = dumps_in(crashes);
+    EXPECT_EQ(kept.size(), 5u);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), L"qord-20200101-000001.dmp"), 0);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), L"qord-20200101-000002.dmp"), 1);
+    EXPECT_NE(view.find("Removed the oldest dump, crashes\\qord-20200101-000001.dmp."), std::string::npos) << view;
+    EXPECT_TRUE(file_exists(crashes + L"notes.txt"));
+    EXPECT_TRUE(listed_names(crashes, L"*.qor-part").empty());
+}
+
+TEST_F(LaunchWorker, HandledExceptionsLeaveNoDumpAndDebugOutputJoinsTheGamesOutput) {
+    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_EXCEPTIONS=1000\r\n"
+              "QOR_STANDIN_DEBUG_OUTPUT=1\r\n");
+    launch();
+    const std::string view = utf8(g_view);
+    EXPECT_NE(view.find("handled 1000 exceptions in "), std::string::npos) << view;
+    EXPECT_NE(view.find("Game exited (exit code 0).\r\n"), std::string::npos) << view;
+    EXPECT_TRUE(dumps_in(folder / L"crashes").empty());
+    EXPECT_EQ(view.find("The game crashed"), std::string::npos) << view;
+    const std::string out = read_bytes(folder / L"game-output.txt");
+    for (const char* debug_line : {"[debug] stand-in debug: one line\r\n", "[debug] stand-in debug: two a\r\n",
+                                   "[debug] stand-in debug: two b\r\n", "[debug] stand-in debug: no line break\r\n",
+                                   "[debug] stand-in debug: wide \xC3\xA9\r\n"}) {
+        EXPECT_NE(out.find(debug_line), std::string::npos) << debug_line << " in\n" << out;
+    }
+    EXPECT_LT(out.find("[debug] stand-in debug: one line"), out.find("debug output written"));
+}
+
+TEST_F(LaunchWorker, WithoutCrashDumpsTheGameRunsUndebugged) {
+    write_ini("[launcher]\r\nconvert_dialog=false\r\ncrash_dumps=0\r\n[env]\r\nQOR_STANDIN_EXCEPTIONS=10\r\n");
+    launch();
+    const std::string view = utf8(g_view);
+    EXPECT_NE(view.find("Crash dumps: off (crash_dumps=0)"), std::string::npos) << view;
+    EXPECT_NE(view.find("debugger: no\n"), std::string::npos) << view;
+    EXPECT_NE(view.find("handled 10 exceptions in "), std::string::npos) << view;
+    EXPECT_NE(view.find("Game exited (exit code 0).\r\n"), std::string::npos) << view;
+}
+
+// A real freeze: the stand-in's window stops answering for 19 s.
+TEST_F(LaunchWorker, AFreezeOf15SecondsLeavesOneFreezeDumpAndTheGameRunsOn) {
+    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_HANG_MS=19000\r\n");
+    launch();
+    const std::string view = utf8(g_view);
+    const std::regex line_pattern("The game has not answered for 15 s\\. A freeze dump was saved: "
+                                  "crashes\\\\(qord-[0-9]{8}-[0-9]{6}-hang\\.dmp)\r\n");
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(view, line, line_pattern)) << view;
+    EXPECT_EQ(view.find("The game has not answered", line.position() + 1), std::string::npos) << view;
+    const std::vector<std::wstring> dumps = dumps_in(folder / L"crashes");
+    ASSERT_EQ(dumps.size(), 1u);
+    const dump_facts facts = read_dump(read_bytes(folder / (L"crashes\\" + dumps[0])));
+    EXPECT_TRUE(facts.whole);
+    EXPECT_FALSE(facts.has_exception);
+    EXPECT_LT(view.find(line.str()), view.find("answering again"));
+    EXPECT_NE(view.find("Game exited (exit code 0).\r\n"), std::string::npos) << view;
 }
