@@ -18,7 +18,7 @@ bool all_digits(std::wstring_view text) {
 bool starts_nocase(std::wstring_view text, std::wstring_view start) {
     if (text.size() < start.size()) return false;
     for (std::size_t i = 0; i < start.size(); ++i) {
-        if (std::towlower(text[i]) != start[i]) return false;
+        if (static_cast<wchar_t>(std::towlower(text[i])) != start[i]) return false;
     }
     return true;
 }

@@ -145,7 +145,7 @@ TEST_F(DisplayMode, TheReplacedModeIsOnDiskWhileTheDesktopRunsSwitched) {
     ASSERT_EQ(display.record_at_change.size(), 1u);
     display_record record;
     ASSERT_TRUE(parse_display_record(display.record_at_change[0], &record)) << display.record_at_change[0];
-    display_record expected{L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 2, 1280, 720, 32, 60};
+    display_record expected{L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 2, 1280, 720, 32, 60, {}};
     expected.gamma.assign(gamma_ramp_size, 0x4000);
     EXPECT_EQ(record, expected);
     restore_if_switched(state);
@@ -173,7 +173,7 @@ TEST_F(DisplayMode, ARecordThatCannotBeWrittenIsAWarningAndTheSwitchGoesOn) {
 TEST_F(DisplayMode, AtStartUpARecordLeftBehindIsPutBackAndDeleted) {
     display.current = mode(1280, 720, 32, 60);  // as the dead launcher left it
     ASSERT_TRUE(write_bytes(record_path,
-                            format_display_record({L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 0, 1280, 720, 32, 60})));
+                            format_display_record({L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 0, 1280, 720, 32, 60, {}})));
     EXPECT_TRUE(restore_display_left_switched(record_path));
     ASSERT_EQ(display.changes.size(), 1u);
     EXPECT_EQ(display.changed_devices, std::vector<std::wstring>{L"\\\\.\\DISPLAY1"});
@@ -217,7 +217,7 @@ TEST_F(DisplayMode, AtStartUpARecordThatNoLongerDescribesTheDesktopIsDeletedAndN
     for (const row& r : rows) {
         display.attached = r.attached;
         display.current = r.current;
-        ASSERT_TRUE(write_bytes(record_path, format_display_record({r.device, 1920, 1080, 32, 60, 0, 1280, 720, 32, 60})));
+        ASSERT_TRUE(write_bytes(record_path, format_display_record({r.device, 1920, 1080, 32, 60, 0, 1280, 720, 32, 60, {}})));
         const std::size_t before = log.text().size();
         EXPECT_FALSE(restore_display_left_switched(record_path)) << r.why;
         EXPECT_FALSE(file_exists(record_path)) << r.why;
@@ -318,7 +318,9 @@ TEST_F(DisplayMode, TheGammaRampAndTheModeGoBackOnTheSwitchedDisplay) {
         EXPECT_EQ(lines.find(unreadable) != std::string::npos, !r.readable) << lines;
         ASSERT_NE(lines.find(restored), std::string::npos) << lines;
         EXPECT_EQ(lines.substr(lines.find(restored) + restored.size()).rfind(r.gamma_line, 0), 0u) << lines;
-        if (!r.readable) EXPECT_EQ(display.gamma_devices.size(), 1u);  // read once, never written
+        if (!r.readable) {
+            EXPECT_EQ(display.gamma_devices.size(), 1u);  // read once, never written
+        }
         for (const std::wstring& device : display.gamma_devices) EXPECT_EQ(device, L"\\\\.\\DISPLAY2");
         EXPECT_FALSE(file_exists(record_path));
     }
@@ -329,7 +331,7 @@ TEST_F(DisplayMode, TheGammaRampAndTheModeGoBackOnTheSwitchedDisplay) {
     display.gamma = game;
     display.gamma_writable = true;
     display.changed_devices.clear();
-    display_record left{L"\\\\.\\DISPLAY2", 1920, 1080, 32, 60, 0, 1280, 720, 32, 60};
+    display_record left{L"\\\\.\\DISPLAY2", 1920, 1080, 32, 60, 0, 1280, 720, 32, 60, {}};
     left.gamma.assign(desktop.begin(), desktop.end());
     ASSERT_TRUE(write_bytes(record_path, format_display_record(left)));
     const std::size_t before = log.text().size();

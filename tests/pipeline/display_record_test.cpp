@@ -18,7 +18,7 @@ std::vector<std::uint16_t> linear_ramp() {
 }  // namespace
 
 TEST(DisplayRecord, AWrittenRecordReadsBackTheSame) {
-    const display_record record{L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 2, 1280, 720, 32, 59};
+    const display_record record{L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 2, 1280, 720, 32, 59, {}};
     EXPECT_EQ(format_display_record(record), whole);
     display_record with_gamma = record;
     with_gamma.gamma = linear_ramp();
@@ -26,8 +26,8 @@ TEST(DisplayRecord, AWrittenRecordReadsBackTheSame) {
     const std::string text = format_display_record(with_gamma);
     EXPECT_NE(text.find("\ngamma=00000100020003"), std::string::npos);
     EXPECT_NE(text.find("fe00ffff\n"), std::string::npos);
-    for (const display_record& r : {record, with_gamma, display_record{L"", 1, 1, 0, 0, 0, 1, 1, 0, 0},
-                                     display_record{L"Écran 2", 0xFFFFFFFFu, 7680, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 7, 0xFFFFFFFFu, 1, 2}}) {
+    for (const display_record& r : {record, with_gamma, display_record{L"", 1, 1, 0, 0, 0, 1, 1, 0, 0, {}},
+                                     display_record{L"Écran 2", 0xFFFFFFFFu, 7680, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 7, 0xFFFFFFFFu, 1, 2, {}}}) {
         display_record back;
         ASSERT_TRUE(parse_display_record(format_display_record(r), &back));
         EXPECT_EQ(back, r);
@@ -40,7 +40,7 @@ TEST(DisplayRecord, AcceptsCrLfAndAnyKeyOrder) {
                                      "switched_bits=0\r\nbits=16\r\nheight=600\r\nswitched_height=480\r\n"
                                      "width=800\r\nswitched_width=640\r\ndevice=\r\n",
                                      &back));
-    EXPECT_EQ(back, (display_record{L"", 800, 600, 16, 0, 0, 640, 480, 0, 0}));
+    EXPECT_EQ(back, (display_record{L"", 800, 600, 16, 0, 0, 640, 480, 0, 0, {}}));
 }
 
 // A record an earlier launcher left when it died, without the ramp.
@@ -50,7 +50,7 @@ TEST(DisplayRecord, AnEarlierLaunchersRecordWithoutGammaIsRead) {
                                      "frequency=60\nflags=0\nswitched_width=1280\nswitched_height=720\n"
                                      "switched_bits=32\nswitched_frequency=60\n",
                                      &back));
-    EXPECT_EQ(back, (display_record{L"", 1920, 1080, 32, 60, 0, 1280, 720, 32, 60}));
+    EXPECT_EQ(back, (display_record{L"", 1920, 1080, 32, 60, 0, 1280, 720, 32, 60, {}}));
 }
 
 // The launch's mode, 1280x720 at 32 bits and 60 Hz (or a depth and rate the record does not know).
@@ -67,7 +67,7 @@ TEST(DisplayRecord, TheDisplayStillRunsTheSwitchedModeWithinOneHertz) {
         {1280, 720, 16, 144, false, true}, {1024, 720, 16, 144, false, false},
     };
     for (const row& r : rows) {
-        display_record record{L"", 1920, 1080, 32, 60, 0, 1280, 720, r.known ? 32u : 0u, r.known ? 60u : 0u};
+        display_record record{L"", 1920, 1080, 32, 60, 0, 1280, 720, r.known ? 32u : 0u, r.known ? 60u : 0u, {}};
         EXPECT_EQ(runs_switched_mode(record, r.width, r.height, r.bits, r.frequency), r.runs)
             << r.width << "x" << r.height << " " << r.bits << " " << r.frequency << " known " << r.known;
     }
@@ -110,8 +110,8 @@ TEST(DisplayRecord, AnythingButAWholeRecordIsRefusedAndLeavesTheOutputAlone) {
         "\xEF\xBB\xBF" + whole,                                     // a byte-order mark in front
     };
     for (const std::string& text : bad) {
-        display_record out{L"kept", 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        display_record out{L"kept", 1, 2, 3, 4, 5, 6, 7, 8, 9, {}};
         EXPECT_FALSE(parse_display_record(text, &out)) << text;
-        EXPECT_EQ(out, (display_record{L"kept", 1, 2, 3, 4, 5, 6, 7, 8, 9})) << text;
+        EXPECT_EQ(out, (display_record{L"kept", 1, 2, 3, 4, 5, 6, 7, 8, 9, {}})) << text;
     }
 }
