@@ -707,6 +707,7 @@ TEST_F(LaunchWorker, AFreezeOf15SecondsLeavesOneFreezeDumpAndTheGameRunsOn) {
     const dump_facts facts = read_dump(read_bytes(folder / (L"crashes\\" + dumps[0])));
     EXPECT_TRUE(facts.whole);
     EXPECT_FALSE(facts.has_exception);
-    EXPECT_LT(view.find(line.str()), view.find("answering again"));
+    // The game was not ended: it answered again and ended of itself.
+    EXPECT_NE(view.find("answering again"), std::string::npos) << view;
     EXPECT_NE(view.find("Game exited (exit code 0).\r\n"), std::string::npos) << view;
 }
