@@ -664,6 +664,44 @@ TEST_F(LaunchWorker, ACrashLeavesADumpOfTheExceptionNamedInTheLogAndTheSixthRemo
     EXPECT_TRUE(listed_names(crashes, L"*.qor-part").empty());
 }
 
+// A dump that cannot be kept is a warning; the crash is named all the same
+// and the game ends as it would.
+TEST_F(LaunchWorker, ADumpThatCannotBeKeptIsAWarningBesideTheCrashLine) {
+    struct row {
+        const char* name;
+        const char* crash;
+        std::function<void()> prepare;
+        const char* warning;
+    };
+    const row rows[] = {
+        {"no folder", "1", [this] { ASSERT_TRUE(write_bytes(folder / L"crashes", "a file in its place")); },
+         "WARNING: the crash dump could not be written: CreateDirectoryW "},
+        {"too big", "deep", [this] { DeleteFileW((folder / L"crashes").c_str()); },
+         "WARNING: the crash dump would take 8"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        write_ini(std::string("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_CRASH=") +
+                  r.crash + "\r\n");
+        r.prepare();
+        g_view.clear();
+        launch();
+        const std::string view = utf8(g_view);
+        const std::size_t warning = view.find(r.warning);
+        EXPECT_NE(warning, std::string::npos) << view;
+        const std::regex alone("\r\nThe game crashed \\(access violation at qord\\.exe\\+0x[0-9a-f]+\\)\\.\r\n");
+        EXPECT_TRUE(std::regex_search(view, alone)) << view;
+        EXPECT_NE(view.find("Game exited (exit code 3221225477: crashed with an access violation, 0xC0000005)."),
+                  std::string::npos)
+            << view;
+        if (is_folder(folder / L"crashes")) {
+            EXPECT_TRUE(listed_names(folder / L"crashes", L"*").empty());  // no dump and no part file
+        }
+    }
+    EXPECT_NE(utf8(g_view).find(" MiB, more than the 64 MiB kept; it was not kept.\r\n"), std::string::npos)
+        << utf8(g_view);
+}
+
 TEST_F(LaunchWorker, HandledExceptionsLeaveNoDumpAndDebugOutputJoinsTheGamesOutput) {
     write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_EXCEPTIONS=1000\r\n"
               "QOR_STANDIN_DEBUG_OUTPUT=1\r\n");

@@ -18,6 +18,8 @@
 //   QOR_STANDIN_HANG_MS=n     show a window that answers, then stops
 //                             answering for n milliseconds, then answers again
 //   QOR_STANDIN_CRASH=1       at the end, read through a null pointer
+//   QOR_STANDIN_CRASH=deep    the same on a thread that first fills 80 MiB of
+//                             its stack, so that a dump of it is that large
 //   QOR_STANDIN_GRANDCHILD_MS=n  start a copy of this program that holds the
 //                             game's standard output and error for n
 //                             milliseconds, as a crash reporter would, print
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -160,6 +163,19 @@ void hang_window(DWORD ms) {
     DestroyWindow(w);
 }
 
+int crash() {
+    out(L"crashing\n");
+    int* volatile nowhere = nullptr;
+    return *nowhere;
+}
+
+DWORD WINAPI crash_deep(void*) {
+    constexpr std::size_t size = std::size_t{80} << 20;
+    volatile char* used = static_cast<volatile char*>(_alloca(size));
+    for (std::size_t i = 0; i < size; i += 4096) used[i] = 1;
+    return static_cast<DWORD>(crash() + used[0]);
+}
+
 // The copy started by QOR_STANDIN_GRANDCHILD_MS gets "--grandchild n" as
 // its arguments.
 void start_grandchild(const std::wstring& ms) {
@@ -245,10 +261,14 @@ int wmain(int argc, wchar_t** argv) {
 
     const std::wstring tail = env(L"QOR_STANDIN_TAIL", &set);
     if (set) out(tail);
-    if (!env(L"QOR_STANDIN_CRASH", &set).empty()) {
-        out(L"crashing\n");
-        int* volatile nowhere = nullptr;
-        return *nowhere;
+    const std::wstring crash_how = env(L"QOR_STANDIN_CRASH", &set);
+    if (crash_how == L"deep") {
+        HANDLE thread = CreateThread(nullptr, std::size_t{96} << 20, crash_deep, nullptr,
+                                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+        if (!thread) out(L"no thread for the deep crash\n");
+        WaitForSingleObject(thread, INFINITE);
+    } else if (!crash_how.empty()) {
+        return crash();
     }
     const std::wstring code = env(L"QOR_STANDIN_EXIT_CODE", &set);
     const unsigned long exit_code = set ? std::wcstoul(code.c_str(), nullptr, 10) : 0;
