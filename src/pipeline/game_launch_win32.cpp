@@ -160,7 +160,7 @@ bool run_game(const launch_request& request, const std::wstring& game_exe_path, 
         read_pipe_while_child_runs(child.read_end.get(), process, nullptr, served);
     }
     if (debugged) {
-        while (!serve_game_debugger(&debugger, INFINITE)) {
+        while (!serve_game_debugger(&debugger, 1000)) {
         }
         finish_game_debugger(&debugger);
     }
