@@ -164,7 +164,9 @@ bool handle_event(game_debugger* d, const DEBUG_EVENT& event) {
             break;
         }
         case OUTPUT_DEBUG_STRING_EVENT: on_debug_string(d, event.u.DebugString); break;
-        case EXIT_PROCESS_DEBUG_EVENT: ended = true; break;
+        case EXIT_PROCESS_DEBUG_EVENT:
+            ended = true;
+            break;
         default: break;
     }
     ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
@@ -207,4 +209,10 @@ void finish_game_debugger(game_debugger* d) {
     if (const std::uint64_t left_out = debug_output_left_out(&d->output_budget)) {
         log_append(debug_left_out_line(left_out));
     }
+}
+
+void warn_if_game_was_not_debugged(const game_debugger& d) {
+    if (d.loader_breakpoint_seen) return;
+    log_line(L"WARNING: the system did not hand the game's exceptions to the launcher (no first breakpoint came); "
+             L"a crash in this run could leave no dump (crash_dumps=0 starts the game without the crash watch).");
 }

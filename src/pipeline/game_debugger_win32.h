@@ -34,3 +34,8 @@ struct game_debugger {
 bool serve_game_debugger(game_debugger* debugger, DWORD timeout_ms);
 // After the game's end: names the debug output that was left out at the last.
 void finish_game_debugger(game_debugger* debugger);
+// After the game's end: a WARNING when the game never stopped at the
+// loader's breakpoint, which it does for a debugger it knows of; its
+// exceptions then went past the launcher (a Wine whose server and loader
+// disagree on it, as under an emulator).
+void warn_if_game_was_not_debugged(const game_debugger& debugger);

@@ -182,6 +182,7 @@ bool run_game(const launch_request& request, const std::wstring& game_exe_path, 
     const std::wstring exit_line = game_exit_line(*exit_code);
     close_game_output(exit_line);
     log_line(exit_line);
+    if (debugged) warn_if_game_was_not_debugged(debugger);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "config/startup_win32.h"
+#include "common/system_library_win32.h"
 #include "common/unique_handle.h"
 #include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
@@ -388,7 +389,9 @@ TEST_F(LaunchWorker, AFloodOfOutputLeavesAbout16MiBAroundTheLeftOutLineAndBounde
 }
 
 TEST_F(LaunchWorker, ALockedGameOutputFileIsOneWarningAndTheGameStillRuns) {
-    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\n");
+    // Without the crash watch, which has a warning of its own where the
+    // system hides the game's exceptions from it.
+    write_ini("[launcher]\r\nconvert_dialog=false\r\ncrash_dumps=0\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\n");
     const std::wstring path = folder / L"game-output.txt";
     ASSERT_TRUE(write_bytes(path, "held by another program\r\n"));
     unique_hfile holder(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -602,6 +605,69 @@ dump_facts read_dump(const std::string& bytes) {
 }
 
 std::vector<std::wstring> dumps_in(const std::wstring& folder) { return listed_names(folder, L"*.dmp"); }
+// Whether this Wine gives a debugger what the crash watch needs, asked of
+// the system without the launcher: the loader's breakpoint (and with it the
+// child's exceptions) and a minidump of the child. The 32-bit Wine under
+// qemu-i386 reports the child's start, its DLLs and its end, but neither
+// the breakpoint nor an exception, the child sees no debugger, and a
+// minidump of it fails with ERROR_INVALID_PARAMETER.
+bool debugger_sees_exceptions_here() {
+    static const bool seen = [] {
+        const std::wstring game = env_path("QOR_TOOLS_DIR") + L"\\qord-stand-in.exe";
+        std::wstring command = L"\"" + game + L"\"";
+        unique_hfile nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr));
+        if (!nul || !SetHandleInformation(nul.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return false;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = startup.hStdOutput = startup.hStdError = nul.get();
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(game.c_str(), command.data(), nullptr, nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS, nullptr,
+                            nullptr, &startup, &info)) {
+            return false;
+        }
+        unique_handle process(info.hProcess);
+        unique_handle thread(info.hThread);
+        bool breakpoint = false;
+        bool dumped = false;
+        for (;;) {
+            DEBUG_EVENT event{};
+            if (!WaitForDebugEvent(&event, 30000)) break;
+            DWORD status = DBG_CONTINUE;
+            if (event.dwDebugEventCode == CREATE_PROCESS_DEBUG_EVENT && event.u.CreateProcessInfo.hFile) {
+                CloseHandle(event.u.CreateProcessInfo.hFile);
+            } else if (event.dwDebugEventCode == LOAD_DLL_DEBUG_EVENT && event.u.LoadDll.hFile) {
+                CloseHandle(event.u.LoadDll.hFile);
+            } else if (event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT) {
+                if (event.u.Exception.ExceptionRecord.ExceptionCode == EXCEPTION_BREAKPOINT && !breakpoint) {
+                    breakpoint = true;
+                    const temp_dir dump_folder;
+                    unique_hfile dump(CreateFileW((dump_folder / L"probe.dmp").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                                  nullptr, CREATE_ALWAYS, 0, nullptr));
+                    const auto write_dump =
+                        system_function<decltype(&MiniDumpWriteDump)>(L"dbghelp.dll", "MiniDumpWriteDump");
+                    dumped = dump && write_dump &&
+                             write_dump(process.get(), info.dwProcessId, dump.get(), MiniDumpNormal, nullptr, nullptr,
+                                        nullptr);
+                } else {
+                    status = DBG_EXCEPTION_NOT_HANDLED;
+                }
+            }
+            ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+            if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) break;
+        }
+        WaitForSingleObject(process.get(), 30000);
+        return breakpoint && dumped;
+    }();
+    return seen;
+}
+
+#define SKIP_WITHOUT_A_DEBUGGER_HERE()                                                                   \
+    if (!debugger_sees_exceptions_here())                                                                \
+    GTEST_SKIP() << "this Wine gives a debugger neither its child's exceptions nor a minidump of it (the " \
+                    "32-bit Wine under qemu-i386 does not); the launcher then says so in a WARNING"
+
 
 void set_written(const std::wstring& path, std::uint64_t filetime) {
     unique_hfile file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -613,6 +679,7 @@ void set_written(const std::wstring& path, std::uint64_t filetime) {
 }  // namespace
 
 TEST_F(LaunchWorker, ACrashLeavesADumpOfTheExceptionNamedInTheLogAndTheSixthRemovesTheOldest) {
+    SKIP_WITHOUT_A_DEBUGGER_HERE();
     write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_CRASH=1\r\n");
     const std::wstring crashes = folder / L"crashes\\";
     ASSERT_TRUE(make_dirs(crashes));
@@ -667,6 +734,7 @@ TEST_F(LaunchWorker, ACrashLeavesADumpOfTheExceptionNamedInTheLogAndTheSixthRemo
 // A dump that cannot be kept is a warning; the crash is named all the same
 // and the game ends as it would.
 TEST_F(LaunchWorker, ADumpThatCannotBeKeptIsAWarningBesideTheCrashLine) {
+    SKIP_WITHOUT_A_DEBUGGER_HERE();
     struct row {
         const char* name;
         const char* crash;
@@ -703,6 +771,7 @@ TEST_F(LaunchWorker, ADumpThatCannotBeKeptIsAWarningBesideTheCrashLine) {
 }
 
 TEST_F(LaunchWorker, HandledExceptionsLeaveNoDumpAndDebugOutputJoinsTheGamesOutput) {
+    SKIP_WITHOUT_A_DEBUGGER_HERE();
     write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_EXCEPTIONS=1000\r\n"
               "QOR_STANDIN_DEBUG_OUTPUT=1\r\n");
     launch();
@@ -732,6 +801,7 @@ TEST_F(LaunchWorker, WithoutCrashDumpsTheGameRunsUndebugged) {
 
 // A real freeze: the stand-in's window stops answering for 19 s.
 TEST_F(LaunchWorker, AFreezeOf15SecondsLeavesOneFreezeDumpAndTheGameRunsOn) {
+    SKIP_WITHOUT_A_DEBUGGER_HERE();
     write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_HANG_MS=19000\r\n");
     launch();
     const std::string view = utf8(g_view);
