@@ -52,6 +52,7 @@ void log_dump_failure(const game_dump_outcome& dump, std::wstring_view kind) {
         log_line(L"WARNING: the " + std::wstring(kind) + L" dump would take " + std::to_wstring(dump.too_big >> 20) +
                  L" MiB, more than the 64 MiB kept; it was not kept.");
     } else {
+        SetLastError(dump.error);
         log_last_error(L"WARNING: the " + std::wstring(kind) + L" dump could not be written: " + dump.failed_step);
     }
 }

@@ -38,9 +38,8 @@ CONTEXT context_of(DWORD thread_id) {
 }
 
 bool fail(game_dump_outcome* outcome, std::wstring step) {
-    const DWORD error = GetLastError();
+    outcome->error = GetLastError();
     outcome->failed_step = std::move(step);
-    SetLastError(error);
     return false;
 }
 
@@ -53,10 +52,8 @@ bool write_dump_file(HANDLE process, DWORD process_id, const game_exception* exc
     unique_hfile file = open_file(part, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     if (!file) return fail(outcome, L"CreateFileW " + part);
     auto remove_part = make_scope_guard([&] {
-        const DWORD error = GetLastError();
         file.close();
         delete_file(part);
-        SetLastError(error);
     });
 
     EXCEPTION_RECORD record{};
@@ -77,7 +74,7 @@ bool write_dump_file(HANDLE process, DWORD process_id, const game_exception* exc
     if (!GetFileSizeEx(file.get(), &size)) return fail(outcome, L"GetFileSizeEx " + part);
     if (static_cast<std::uint64_t>(size.QuadPart) > crash_dump_max_bytes) {
         outcome->too_big = static_cast<std::uint64_t>(size.QuadPart);
-        SetLastError(ERROR_FILE_TOO_LARGE);
+        outcome->error = ERROR_FILE_TOO_LARGE;
         return false;
     }
     if (!FlushFileBuffers(file.get())) return fail(outcome, L"FlushFileBuffers " + part);

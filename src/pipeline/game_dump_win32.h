@@ -17,7 +17,8 @@ struct game_exception {
 struct game_dump_outcome {
     bool saved = false;
     std::wstring path;          // the dump written
-    std::wstring failed_step;   // on failure: the step and its file; GetLastError holds why
+    std::wstring failed_step;   // on failure: the step and its file
+    DWORD error = ERROR_SUCCESS;  // on failure: the system's reason
     std::uint64_t too_big = 0;  // on failure: the dump would have had this many bytes, above the bound
     std::vector<std::wstring> removed;  // older dumps deleted to keep the count
 };
