@@ -86,8 +86,15 @@ const wchar_t* device_or_primary(const std::wstring& device) { return device.emp
 std::vector<WORD> read_gamma_of(const std::wstring& device) {
     if (!active_api->read_gamma) return {};
     std::vector<WORD> ramp(gamma_ramp_size);
+    SetLastError(ERROR_SUCCESS);
     if (active_api->read_gamma(device_or_primary(device), ramp.data())) return ramp;
-    log_last_error(L"The display's gamma ramp could not be read; it is not put back after the game");
+    const std::wstring line = L"The display's gamma ramp could not be read; it is not put back after the game";
+    // Wine refuses without a reason.
+    if (GetLastError() == ERROR_SUCCESS) {
+        log_line(line + L".");
+    } else {
+        log_last_error(line);
+    }
     return {};
 }
 

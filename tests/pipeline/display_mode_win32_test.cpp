@@ -25,6 +25,7 @@ struct fake_display {
     std::vector<std::wstring> changed_devices;  // the device of each change that named one
     std::vector<WORD> gamma = std::vector<WORD>(gamma_ramp_size, 0x4000);  // the display's ramp now
     bool gamma_readable = true;
+    DWORD gamma_read_error = ERROR_INVALID_PARAMETER;  // what a refused read leaves
     bool gamma_writable = true;
     std::vector<std::wstring> gamma_devices;  // the device of each ramp read or written
 };
@@ -73,7 +74,7 @@ LONG fake_change_device(const wchar_t* device, DEVMODEW* m, DWORD flags) {
 BOOL fake_read_gamma(const wchar_t* device, WORD* ramp) {
     fake->gamma_devices.push_back(device ? device : L"(primary)");
     if (!fake->gamma_readable) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        SetLastError(fake->gamma_read_error);
         return FALSE;
     }
     std::copy(fake->gamma.begin(), fake->gamma.end(), ramp);
@@ -280,21 +281,28 @@ TEST_F(DisplayMode, TheGammaRampAndTheModeGoBackOnTheSwitchedDisplay) {
     struct row {
         const char* name;
         bool readable, writable;
-        const char* gamma_line;  // after the restore line; empty: none
+        DWORD read_error;
+        const char* unreadable_line;  // the one line of a ramp that cannot be read; empty: none
+        const char* gamma_line;       // after the restore line; empty: none
         bool gamma_back;
     };
     const row rows[] = {
-        {"kept and put back", true, true, "Restored the display's gamma ramp.\r\n", true},
-        // Wine on an X server without the ramp: one line, nothing else.
-        {"not readable", false, true, "", false},
-        {"refused at the end", true, false, "WARNING: failed to restore the display's gamma ramp (GetLastError=87)",
+        {"kept and put back", true, true, 0, "", "Restored the display's gamma ramp.\r\n", true},
+        // Wine on an X server without the ramp (Xvfb): one line, nothing else.
+        {"not readable, no reason", false, true, ERROR_SUCCESS,
+         "The display's gamma ramp could not be read; it is not put back after the game.\r\n", "", false},
+        {"not readable", false, true, ERROR_INVALID_PARAMETER,
+         "The display's gamma ramp could not be read; it is not put back after the game (GetLastError=87) ", "",
          false},
+        {"refused at the end", true, false, 0, "",
+         "WARNING: failed to restore the display's gamma ramp (GetLastError=87)", false},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         display.current = mode(1920, 1080, 32, 60);
         display.gamma = desktop;
         display.gamma_readable = r.readable;
+        display.gamma_read_error = r.read_error;
         display.gamma_writable = r.writable;
         display.changed_devices.clear();
         display.gamma_devices.clear();
@@ -313,9 +321,11 @@ TEST_F(DisplayMode, TheGammaRampAndTheModeGoBackOnTheSwitchedDisplay) {
         EXPECT_EQ(display.current.dmPelsWidth, 1920u);
         EXPECT_EQ(display.gamma == desktop, r.gamma_back);
         const std::string lines = log.text().substr(before);
-        const std::string unreadable = "The display's gamma ramp could not be read; it is not put back after the game";
         const std::string restored = "Restoring system resolution: 1920x1080\r\n";
-        EXPECT_EQ(lines.find(unreadable) != std::string::npos, !r.readable) << lines;
+        EXPECT_EQ(lines.rfind(r.unreadable_line, 0), 0u) << lines;  // before the switch's own line
+        const std::size_t unreadable = lines.find("could not be read");
+        EXPECT_TRUE(unreadable == std::string::npos || lines.find("could not be read", unreadable + 1) == std::string::npos)
+            << lines;
         ASSERT_NE(lines.find(restored), std::string::npos) << lines;
         EXPECT_EQ(lines.substr(lines.find(restored) + restored.size()).rfind(r.gamma_line, 0), 0u) << lines;
         if (!r.readable) {
