@@ -162,12 +162,12 @@ install_prerequisites
 # The set-up alone needs no build: scripts/test.sh runs it beside the builds,
 # and leaves the prefixes' wineservers and displays up for the steps after.
 if [ "${steps[*]}" = setup ]; then
-  timed "32-bit set-up" setup_pe32
-  timed "32-bit set-up at 144 DPI" setup_pe32_dpi
+  timed "32-bit set-up, ahead" setup_pe32
+  timed "32-bit set-up at 144 DPI, ahead" setup_pe32_dpi
   exit 0
 fi
-timed "build release" build_preset release
-timed "build wine32-tests" build_preset wine32-tests
+timed "32-bit: build release" build_preset release
+timed "32-bit: build wine32-tests" build_preset wine32-tests
 timed "32-bit release folder" lay_out_release
 timed "32-bit set-up" setup_pe32
 trap stop_pe32 EXIT
