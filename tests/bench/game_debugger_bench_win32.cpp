@@ -51,7 +51,7 @@ double launch_once(const temp_dir& folder, bool debugged, int exceptions, std::s
     launcher_state launcher;
     if (load_launcher_state(folder.path(), &launcher) != startup_failure::none) return -1;
     const std::unique_ptr<launch_request> request =
-        make_launch_request(launcher, game_data_source{}, make_job_stop(), nullptr);
+        make_launch_request(launcher, game_data_source{}, make_job_stop(), launch_reporter{});
     display_switch unswitched;
     display_restore restore = restore_on_exit(unswitched);
     const double start = now_ms();
