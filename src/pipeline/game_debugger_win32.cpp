@@ -181,6 +181,9 @@ bool serve_game_debugger(game_debugger* d, DWORD timeout_ms) {
     for (;;) {
         if (d->ended) return true;
         std::uint64_t now = GetTickCount64();
+        // The first look a second after the start: a game has no window
+        // before, and a short run is not slowed by asking for them.
+        if (d->next_look_ms == 0) d->next_look_ms = now + freeze_look_interval_ms;
         if (now >= d->next_look_ms) {
             look_at_windows(d, now);
             now = GetTickCount64();
