@@ -29,6 +29,7 @@ TEST(LauncherConfig, DefaultsWithoutASection) {
     EXPECT_EQ(c.bits, 16);
     EXPECT_EQ(c.system_resolution, L"native");
     EXPECT_EQ(c.language, L"auto");
+    EXPECT_EQ(c.data_language, L"");
 }
 
 TEST(LauncherConfig, NumberRules) {
@@ -59,7 +60,8 @@ TEST(LauncherConfig, NumberRules) {
 TEST(LauncherConfig, BooleansTextsAndTheLastDuplicate) {
     const launcher_config c = read(
         L"[launcher]\nhide_when_ready=yes\nconvert_dialog=off\ndialog_dir=\nbits=8\nbits=24\n"
-        L"log_file=\"C:\\Logs\\qor log.txt\"\nconvert_dialog=maybe\nLanguage=de-AT\ncrash_dumps=0\n");
+        L"log_file=\"C:\\Logs\\qor log.txt\"\nconvert_dialog=maybe\nLanguage=de-AT\ndata_language=german\n"
+        L"crash_dumps=0\n");
     EXPECT_TRUE(c.hide_when_ready);
     EXPECT_FALSE(c.crash_dumps);
     // The last line decides, and its unknown word leaves the default.
@@ -68,6 +70,7 @@ TEST(LauncherConfig, BooleansTextsAndTheLastDuplicate) {
     EXPECT_EQ(c.bits, 24);
     EXPECT_EQ(c.log_file, L"C:\\Logs\\qor log.txt");
     EXPECT_EQ(c.language, L"de-AT");
+    EXPECT_EQ(c.data_language, L"german");
 }
 
 TEST(LauncherConfig, TextsAreCutToTheirCapacity) {
