@@ -38,6 +38,7 @@ void read_launcher_config(const ini_document& document, launcher_config* config)
         config->ring_buffer_capped = true;
     }
     read_bool(L"convert_dialog", &config->convert_dialog);
+    read_bool(L"crash_dumps", &config->crash_dumps);
     read_text(L"convert_marker", &config->convert_marker, path_capacity);
     read_text(L"dialog_dir", &config->dialog_dir, path_capacity);
     read_text(L"assets_dir", &config->assets_dir, path_capacity);

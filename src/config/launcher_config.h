@@ -19,6 +19,9 @@ struct launcher_config {
     std::int32_t ring_buffer_bytes = 1048576;
     bool ring_buffer_capped = false;  // the setting asked for more than ring_buffer_bytes_cap
     bool convert_dialog = true;
+    // The game runs as the launcher's debuggee, so that a crash or a freeze
+    // leaves a dump in crashes\; false starts it plainly.
+    bool crash_dumps = true;
     std::wstring convert_marker = L"gamefiles\\app\\converted_dialog.txt";
     std::wstring dialog_dir = L"gamefiles\\app\\Dialog";
     std::wstring assets_dir = L"gamefiles\\app";

@@ -29,6 +29,7 @@ bool derive_paths(const launcher_config& config, launcher_paths* paths) {
     whole &= path_join(&paths->game_output_path, log_dir, L"game-output.txt");
     whole &= path_join(&paths->game_output_old_path, log_dir, L"game-output.old.txt");
     whole &= path_join(&paths->display_record_path, log_dir, L"display-restore.txt");
+    whole &= path_join(&paths->crash_dumps_path, log_dir, L"crashes");
     whole &= resolve_path(&paths->template_cfg_path, dir, config.template_cfg);
     whole &= path_join(&paths->gamepad_ini_path, dir, L"qor.gptk2.ini");
     whole &= resolve_path(&paths->assets_path, dir, config.assets_dir);

@@ -18,6 +18,7 @@ struct launcher_paths {
     std::wstring log_path;
     std::wstring game_output_path;      // the game's own output of the last launch, beside the log file
     std::wstring game_output_old_path;  // the one of the launch before
+    std::wstring crash_dumps_path;      // the folder of the game's crash and freeze dumps, beside the log file
     std::wstring display_record_path;   // the desktop's mode while a launch has it switched, beside the log file
     std::wstring template_cfg_path;
     std::wstring gamepad_ini_path;

@@ -164,7 +164,8 @@ void finish_log_reader(unique_handle* reader) {
     reader->close();
 }
 
-void read_pipe_while_child_runs(HANDLE read_end, HANDLE process, output_capture* capture) {
+void read_pipe_while_child_runs(HANDLE read_end, HANDLE process, output_capture* capture,
+                                const std::function<bool(DWORD timeout_ms)>& child_ended_within) {
     output_decoder decoder;
     decoder.capture = capture;
     ULONGLONG child_ended_at = 0;  // 0 while it runs
@@ -181,7 +182,7 @@ void read_pipe_while_child_runs(HANDLE read_end, HANDLE process, output_capture*
                 break;
             }
             log_piece(&decoder, got);
-        } else if (WaitForSingleObject(process, 10) != WAIT_TIMEOUT) {
+        } else if (child_ended_within ? child_ended_within(10) : WaitForSingleObject(process, 10) != WAIT_TIMEOUT) {
             child_ended_at = GetTickCount64();  // one more look for what it wrote last
         }
     }

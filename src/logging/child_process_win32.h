@@ -45,7 +45,11 @@ void finish_log_reader(unique_handle* reader);
 // when no reader thread could be started: a child that fills the pipe must
 // not block forever. Ends once the child has ended and what it left in the
 // pipe is read; output of processes it started is not waited for.
-void read_pipe_while_child_runs(HANDLE read_end, HANDLE process, output_capture* capture = nullptr);
+// child_ended_within, when given, waits for the child in its place: true
+// once it has ended (for a caller that must serve the child meanwhile, such
+// as its debugger).
+void read_pipe_while_child_runs(HANDLE read_end, HANDLE process, output_capture* capture = nullptr,
+                                const std::function<bool(DWORD timeout_ms)>& child_ended_within = {});
 
 // A child whose standard output and error go into a pipe that a reader
 // thread follows.

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/text.h"
 #include "logging/log_sink.h"
@@ -24,8 +25,32 @@ LONG system_change_device(const wchar_t* device, DEVMODEW* mode, DWORD flags) {
     return ChangeDisplaySettingsExW(device, mode, nullptr, flags, nullptr);
 }
 
-const display_api system_api{system_read_current, system_read_mode,        system_change,
-                             system_read_device,  system_read_current_of,  system_change_device};
+// A DC of the display by name; the primary's when there is no name.
+HDC display_dc(const wchar_t* device) {
+    return device ? CreateDCW(L"DISPLAY", device, nullptr, nullptr) : CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+}
+BOOL system_read_gamma(const wchar_t* device, WORD* ramp) {
+    HDC dc = display_dc(device);
+    if (!dc) return FALSE;
+    const BOOL read = GetDeviceGammaRamp(dc, ramp);
+    const DWORD error = GetLastError();
+    DeleteDC(dc);
+    SetLastError(error);
+    return read;
+}
+BOOL system_write_gamma(const wchar_t* device, const WORD* ramp) {
+    HDC dc = display_dc(device);
+    if (!dc) return FALSE;
+    const BOOL written = SetDeviceGammaRamp(dc, const_cast<WORD*>(ramp));
+    const DWORD error = GetLastError();
+    DeleteDC(dc);
+    SetLastError(error);
+    return written;
+}
+
+const display_api system_api{system_read_current, system_read_mode,       system_change,
+                             system_read_device,  system_read_current_of, system_change_device,
+                             system_read_gamma,   system_write_gamma};
 const display_api* active_api = &system_api;
 
 DEVMODEW blank_mode() {
@@ -55,6 +80,24 @@ std::wstring primary_display() {
 
 const wchar_t* device_or_primary(const std::wstring& device) { return device.empty() ? nullptr : device.c_str(); }
 
+// The display's gamma ramp before the game, to put back whatever the game
+// leaves; empty, with one line, when the system will not give it (Wine
+// gives none on most X servers).
+std::vector<WORD> read_gamma_of(const std::wstring& device) {
+    if (!active_api->read_gamma) return {};
+    std::vector<WORD> ramp(gamma_ramp_size);
+    SetLastError(ERROR_SUCCESS);
+    if (active_api->read_gamma(device_or_primary(device), ramp.data())) return ramp;
+    const std::wstring line = L"The display's gamma ramp could not be read; it is not put back after the game";
+    // Wine refuses without a reason.
+    if (GetLastError() == ERROR_SUCCESS) {
+        log_line(line + L".");
+    } else {
+        log_last_error(line);
+    }
+    return {};
+}
+
 std::wstring size_text(std::uint32_t width, std::uint32_t height) {
     return std::to_wstring(width) + L"x" + std::to_wstring(height);
 }
@@ -69,10 +112,9 @@ std::wstring record_out_of_date(const display_record& record) {
     if (!active_api->read_current_of(device_or_primary(record.device), &now)) {
         return L"is for " + name + L", whose mode could not be read";
     }
-    const bool same = now.dmPelsWidth == record.switched_width && now.dmPelsHeight == record.switched_height &&
-                      (record.switched_bits == 0 || now.dmBitsPerPel == record.switched_bits) &&
-                      (record.switched_frequency == 0 || now.dmDisplayFrequency == record.switched_frequency);
-    if (same) return {};
+    if (runs_switched_mode(record, now.dmPelsWidth, now.dmPelsHeight, now.dmBitsPerPel, now.dmDisplayFrequency)) {
+        return {};
+    }
     return L"is for " + name + L" at " + size_text(record.switched_width, record.switched_height) + L" " +
            std::to_wstring(record.switched_frequency) + L" Hz, which it no longer runs (now " +
            size_text(now.dmPelsWidth, now.dmPelsHeight) + L" " + std::to_wstring(now.dmDisplayFrequency) + L" Hz)";
@@ -133,8 +175,12 @@ bool switch_display_mode(const launcher_config& config, const std::wstring& reco
     // On disk before the switch: should the launcher die while the game runs,
     // its next start puts this mode back.
     DEVMODEW chosen = modes[static_cast<std::size_t>(target)];
+    state->device = primary_display();
+    state->saved_gamma = read_gamma_of(state->device);
+    display_record record = display_record_of(state->device, current, chosen);
+    record.gamma.assign(state->saved_gamma.begin(), state->saved_gamma.end());
     std::wstring failed_step;
-    if (!write_display_record(record_path, display_record_of(primary_display(), current, chosen), &failed_step)) {
+    if (!write_display_record(record_path, record, &failed_step)) {
         log_last_error(L"WARNING: could not record the display mode to restore after a crash: " + failed_step);
     }
     log_line(cut256(L"Changing system resolution: " + std::to_wstring(current.dmPelsWidth) + L"x" +
@@ -162,17 +208,33 @@ void log_restoring(const DEVMODEW& mode) {
     log_line(cut256(L"Restoring system resolution: " + size_text(mode.dmPelsWidth, mode.dmPelsHeight)));
 }
 
+// A seam without the named calls changes the primary.
+LONG change_mode_of(const std::wstring& device, DEVMODEW* mode) {
+    if (!active_api->change_device) return active_api->change(mode, 0);
+    return active_api->change_device(device_or_primary(device), mode, 0);
+}
+
+void restore_gamma(const std::wstring& device, const std::vector<WORD>& ramp) {
+    if (ramp.size() != gamma_ramp_size || !active_api->write_gamma) return;
+    if (active_api->write_gamma(device_or_primary(device), ramp.data())) {
+        log_line(L"Restored the display's gamma ramp.");
+    } else {
+        log_last_error(L"WARNING: failed to restore the display's gamma ramp");
+    }
+}
+
 }  // namespace
 
-void restore_display_mode(const DEVMODEW& saved_display_mode) {
+void restore_display_mode(const std::wstring& device, const DEVMODEW& saved_display_mode) {
     log_restoring(saved_display_mode);
     DEVMODEW mode = saved_display_mode;
-    log_restore_result(active_api->change(&mode, 0));
+    log_restore_result(change_mode_of(device, &mode));
 }
 
 void restore_if_switched(const display_switch& state) {
     if (!state.display_switched) return;
-    restore_display_mode(state.saved_display_mode);
+    restore_display_mode(state.device, state.saved_display_mode);
+    restore_gamma(state.device, state.saved_gamma);
     // Also after a refused restore: the next start would only be refused again.
     remove_display_record(state.record_path);
 }
@@ -202,7 +264,8 @@ bool restore_display_left_switched(const std::wstring& record_path) {
                     size_text(record.width, record.height) + L"."));
     DEVMODEW mode = display_mode_from_record(record);
     log_restoring(mode);
-    log_restore_result(active_api->change_device(device_or_primary(record.device), &mode, 0));
+    log_restore_result(change_mode_of(record.device, &mode));
+    restore_gamma(record.device, std::vector<WORD>(record.gamma.begin(), record.gamma.end()));
     remove_display_record(record_path);
     return true;
 }

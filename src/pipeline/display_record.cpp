@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr std::string_view header = "qor display restore 2";
+constexpr std::string_view header = "qor display restore 3";
+constexpr std::string_view header_without_gamma = "qor display restore 2";
 
 enum key_index : std::size_t {
     key_device,
@@ -21,11 +22,12 @@ enum key_index : std::size_t {
     key_switched_height,
     key_switched_bits,
     key_switched_frequency,
+    key_gamma,
     key_count
 };
 constexpr std::array<std::string_view, key_count> keys = {
     "device", "width", "height", "bits", "frequency", "flags",
-    "switched_width", "switched_height", "switched_bits", "switched_frequency"};
+    "switched_width", "switched_height", "switched_bits", "switched_frequency", "gamma"};
 
 // Plain decimal digits only: no sign, no blank, no leading "+", within 32 bits.
 bool parse_uint32(std::string_view text, std::uint32_t* out) {
@@ -48,6 +50,26 @@ bool device_name_fits(std::wstring_view name) {
     return true;
 }
 
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool parse_gamma(std::string_view text, std::vector<std::uint16_t>* gamma) {
+    if (text.empty()) return true;
+    if (text.size() != 4 * gamma_ramp_size) return false;
+    std::vector<std::uint16_t> values(gamma_ramp_size);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int digit = hex_digit(text[i]);
+        if (digit < 0) return false;
+        values[i / 4] = static_cast<std::uint16_t>((values[i / 4] << 4) | digit);
+    }
+    *gamma = std::move(values);
+    return true;
+}
+
 bool set_value(std::size_t key, std::string_view value, display_record* record) {
     switch (key) {
         case key_device: {
@@ -65,6 +87,7 @@ bool set_value(std::size_t key, std::string_view value, display_record* record) 
         case key_switched_height: return parse_uint32(value, &record->switched_height);
         case key_switched_bits: return parse_uint32(value, &record->switched_bits);
         case key_switched_frequency: return parse_uint32(value, &record->switched_frequency);
+        case key_gamma: return parse_gamma(value, &record->gamma);
         default: return false;
     }
 }
@@ -83,6 +106,13 @@ std::string format_display_record(const display_record& record) {
     text += "\nswitched_height=" + std::to_string(record.switched_height);
     text += "\nswitched_bits=" + std::to_string(record.switched_bits);
     text += "\nswitched_frequency=" + std::to_string(record.switched_frequency);
+    text += "\ngamma=";
+    if (record.gamma.size() == gamma_ramp_size) {
+        static constexpr char digits[] = "0123456789abcdef";
+        for (std::uint16_t v : record.gamma) {
+            for (int shift = 12; shift >= 0; shift -= 4) text += digits[(v >> shift) & 0xF];
+        }
+    }
     text += "\n";
     return text;
 }
@@ -97,7 +127,11 @@ bool parse_display_record(std::string_view bytes, display_record* record) {
     while (next_line(bytes, &position, &line)) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (first) {
-            if (line != header) return false;
+            if (line == header_without_gamma) {
+                seen[key_gamma] = true;  // an earlier launcher's: none to look for, none allowed
+            } else if (line != header) {
+                return false;
+            }
             first = false;
             continue;
         }
@@ -115,4 +149,12 @@ bool parse_display_record(std::string_view bytes, display_record* record) {
     if (read.width == 0 || read.height == 0 || read.switched_width == 0 || read.switched_height == 0) return false;
     *record = std::move(read);
     return true;
+}
+
+bool runs_switched_mode(const display_record& record, std::uint32_t width, std::uint32_t height, std::uint32_t bits,
+                        std::uint32_t frequency) {
+    const std::uint32_t wanted = record.switched_frequency;
+    const std::uint32_t rate_gap = frequency > wanted ? frequency - wanted : wanted - frequency;
+    return width == record.switched_width && height == record.switched_height &&
+           (record.switched_bits == 0 || bits == record.switched_bits) && (wanted == 0 || rate_gap <= 1);
 }

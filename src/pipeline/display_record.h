@@ -4,9 +4,11 @@
 // meanwhile (killed, crashed, a power cut). With it the display and the
 // mode it was switched to: after an undock, or a mode the player chose
 // since, the record no longer describes the desktop and is not acted on.
+// With it too the display's gamma ramp before the game, which a game sets
+// for its own brightness and a game that crashed leaves behind.
 // A few lines of UTF-8 text, LF line ends:
 //
-//   qor display restore 2
+//   qor display restore 3
 //   device=\\.\DISPLAY1
 //   width=1920
 //   height=1080
@@ -17,12 +19,17 @@
 //   switched_height=720
 //   switched_bits=32
 //   switched_frequency=60
+//   gamma=0000010002000300...
 //
-// Each key once, in any order; the text ends with a line end, so a cut file
-// is told from a whole one.
+// gamma is empty when the ramp could not be read, else its 768 values (red,
+// green, blue, 256 each) as 4 hexadecimal digits each. Each key once, in any
+// order; the text ends with a line end, so a cut file is told from a whole
+// one. A record of version 2 (an earlier launcher's, without gamma) is read
+// too.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct display_record {
     std::wstring device;         // the switched display's device name, at most 31 units; empty: the primary
@@ -36,8 +43,12 @@ struct display_record {
     std::uint32_t switched_height = 0;  // at least 1
     std::uint32_t switched_bits = 0;
     std::uint32_t switched_frequency = 0;
+    std::vector<std::uint16_t> gamma;  // empty, or gamma_ramp_size values
     bool operator==(const display_record&) const = default;
 };
+
+// A display's gamma ramp: 256 steps for each of red, green and blue.
+inline constexpr std::size_t gamma_ramp_size = 3 * 256;
 
 // The longest device name a mode carries (a DEVMODE holds 32 units with the terminator).
 inline constexpr std::size_t display_device_name_max = 31;
@@ -50,3 +61,10 @@ std::string format_display_record(const display_record& record);
 // 0 (of either mode), a device name too long or with control characters, no final line end.
 // *record is filled only on success.
 bool parse_display_record(std::string_view bytes, display_record* record);
+
+// Whether a display whose current mode is now still runs the mode the
+// record's launch switched to: the same size, the same depth when the
+// record knows it, and the same rate within 1 Hz (a 59.94 Hz mode is listed
+// as 59 by one call and 60 by another).
+bool runs_switched_mode(const display_record& record, std::uint32_t width, std::uint32_t height, std::uint32_t bits,
+                        std::uint32_t frequency);

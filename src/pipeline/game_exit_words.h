@@ -11,3 +11,7 @@
 // 0xFFFEFFFF) the same text and number followed by what it means, and a
 // pointer to "Save report".
 std::wstring game_exit_line(std::uint32_t exit_code);
+
+// What an exception is called in a crash line: "access violation" for
+// 0xC0000005 and the like, "exception 0xE06D7363" for one without a name.
+std::wstring exception_name(std::uint32_t code);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "logging/game_output_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/env_overrides_win32.h"
+#include "pipeline/game_debugger_win32.h"
 #include "pipeline/game_exit_words.h"
 
 namespace {
@@ -100,15 +102,39 @@ std::wstring no_exit_line(std::wstring_view what, std::wstring_view call) {
            std::to_wstring(GetLastError()) + L").";
 }
 
+// The game as the launcher's debuggee: the system tells the launcher of an
+// exception the game did not handle while the game still exists, which is
+// when a dump of it can be written. The game itself sees IsDebuggerPresent
+// true and nothing else new.
+bool start_game(const std::wstring& game_exe_path, const std::wstring& assets_path, bool* debugged,
+                piped_child* child, const wchar_t** failed_call) {
+    std::wstring command = build_command_line(game_exe_path, L"");
+    // Creation flags 0 otherwise: the game opens its own windows as usual.
+    if (start_piped_child(game_exe_path.c_str(), &command, *debugged ? DEBUG_ONLY_THIS_PROCESS : 0,
+                          assets_path.c_str(), game_output_reader_thread, child, failed_call)) {
+        // A launcher that ends first leaves the game running, as without.
+        if (*debugged) DebugSetProcessKillOnExit(FALSE);
+        return true;
+    }
+    // A game the system will not let this launcher debug (another machine's
+    // build) still starts, without dumps.
+    if (!*debugged || GetLastError() != ERROR_NOT_SUPPORTED) return false;
+    log_last_error(L"WARNING: the game cannot run under the launcher's crash watch; it starts without crash dumps");
+    *debugged = false;
+    command = build_command_line(game_exe_path, L"");
+    return start_piped_child(game_exe_path.c_str(), &command, 0, assets_path.c_str(), game_output_reader_thread,
+                             child, failed_call);
+}
+
 // Starts the game and follows it to its end; false when it could not be
 // started or its end could not be awaited. Ends the game output file.
-bool run_game(const std::wstring& game_exe_path, const std::wstring& assets_path, DWORD* exit_code) {
-    std::wstring command = build_command_line(game_exe_path, L"");
+bool run_game(const launch_request& request, const std::wstring& game_exe_path, DWORD* exit_code) {
+    const launcher_paths& paths = request.paths;
+    bool debugged = request.config.crash_dumps;
+    log_kv(L"Crash dumps", debugged ? paths.crash_dumps_path : std::wstring(L"off (crash_dumps=0)"));
     piped_child child;
     const wchar_t* failed_call = nullptr;
-    // Creation flags 0: the game opens its own windows as usual.
-    if (!start_piped_child(game_exe_path.c_str(), &command, 0, assets_path.c_str(), game_output_reader_thread, &child,
-                           &failed_call)) {
+    if (!start_game(game_exe_path, paths.assets_path, &debugged, &child, &failed_call)) {
         log_last_error(std::wstring(failed_call) + L" failed");
         close_game_output(no_exit_line(L"The game could not be started", failed_call));
         return false;
@@ -116,14 +142,29 @@ bool run_game(const std::wstring& game_exe_path, const std::wstring& assets_path
     const HANDLE process = child.process.get();
     log_line(L"CreateProcessW succeeded.");
 
+    game_debugger debugger;
+    debugger.process = process;
+    debugger.process_id = GetProcessId(process);
+    debugger.dumps_folder = paths.crash_dumps_path;
+    debugger.launcher_dir = paths.launcher_dir;
+    // The debugger's lines (debug output, a crash, a freeze) are the game's
+    // output too.
+    if (debugged) read_game_output_on_this_thread(true);
     if (child.read_end) {
         SetLastError(child.reader_error);
         log_last_error(L"Failed to create game log reader thread");
         // Without a reader a chatty game would fill the pipe and never end.
         read_game_output_on_this_thread(true);
-        read_pipe_while_child_runs(child.read_end.get(), process);
-        read_game_output_on_this_thread(false);
+        std::function<bool(DWORD)> served;
+        if (debugged) served = [&debugger](DWORD ms) { return serve_game_debugger(&debugger, ms); };
+        read_pipe_while_child_runs(child.read_end.get(), process, nullptr, served);
     }
+    if (debugged) {
+        while (!serve_game_debugger(&debugger, 1000)) {
+        }
+        finish_game_debugger(&debugger);
+    }
+    read_game_output_on_this_thread(false);
     const bool awaited = WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0;
     if (!awaited) {
         log_last_error(L"WaitForSingleObject on child process failed");
@@ -141,6 +182,7 @@ bool run_game(const std::wstring& game_exe_path, const std::wstring& assets_path
     const std::wstring exit_line = game_exit_line(*exit_code);
     close_game_output(exit_line);
     log_line(exit_line);
+    if (debugged) warn_if_game_was_not_debugged(debugger);
     return true;
 }
 
@@ -174,7 +216,7 @@ bool launch_game(const launch_request& request, display_restore* restore_display
     // hours; entries meanwhile reach only the view.
     close_log_file();
     DWORD exit_code = 0;
-    const bool ok = run_game(game_exe_path, paths.assets_path, &exit_code);
+    const bool ok = run_game(request, game_exe_path, &exit_code);
     restore_display->run_now();
     env_overrides_undo(&overrides);
     open_log_file(paths.log_path);

@@ -312,6 +312,22 @@ report_section game_output_section(const report_inputs& in, ansi_decoder ansi, t
     return s;
 }
 
+// The dump is a file of its own beside the report; the section says which
+// one belongs to the run the report is about.
+report_section crash_dump_section(const report_inputs& in) {
+    report_section s = section(L"Crash dumps", in.crash_dumps_path);
+    if (!in.crash_dumps_listed) {
+        s.body = "(The folder could not be read.)\r\n";
+    } else if (!in.newest_dump) {
+        s.body = "No crash or freeze dump.\r\n";
+    } else {
+        const report_dump& d = *in.newest_dump;
+        s.body = line(L"Newest: " + d.name + L", " + number(d.bytes) + L" bytes, written " + d.written_at +
+                      L". Send it with this report.");
+    }
+    return s;
+}
+
 std::size_t total_size(const std::string& header, const std::vector<report_section>& sections) {
     std::size_t total = header.size();
     for (const report_section& s : sections) total += 2 + s.title.size() + s.body.size();
@@ -470,7 +486,7 @@ std::string assemble_report(const report_inputs& in, ansi_decoder ansi, text_upp
     std::vector<report_section> sections = {launcher_section(in), system_section(in),
                                             settings_section(in, ansi), free_space_section(in),
                                             record_section(in), log_section(in, ansi),
-                                            game_output_section(in, ansi, upper)};
+                                            game_output_section(in, ansi, upper), crash_dump_section(in)};
     for (report_section& s : sections) {
         s.title = redacted(s.title, in, upper);
         s.body = redacted(s.body, in, upper);

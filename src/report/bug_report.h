@@ -41,6 +41,13 @@ struct report_file {
     bool from_start = true;  // false: only its last bytes were read
 };
 
+// The newest crash or freeze dump, which the player sends with the report.
+struct report_dump {
+    std::wstring name;        // "qord-20270104-133859.dmp"
+    std::uint64_t bytes = 0;
+    std::wstring written_at;  // local time, "2027-01-04 13:38:59"
+};
+
 struct report_inputs {
     std::wstring saved_at;          // local time, "2026-12-14 02:10:33"
     std::wstring launcher_version;  // "1.0.0"
@@ -65,6 +72,9 @@ struct report_inputs {
     report_file log;
     std::wstring game_output_path;
     report_file game_output;
+    std::wstring crash_dumps_path;
+    std::optional<report_dump> newest_dump;  // none: no dump in crashes_path
+    bool crash_dumps_listed = true;          // false: the folder could not be read
     report_user user;
 };
 

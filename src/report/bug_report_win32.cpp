@@ -9,6 +9,7 @@
 #include "common/path_rules.h"
 #include "common/text.h"
 #include "common/upper_case_win32.h"
+#include "config/crash_dump_folder_win32.h"
 #include "launcher_version.h"
 #include "logging/log_sink.h"
 #include "gamedata/game_data_check_win32.h"
@@ -95,6 +96,17 @@ report_file read_whole(const std::wstring& path) {
     return file;
 }
 
+std::wstring local_time_text(std::uint64_t filetime) {
+    const FILETIME utc{static_cast<DWORD>(filetime), static_cast<DWORD>(filetime >> 32)};
+    FILETIME local{};
+    SYSTEMTIME t{};
+    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &t)) return L"(unknown time)";
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                  t.wSecond);
+    return text;
+}
+
 report_inputs gather_inputs(const launcher_state& launcher, const SYSTEMTIME& now) {
     const launcher_paths& paths = launcher.paths;
     report_inputs in;
@@ -124,6 +136,12 @@ report_inputs gather_inputs(const launcher_state& launcher, const SYSTEMTIME& no
     in.log.read = read_file_tail(paths.log_path, report_log_read_bytes, &in.log.bytes, &in.log.from_start);
     in.game_output_path = paths.game_output_path;
     in.game_output = read_whole(paths.game_output_path);
+    in.crash_dumps_path = paths.crash_dumps_path;
+    std::vector<crash_dump_entry> dumps;
+    in.crash_dumps_listed = list_crash_dumps(paths.crash_dumps_path, &dumps);
+    if (const std::optional<crash_dump_entry> newest = newest_crash_dump(dumps)) {
+        in.newest_dump = report_dump{newest->name, newest->bytes, local_time_text(newest->written)};
+    }
     in.user = report_user_of_this_session();
     return in;
 }
@@ -133,10 +151,14 @@ constexpr int max_report_copies = 99;
 
 }  // namespace
 
-bool write_bug_report(const launcher_state& launcher, std::wstring* report_path, DWORD* error) {
+bool write_bug_report(const launcher_state& launcher, std::wstring* report_path, std::wstring* dump_path,
+                      DWORD* error) {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    const std::string report = assemble_report(gather_inputs(launcher, now), decode_ansi_code_page, upper_case_like_windows);
+    const report_inputs inputs = gather_inputs(launcher, now);
+    dump_path->clear();
+    if (inputs.newest_dump) path_join(dump_path, inputs.crash_dumps_path, inputs.newest_dump->name);
+    const std::string report = assemble_report(inputs, decode_ansi_code_page, upper_case_like_windows);
     // A report saved earlier in the same second keeps its file: it may be
     // the one the player meant to send.
     const std::wstring folder = folder_part(launcher.paths.log_path);

@@ -19,6 +19,7 @@ TEST(LauncherConfig, DefaultsWithoutASection) {
     EXPECT_FALSE(c.hide_when_ready);
     EXPECT_EQ(c.ring_buffer_bytes, 1048576);
     EXPECT_TRUE(c.convert_dialog);
+    EXPECT_TRUE(c.crash_dumps);
     EXPECT_EQ(c.convert_marker, L"gamefiles\\app\\converted_dialog.txt");
     EXPECT_EQ(c.dialog_dir, L"gamefiles\\app\\Dialog");
     EXPECT_EQ(c.assets_dir, L"gamefiles\\app");
@@ -59,8 +60,10 @@ TEST(LauncherConfig, NumberRules) {
 TEST(LauncherConfig, BooleansTextsAndTheLastDuplicate) {
     const launcher_config c = read(
         L"[launcher]\nhide_when_ready=yes\nconvert_dialog=off\ndialog_dir=\nbits=8\nbits=24\n"
-        L"log_file=\"C:\\Logs\\qor log.txt\"\nconvert_dialog=maybe\nLanguage=de-AT\ndata_language=german\n");
+        L"log_file=\"C:\\Logs\\qor log.txt\"\nconvert_dialog=maybe\nLanguage=de-AT\ndata_language=german\n"
+        L"crash_dumps=0\n");
     EXPECT_TRUE(c.hide_when_ready);
+    EXPECT_FALSE(c.crash_dumps);
     // The last line decides, and its unknown word leaves the default.
     EXPECT_TRUE(c.convert_dialog);
     EXPECT_EQ(c.dialog_dir, L"");

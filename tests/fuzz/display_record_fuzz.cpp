@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     display_record record;
     if (!parse_display_record(bytes, &record)) return 0;
     if (record.width == 0 || record.height == 0 || record.switched_width == 0 || record.switched_height == 0 ||
-        record.device.size() > display_device_name_max) {
+        record.device.size() > display_device_name_max || (!record.gamma.empty() && record.gamma.size() != gamma_ramp_size)) {
         std::abort();
     }
     display_record again;

@@ -1,5 +1,7 @@
 #include "pipeline/display_mode_win32.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "pipeline/display_record.h"
@@ -21,6 +23,11 @@ struct fake_display {
     std::wstring device = L"\\\\.\\DISPLAY1";
     bool attached = true;
     std::vector<std::wstring> changed_devices;  // the device of each change that named one
+    std::vector<WORD> gamma = std::vector<WORD>(gamma_ramp_size, 0x4000);  // the display's ramp now
+    bool gamma_readable = true;
+    DWORD gamma_read_error = ERROR_INVALID_PARAMETER;  // what a refused read leaves
+    bool gamma_writable = true;
+    std::vector<std::wstring> gamma_devices;  // the device of each ramp read or written
 };
 fake_display* fake = nullptr;
 
@@ -64,7 +71,26 @@ LONG fake_change_device(const wchar_t* device, DEVMODEW* m, DWORD flags) {
     fake->changed_devices.push_back(device ? device : L"(primary)");
     return fake_change(m, flags);
 }
-const display_api fake_api{fake_current, fake_mode, fake_change, fake_device, fake_current_of, fake_change_device};
+BOOL fake_read_gamma(const wchar_t* device, WORD* ramp) {
+    fake->gamma_devices.push_back(device ? device : L"(primary)");
+    if (!fake->gamma_readable) {
+        SetLastError(fake->gamma_read_error);
+        return FALSE;
+    }
+    std::copy(fake->gamma.begin(), fake->gamma.end(), ramp);
+    return TRUE;
+}
+BOOL fake_write_gamma(const wchar_t* device, const WORD* ramp) {
+    fake->gamma_devices.push_back(device ? device : L"(primary)");
+    if (!fake->gamma_writable) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    fake->gamma.assign(ramp, ramp + gamma_ramp_size);
+    return TRUE;
+}
+const display_api fake_api{fake_current,       fake_mode,          fake_change,     fake_device,
+                           fake_current_of,    fake_change_device, fake_read_gamma, fake_write_gamma};
 
 class DisplayMode : public ::testing::Test {
 protected:
@@ -110,7 +136,8 @@ TEST_F(DisplayMode, SwitchPicksTheSameRefreshRateAndRestoresTheOldMode) {
     ASSERT_EQ(display.changes.size(), 2u);
     EXPECT_EQ(display.changes[1].first.dmPelsWidth, 1920u);
     EXPECT_EQ(display.changes[1].second, 0u);
-    EXPECT_EQ(log.text(), "Changing system resolution: 1920x1080 -> 1280x720\r\nRestoring system resolution: 1920x1080\r\n");
+    EXPECT_EQ(log.text(), "Changing system resolution: 1920x1080 -> 1280x720\r\nRestoring system resolution: 1920x1080\r\n"
+                          "Restored the display's gamma ramp.\r\n");
 }
 
 TEST_F(DisplayMode, TheReplacedModeIsOnDiskWhileTheDesktopRunsSwitched) {
@@ -119,7 +146,9 @@ TEST_F(DisplayMode, TheReplacedModeIsOnDiskWhileTheDesktopRunsSwitched) {
     ASSERT_EQ(display.record_at_change.size(), 1u);
     display_record record;
     ASSERT_TRUE(parse_display_record(display.record_at_change[0], &record)) << display.record_at_change[0];
-    EXPECT_EQ(record, (display_record{L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 2, 1280, 720, 32, 60}));
+    display_record expected{L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 2, 1280, 720, 32, 60, {}};
+    expected.gamma.assign(gamma_ramp_size, 0x4000);
+    EXPECT_EQ(record, expected);
     restore_if_switched(state);
     EXPECT_FALSE(file_exists(record_path));
 
@@ -145,7 +174,7 @@ TEST_F(DisplayMode, ARecordThatCannotBeWrittenIsAWarningAndTheSwitchGoesOn) {
 TEST_F(DisplayMode, AtStartUpARecordLeftBehindIsPutBackAndDeleted) {
     display.current = mode(1280, 720, 32, 60);  // as the dead launcher left it
     ASSERT_TRUE(write_bytes(record_path,
-                            format_display_record({L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 0, 1280, 720, 32, 60})));
+                            format_display_record({L"\\\\.\\DISPLAY1", 1920, 1080, 32, 60, 0, 1280, 720, 32, 60, {}})));
     EXPECT_TRUE(restore_display_left_switched(record_path));
     ASSERT_EQ(display.changes.size(), 1u);
     EXPECT_EQ(display.changed_devices, std::vector<std::wstring>{L"\\\\.\\DISPLAY1"});
@@ -189,7 +218,7 @@ TEST_F(DisplayMode, AtStartUpARecordThatNoLongerDescribesTheDesktopIsDeletedAndN
     for (const row& r : rows) {
         display.attached = r.attached;
         display.current = r.current;
-        ASSERT_TRUE(write_bytes(record_path, format_display_record({r.device, 1920, 1080, 32, 60, 0, 1280, 720, 32, 60})));
+        ASSERT_TRUE(write_bytes(record_path, format_display_record({r.device, 1920, 1080, 32, 60, 0, 1280, 720, 32, 60, {}})));
         const std::size_t before = log.text().size();
         EXPECT_FALSE(restore_display_left_switched(record_path)) << r.why;
         EXPECT_FALSE(file_exists(record_path)) << r.why;
@@ -240,4 +269,88 @@ TEST_F(DisplayMode, RefusedRestoreIsAWarning) {
     display.change_result = DISP_CHANGE_FAILED;
     restore_if_switched(state);
     EXPECT_NE(log.text().find("WARNING: failed to restore system resolution (-1).\r\n"), std::string::npos);
+}
+
+// The game may leave the display darker (its own brightness) or switched;
+// the launcher puts back the mode and the ramp of the display it switched,
+// after the game and at the next start after a launcher that died.
+TEST_F(DisplayMode, TheGammaRampAndTheModeGoBackOnTheSwitchedDisplay) {
+    display.device = L"\\\\.\\DISPLAY2";  // the primary is not always the first name
+    const std::vector<WORD> desktop(gamma_ramp_size, 0x4000);
+    const std::vector<WORD> game(gamma_ramp_size, 0x1000);
+    struct row {
+        const char* name;
+        bool readable, writable;
+        DWORD read_error;
+        const char* unreadable_line;  // the one line of a ramp that cannot be read; empty: none
+        const char* gamma_line;       // after the restore line; empty: none
+        bool gamma_back;
+    };
+    const row rows[] = {
+        {"kept and put back", true, true, 0, "", "Restored the display's gamma ramp.\r\n", true},
+        // Wine on an X server without the ramp (Xvfb): one line, nothing else.
+        {"not readable, no reason", false, true, ERROR_SUCCESS,
+         "The display's gamma ramp could not be read; it is not put back after the game.\r\n", "", false},
+        {"not readable", false, true, ERROR_INVALID_PARAMETER,
+         "The display's gamma ramp could not be read; it is not put back after the game (GetLastError=87) ", "",
+         false},
+        {"refused at the end", true, false, 0, "",
+         "WARNING: failed to restore the display's gamma ramp (GetLastError=87)", false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        display.current = mode(1920, 1080, 32, 60);
+        display.gamma = desktop;
+        display.gamma_readable = r.readable;
+        display.gamma_read_error = r.read_error;
+        display.gamma_writable = r.writable;
+        display.changed_devices.clear();
+        display.gamma_devices.clear();
+        display.record_at_change.clear();
+        const std::size_t before = log.text().size();
+        ASSERT_TRUE(run(L"1280x720"));
+        display_record record;
+        ASSERT_EQ(display.record_at_change.size(), 1u);
+        ASSERT_TRUE(parse_display_record(display.record_at_change[0], &record));
+        EXPECT_EQ(record.device, L"\\\\.\\DISPLAY2");
+        EXPECT_EQ(record.gamma, r.readable ? std::vector<std::uint16_t>(desktop.begin(), desktop.end())
+                                           : std::vector<std::uint16_t>{});
+        display.gamma = game;  // what the game set
+        restore_if_switched(state);
+        EXPECT_EQ(display.changed_devices, std::vector<std::wstring>{L"\\\\.\\DISPLAY2"});
+        EXPECT_EQ(display.current.dmPelsWidth, 1920u);
+        EXPECT_EQ(display.gamma == desktop, r.gamma_back);
+        const std::string lines = log.text().substr(before);
+        const std::string restored = "Restoring system resolution: 1920x1080\r\n";
+        EXPECT_EQ(lines.rfind(r.unreadable_line, 0), 0u) << lines;  // before the switch's own line
+        const std::size_t unreadable = lines.find("could not be read");
+        EXPECT_TRUE(unreadable == std::string::npos || lines.find("could not be read", unreadable + 1) == std::string::npos)
+            << lines;
+        ASSERT_NE(lines.find(restored), std::string::npos) << lines;
+        EXPECT_EQ(lines.substr(lines.find(restored) + restored.size()).rfind(r.gamma_line, 0), 0u) << lines;
+        if (!r.readable) {
+            EXPECT_EQ(display.gamma_devices.size(), 1u);  // read once, never written
+        }
+        for (const std::wstring& device : display.gamma_devices) EXPECT_EQ(device, L"\\\\.\\DISPLAY2");
+        EXPECT_FALSE(file_exists(record_path));
+    }
+
+    // The next start after a launcher that died: the display runs the
+    // switched mode at 59 Hz where 60 was asked, which counts as switched.
+    display.current = mode(1280, 720, 32, 59);
+    display.gamma = game;
+    display.gamma_writable = true;
+    display.changed_devices.clear();
+    display_record left{L"\\\\.\\DISPLAY2", 1920, 1080, 32, 60, 0, 1280, 720, 32, 60, {}};
+    left.gamma.assign(desktop.begin(), desktop.end());
+    ASSERT_TRUE(write_bytes(record_path, format_display_record(left)));
+    const std::size_t before = log.text().size();
+    EXPECT_TRUE(restore_display_left_switched(record_path));
+    EXPECT_EQ(display.changed_devices, std::vector<std::wstring>{L"\\\\.\\DISPLAY2"});
+    EXPECT_EQ(display.current.dmPelsWidth, 1920u);
+    EXPECT_EQ(display.gamma, desktop);
+    EXPECT_EQ(log.text().substr(before),
+              "WARNING: the launcher ended while the game had the display switched; putting back 1920x1080.\r\n"
+              "Restoring system resolution: 1920x1080\r\nRestored the display's gamma ramp.\r\n");
+    EXPECT_FALSE(file_exists(record_path));
 }

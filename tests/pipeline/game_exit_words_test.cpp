@@ -1,4 +1,5 @@
 #include "pipeline/game_exit_words.h"
+#include "pipeline/crash_place.h"
 
 #include <gtest/gtest.h>
 
@@ -44,4 +45,22 @@ TEST(GameExitWords, ErrorStatusesAreNamedAfterTheNumber) {
         EXPECT_EQ(game_exit_line(r.code), L"Game exited (exit code " + std::wstring(r.words) + L")." + pointer)
             << r.code;
     }
+}
+
+TEST(CrashPlace, TheModuleAndOffsetOrTheBareAddress) {
+    const std::vector<loaded_module> modules = {{L"qord.exe", 0x400000, 0x20000}, {L"ntdll.dll", 0x7ff000000000, 0x1000}};
+    struct row {
+        std::uint64_t address;
+        std::uint32_t code;
+        const wchar_t* sentence;
+    };
+    const row rows[] = {
+        {0x401a2b, 0xC0000005u, L"The game crashed (access violation at qord.exe+0x1a2b)."},
+        {0x400000, 0xC00000FDu, L"The game crashed (stack overflow at qord.exe+0x0)."},
+        {0x420000, 0xC0000094u, L"The game crashed (division by zero at 0x420000)."},  // just past its end
+        {0x7ff000000fff, 0x80000003u, L"The game crashed (breakpoint at ntdll.dll+0xfff)."},
+        {0, 0xE06D7363u, L"The game crashed (exception 0xE06D7363 at 0x0)."},
+        {0x401000, 0xC0000135u, L"The game crashed (exception 0xC0000135 at qord.exe+0x1000)."},
+    };
+    for (const row& r : rows) EXPECT_EQ(crash_sentence(r.code, code_place(r.address, modules)), r.sentence) << r.address;
 }

@@ -3,6 +3,7 @@
 #include "pipeline/launch_worker_win32.h"
 
 #include <psapi.h>
+#include <dbghelp.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "config/startup_win32.h"
+#include "common/system_library_win32.h"
 #include "common/unique_handle.h"
 #include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
@@ -396,7 +398,9 @@ TEST_F(LaunchWorker, AFloodOfOutputLeavesAbout16MiBAroundTheLeftOutLineAndBounde
 }
 
 TEST_F(LaunchWorker, ALockedGameOutputFileIsOneWarningAndTheGameStillRuns) {
-    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\n");
+    // Without the crash watch, which has a warning of its own where the
+    // system hides the game's exceptions from it.
+    write_ini("[launcher]\r\nconvert_dialog=false\r\ncrash_dumps=0\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\n");
     const std::wstring path = folder / L"game-output.txt";
     ASSERT_TRUE(write_bytes(path, "held by another program\r\n"));
     unique_hfile holder(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -561,4 +565,270 @@ TEST_F(LaunchWorker, AStopEndsEachLongStageAndLeavesNothingHalfDone) {
         remove_tree(installed.path());
         CreateDirectoryW(installed.path().c_str(), nullptr);
     }
+}
+
+// The game under the launcher's debugger: a crash or a freeze leaves a
+// minidump, its debug output joins its output, and what it handles itself
+// stays its own.
+namespace {
+
+// The parts of a minidump a developer's debugger starts from, read with the
+// format's own records.
+struct dump_facts {
+    bool whole = false;
+    MINIDUMP_EXCEPTION exception{};
+    bool has_exception = false;
+    std::uint64_t first_module_base = 0;
+    std::uint32_t first_module_size = 0;
+    std::uint32_t threads = 0;
+};
+
+template <typename T>
+bool read_at(const std::string& bytes, std::uint64_t offset, T* out) {
+    if (offset + sizeof(T) > bytes.size()) return false;
+    std::memcpy(out, bytes.data() + offset, sizeof(T));
+    return true;
+}
+
+dump_facts read_dump(const std::string& bytes) {
+    dump_facts facts;
+    MINIDUMP_HEADER header{};
+    if (!read_at(bytes, 0, &header) || header.Signature != MINIDUMP_SIGNATURE) return facts;
+    for (ULONG32 i = 0; i < header.NumberOfStreams; ++i) {
+        MINIDUMP_DIRECTORY entry{};
+        if (!read_at(bytes, header.StreamDirectoryRva + std::uint64_t{i} * sizeof entry, &entry)) return facts;
+        const std::uint64_t at = entry.Location.Rva;
+        if (entry.StreamType == ExceptionStream) {
+            MINIDUMP_EXCEPTION_STREAM stream{};
+            if (!read_at(bytes, at, &stream)) return facts;
+            facts.exception = stream.ExceptionRecord;
+            facts.has_exception = true;
+        } else if (entry.StreamType == ModuleListStream) {
+            ULONG32 count = 0;
+            MINIDUMP_MODULE module{};
+            if (!read_at(bytes, at, &count) || count == 0 || !read_at(bytes, at + sizeof count, &module)) return facts;
+            facts.first_module_base = module.BaseOfImage;
+            facts.first_module_size = module.SizeOfImage;
+        } else if (entry.StreamType == ThreadListStream) {
+            if (!read_at(bytes, at, &facts.threads)) return facts;
+        }
+    }
+    facts.whole = true;
+    return facts;
+}
+
+std::vector<std::wstring> dumps_in(const std::wstring& folder) { return listed_names(folder, L"*.dmp"); }
+// Whether this Wine gives a debugger what the crash watch needs, asked of
+// the system without the launcher: the loader's breakpoint (and with it the
+// child's exceptions) and a minidump of the child. The 32-bit Wine under
+// qemu-i386 reports the child's start, its DLLs and its end, but neither
+// the breakpoint nor an exception, the child sees no debugger, and a
+// minidump of it fails with ERROR_INVALID_PARAMETER.
+bool debugger_sees_exceptions_here() {
+    static const bool seen = [] {
+        const std::wstring game = env_path("QOR_TOOLS_DIR") + L"\\qord-stand-in.exe";
+        std::wstring command = L"\"" + game + L"\"";
+        unique_hfile nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr));
+        if (!nul || !SetHandleInformation(nul.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return false;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = startup.hStdOutput = startup.hStdError = nul.get();
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(game.c_str(), command.data(), nullptr, nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS, nullptr,
+                            nullptr, &startup, &info)) {
+            return false;
+        }
+        unique_handle process(info.hProcess);
+        unique_handle thread(info.hThread);
+        bool breakpoint = false;
+        bool dumped = false;
+        for (;;) {
+            DEBUG_EVENT event{};
+            if (!WaitForDebugEvent(&event, 30000)) break;
+            DWORD status = DBG_CONTINUE;
+            if (event.dwDebugEventCode == CREATE_PROCESS_DEBUG_EVENT && event.u.CreateProcessInfo.hFile) {
+                CloseHandle(event.u.CreateProcessInfo.hFile);
+            } else if (event.dwDebugEventCode == LOAD_DLL_DEBUG_EVENT && event.u.LoadDll.hFile) {
+                CloseHandle(event.u.LoadDll.hFile);
+            } else if (event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT) {
+                if (event.u.Exception.ExceptionRecord.ExceptionCode == EXCEPTION_BREAKPOINT && !breakpoint) {
+                    breakpoint = true;
+                    const temp_dir dump_folder;
+                    unique_hfile dump(CreateFileW((dump_folder / L"probe.dmp").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                                  nullptr, CREATE_ALWAYS, 0, nullptr));
+                    const auto write_dump =
+                        system_function<decltype(&MiniDumpWriteDump)>(L"dbghelp.dll", "MiniDumpWriteDump");
+                    dumped = dump && write_dump &&
+                             write_dump(process.get(), info.dwProcessId, dump.get(), MiniDumpNormal, nullptr, nullptr,
+                                        nullptr);
+                } else {
+                    status = DBG_EXCEPTION_NOT_HANDLED;
+                }
+            }
+            ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+            if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) break;
+        }
+        WaitForSingleObject(process.get(), 30000);
+        return breakpoint && dumped;
+    }();
+    return seen;
+}
+
+#define SKIP_WITHOUT_A_DEBUGGER_HERE()                                                                   \
+    if (!debugger_sees_exceptions_here())                                                                \
+    GTEST_SKIP() << "this Wine gives a debugger neither its child's exceptions nor a minidump of it (the " \
+                    "32-bit Wine under qemu-i386 does not); the launcher then says so in a WARNING"
+
+
+void set_written(const std::wstring& path, std::uint64_t filetime) {
+    unique_hfile file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file) << GetLastError();
+    FILETIME t{static_cast<DWORD>(filetime), static_cast<DWORD>(filetime >> 32)};
+    ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &t)) << GetLastError();
+}
+
+}  // namespace
+
+TEST_F(LaunchWorker, ACrashLeavesADumpOfTheExceptionNamedInTheLogAndTheSixthRemovesTheOldest) {
+    SKIP_WITHOUT_A_DEBUGGER_HERE();
+    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_CRASH=1\r\n");
+    const std::wstring crashes = folder / L"crashes\\";
+    ASSERT_TRUE(make_dirs(crashes));
+    // Five dumps of earlier crashes, the oldest written first; a file that is no dump stays.
+    for (int i = 1; i <= 5; ++i) {
+        const std::wstring old = crashes + L"qord-20200101-00000" + std::to_wstring(i) + L".dmp";
+        ASSERT_TRUE(write_bytes(old, "MDMP old"));
+        set_written(old, 132223104000000000ull + static_cast<std::uint64_t>(i) * 10000000);
+    }
+    ASSERT_TRUE(write_bytes(crashes + L"notes.txt", "mine"));
+    launch();
+
+    const std::string view = utf8(g_view);
+    EXPECT_NE(view.find("debugger: yes\n"), std::string::npos) << view;
+    const std::regex line_pattern(
+        "The game crashed \\(access violation at qord\\.exe\\+0x([0-9a-f]+)\\)\\. "
+        "A crash dump was saved: crashes\\\\(qord-[0-9]{8}-[0-9]{6}\\.dmp)\r\n");
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(view, line, line_pattern)) << view;
+    // The game still ends of its exception, in the words of any crash.
+    EXPECT_NE(view.find("Game exited (exit code 3221225477: crashed with an access violation, 0xC0000005)."),
+              std::string::npos)
+        << view;
+    EXPECT_NE(read_bytes(folder / L"game-output.txt").find(line.str()), std::string::npos);
+
+    const std::string name = line[2].str();
+    const std::string dump = read_bytes(crashes + std::wstring(name.begin(), name.end()));
+    ASSERT_EQ(dump.substr(0, 4), "MDMP");
+    const dump_facts facts = read_dump(dump);
+    ASSERT_TRUE(facts.whole);
+    ASSERT_TRUE(facts.has_exception);
+    EXPECT_EQ(facts.exception.ExceptionCode, 0xC0000005u);
+    ASSERT_GE(facts.exception.NumberParameters, 2u);
+    EXPECT_EQ(facts.exception.ExceptionInformation[0], 0u);  // a read
+    EXPECT_EQ(facts.exception.ExceptionInformation[1], 0u);  // of address 0
+    // The faulting instruction is in the game, where the line says.
+    EXPECT_GE(facts.exception.ExceptionAddress, facts.first_module_base);
+    EXPECT_LT(facts.exception.ExceptionAddress, facts.first_module_base + facts.first_module_size);
+    EXPECT_EQ(facts.exception.ExceptionAddress - facts.first_module_base, std::stoull(line[1].str(), nullptr, 16));
+    EXPECT_GE(facts.threads, 1u);
+
+    // Five kept: the oldest went, with a line, and the player's file stayed.
+    const std::vector<std::wstring> kept = dumps_in(crashes);
+    EXPECT_EQ(kept.size(), 5u);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), L"qord-20200101-000001.dmp"), 0);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), L"qord-20200101-000002.dmp"), 1);
+    EXPECT_NE(view.find("Removed the oldest dump, crashes\\qord-20200101-000001.dmp."), std::string::npos) << view;
+    EXPECT_TRUE(file_exists(crashes + L"notes.txt"));
+    EXPECT_TRUE(listed_names(crashes, L"*.qor-part").empty());
+}
+
+// A dump that cannot be kept is a warning; the crash is named all the same
+// and the game ends as it would.
+TEST_F(LaunchWorker, ADumpThatCannotBeKeptIsAWarningBesideTheCrashLine) {
+    SKIP_WITHOUT_A_DEBUGGER_HERE();
+    struct row {
+        const char* name;
+        const char* crash;
+        std::function<void()> prepare;
+        const char* warning;
+    };
+    const row rows[] = {
+        {"no folder", "1", [this] { ASSERT_TRUE(write_bytes(folder / L"crashes", "a file in its place")); },
+         "WARNING: the crash dump could not be written: CreateDirectoryW "},
+        {"too big", "deep", [this] { DeleteFileW((folder / L"crashes").c_str()); },
+         "WARNING: the crash dump would take 8"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        write_ini(std::string("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_CRASH=") +
+                  r.crash + "\r\n");
+        r.prepare();
+        g_view.clear();
+        launch();
+        const std::string view = utf8(g_view);
+        const std::size_t warning = view.find(r.warning);
+        EXPECT_NE(warning, std::string::npos) << view;
+        const std::regex alone("\r\nThe game crashed \\(access violation at qord\\.exe\\+0x[0-9a-f]+\\)\\.\r\n");
+        EXPECT_TRUE(std::regex_search(view, alone)) << view;
+        EXPECT_NE(view.find("Game exited (exit code 3221225477: crashed with an access violation, 0xC0000005)."),
+                  std::string::npos)
+            << view;
+        if (is_folder(folder / L"crashes")) {
+            EXPECT_TRUE(listed_names(folder / L"crashes", L"*").empty());  // no dump and no part file
+        }
+    }
+    EXPECT_NE(utf8(g_view).find(" MiB, more than the 64 MiB kept; it was not kept.\r\n"), std::string::npos)
+        << utf8(g_view);
+}
+
+TEST_F(LaunchWorker, HandledExceptionsLeaveNoDumpAndDebugOutputJoinsTheGamesOutput) {
+    SKIP_WITHOUT_A_DEBUGGER_HERE();
+    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_EXCEPTIONS=1000\r\n"
+              "QOR_STANDIN_DEBUG_OUTPUT=1\r\n");
+    launch();
+    const std::string view = utf8(g_view);
+    EXPECT_NE(view.find("handled 1000 exceptions in "), std::string::npos) << view;
+    EXPECT_NE(view.find("Game exited (exit code 0).\r\n"), std::string::npos) << view;
+    EXPECT_TRUE(dumps_in(folder / L"crashes").empty());
+    EXPECT_EQ(view.find("The game crashed"), std::string::npos) << view;
+    const std::string out = read_bytes(folder / L"game-output.txt");
+    for (const char* debug_line : {"[debug] stand-in debug: one line\r\n", "[debug] stand-in debug: two a\r\n",
+                                   "[debug] stand-in debug: two b\r\n", "[debug] stand-in debug: no line break\r\n",
+                                   "[debug] stand-in debug: wide \xC3\xA9\r\n"}) {
+        EXPECT_NE(out.find(debug_line), std::string::npos) << debug_line << " in\n" << out;
+    }
+    EXPECT_LT(out.find("[debug] stand-in debug: one line"), out.find("debug output written"));
+}
+
+TEST_F(LaunchWorker, WithoutCrashDumpsTheGameRunsUndebugged) {
+    write_ini("[launcher]\r\nconvert_dialog=false\r\ncrash_dumps=0\r\n[env]\r\nQOR_STANDIN_EXCEPTIONS=10\r\n");
+    launch();
+    const std::string view = utf8(g_view);
+    EXPECT_NE(view.find("Crash dumps: off (crash_dumps=0)"), std::string::npos) << view;
+    EXPECT_NE(view.find("debugger: no\n"), std::string::npos) << view;
+    EXPECT_NE(view.find("handled 10 exceptions in "), std::string::npos) << view;
+    EXPECT_NE(view.find("Game exited (exit code 0).\r\n"), std::string::npos) << view;
+}
+
+// A real freeze: the stand-in's window stops answering for 19 s.
+TEST_F(LaunchWorker, AFreezeOf15SecondsLeavesOneFreezeDumpAndTheGameRunsOn) {
+    SKIP_WITHOUT_A_DEBUGGER_HERE();
+    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_HANG_MS=19000\r\n");
+    launch();
+    const std::string view = utf8(g_view);
+    const std::regex line_pattern("The game has not answered for 15 s\\. A freeze dump was saved: "
+                                  "crashes\\\\(qord-[0-9]{8}-[0-9]{6}-hang\\.dmp)\r\n");
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(view, line, line_pattern)) << view;
+    EXPECT_EQ(view.find("The game has not answered", line.position() + 1), std::string::npos) << view;
+    const std::vector<std::wstring> dumps = dumps_in(folder / L"crashes");
+    ASSERT_EQ(dumps.size(), 1u);
+    const dump_facts facts = read_dump(read_bytes(folder / (L"crashes\\" + dumps[0])));
+    EXPECT_TRUE(facts.whole);
+    EXPECT_FALSE(facts.has_exception);
+    // The game was not ended: it answered again and ended of itself.
+    EXPECT_NE(view.find("answering again"), std::string::npos) << view;
+    EXPECT_NE(view.find("Game exited (exit code 0).\r\n"), std::string::npos) << view;
 }

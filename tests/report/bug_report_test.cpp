@@ -56,6 +56,8 @@ report_inputs fixture() {
         "Log file: C:\\Users\\J\xC3\xB6rg\\Games\\Qor\\log.txt\r\nnot Launcher started.\r\n");
     in.game_output_path = L"C:\\Users\\J\u00F6rg\\Games\\Qor\\game-output.txt";
     in.game_output = file_of("Game output of Z:\\home\\J\xC3\x96RG\\qord.exe\r\nGame exited (exit code 0).\r\n");
+    in.crash_dumps_path = L"C:\\Users\\J\u00F6rg\\Games\\Qor\\crashes";
+    in.newest_dump = report_dump{L"qord-20261214-020959.dmp", 1234567, L"2026-12-14 02:09:59"};
     return in;
 }
 
@@ -91,7 +93,9 @@ TEST(BugReport, SectionsInOrderWithTheirContents) {
         "\r\n== Log of the last run: " + user + "log.txt ==\r\n"
         "Launcher started.\r\nLog file: " + user + "log.txt\r\nnot Launcher started.\r\n"
         "\r\n== Game output: " + user + "game-output.txt ==\r\n"
-        "Game output of Z:\\home\\<user>\\qord.exe\r\nGame exited (exit code 0).\r\n";
+        "Game output of Z:\\home\\<user>\\qord.exe\r\nGame exited (exit code 0).\r\n"
+        "\r\n== Crash dumps: " + user + "crashes ==\r\n"
+        "Newest: qord-20261214-020959.dmp, 1234567 bytes, written 2026-12-14 02:09:59. Send it with this report.\r\n";
     EXPECT_EQ(report, expected);
 }
 
@@ -152,13 +156,15 @@ TEST(BugReport, WhatIsMissingOrDamagedIsSaid) {
     in.record = file_of("# Qor game data record 1\n# end 5\n");
     in.log = file_of("an older launcher's log\r\n");
     in.game_output = {};
+    in.newest_dump.reset();
     const std::string report = assemble_report(in, decode_windows_1252, upper_latin1);
     for (const char* part : {"Windows: unknown\r\nDevice arch: x86_64\r\nRun arch: i386\r\n\r\n",
                              "launch-qor-decomp.ini ==\r\n(It could not be read.)\r\n",
                              "The free space of C:\\ could not be asked.\r\n",
                              "The record is damaged; the launcher does not use it.\r\n",
                              "(No line \"Launcher started.\" in the log; all of it follows.)\r\nan older launcher's log\r\n",
-                             "game-output.txt ==\r\nNo game output yet.\r\n"}) {
+                             "game-output.txt ==\r\nNo game output yet.\r\n",
+                             "crashes ==\r\nNo crash or freeze dump.\r\n"}) {
         EXPECT_NE(report.find(part), std::string::npos) << part << "\nin:\n" << report;
     }
     EXPECT_EQ(report.find("Wine"), std::string::npos);
@@ -168,11 +174,13 @@ TEST(BugReport, WhatIsMissingOrDamagedIsSaid) {
     // Only the end of a long log was read, from inside a character.
     in.log = file_of("\xA4rest of a line\r\nthe end of the log\r\n");
     in.log.from_start = false;
+    in.crash_dumps_listed = false;
     const std::string other = assemble_report(in, decode_windows_1252, upper_latin1);
     for (const char* part : {"gamedata.sha256 ==\r\nNo record.\r\n",
                              "== Free space ==\r\nThe launcher folder is on no drive that can be asked.\r\n",
                              "log.txt ==\r\n(The last run started earlier than the part read; its end follows.)\r\n"
-                             "the end of the log\r\n\r\n"}) {
+                             "the end of the log\r\n\r\n",
+                             "crashes ==\r\n(The folder could not be read.)\r\n"}) {
         EXPECT_NE(other.find(part), std::string::npos) << part << "\nin:\n" << other;
     }
 }
@@ -284,7 +292,8 @@ TEST(BugReport, GameOutputKeepsItsFirstAndLast256KiB) {
     report_inputs in = fixture();
     in.game_output = file_of(numbered_lines(40000, "output "));  // about 1.5 MB
     const std::string report = assemble_report(in, decode_windows_1252, upper_latin1);
-    const std::string section = report.substr(report.find("game-output.txt ==\r\n") + 20);
+    const std::size_t start = report.find("game-output.txt ==\r\n") + 20;
+    const std::string section = report.substr(start, report.find("\r\n== Crash dumps: ") - start);
     EXPECT_EQ(section.rfind("output 0 ", 0), 0u);
     EXPECT_NE(section.find("output 39999 some words to fill the line\r\n"), std::string::npos);
     EXPECT_EQ(count_of(section, " bytes of game output left out ...]\r\n"), 1u);

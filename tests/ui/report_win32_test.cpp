@@ -107,6 +107,19 @@ TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt
     const std::wstring log_folder = folder_part(log.path());
     const std::vector<std::wstring> earlier = report_names_from_now(30, 1);
     for (const std::wstring& name : earlier) ASSERT_TRUE(write_bytes(log_folder + name, "an earlier report"));
+    // Two dumps of earlier crashes: the report names the newer one, which
+    // Explorer shows beside the report.
+    const std::wstring crashes = folder / L"crashes\\";
+    ASSERT_TRUE(CreateDirectoryW(crashes.c_str(), nullptr));
+    ASSERT_TRUE(write_bytes(crashes + L"qord-20261214-020000.dmp", "MDMP older"));
+    ASSERT_TRUE(write_bytes(crashes + L"qord-20261214-020959-hang.dmp", "MDMP newer"));
+    {
+        unique_hfile older(CreateFileW((crashes + L"qord-20261214-020000.dmp").c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(older);
+        FILETIME long_ago{0, 0x01D00000};
+        ASSERT_TRUE(SetFileTime(older.get(), nullptr, nullptr, &long_ago));
+    }
     open_window(report_ini, true);
     SetForegroundWindow(window);
     HWND report_button = control(IDC_REPORT);
@@ -135,7 +148,9 @@ TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt
                              "[env]\r\nQOR_T_TOKEN=<hidden>\r\n", "\r\n== Free space ==\r\n", " MB available (",
                              "\r\n== Game data record: ", "\\<user>\\gamefiles\\app\\gamedata.sha256 ==\r\nNo record.\r\n",
                              "\r\n== Log of the last run: ", "==\r\nLauncher started.\r\n",
-                             "\r\n== Game output: ", "==\r\nNo game output yet.\r\n"}) {
+                             "\r\n== Game output: ", "==\r\nNo game output yet.\r\n",
+                             "\r\n== Crash dumps: ", "\\<user>\\crashes ==\r\n",
+                             "Newest: qord-20261214-020959-hang.dmp, 10 bytes, written "}) {
         const std::size_t found = report.find(part, at);
         EXPECT_NE(found, std::string::npos) << part << " missing or out of order in:\n" << report;
         if (found != std::string::npos) at = found;
@@ -158,6 +173,10 @@ TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt
         EXPECT_NE(log.text().find("); it is in " + utf16_to_utf8(log_folder)), std::string::npos) << log.text();
     }
     if (explorer) {
+        // The dump's folder opens too, with the dump selected.
+        HWND dump_explorer = nullptr;
+        EXPECT_TRUE(wait_until([&] { return (dump_explorer = find_explorer_window(L"crashes")) != nullptr; }, 20000));
+        if (dump_explorer) PostMessageW(dump_explorer, WM_CLOSE, 0, 0);
         PostMessageW(explorer, WM_CLOSE, 0, 0);
         EXPECT_TRUE(wait_until([] { return children_running(L"explorer.exe") == 0; }, 10000));
     }

@@ -11,6 +11,15 @@
 //   QOR_STANDIN_WINDOW_MS=n   show a small window for n milliseconds
 //   QOR_STANDIN_QUIET=1       print only the first line and the standard error line
 //   QOR_STANDIN_FLOOD_MIB=n   then print n MiB of numbered 64-byte lines ("flood 00000000 ...")
+//   QOR_STANDIN_EXCEPTIONS=n  raise n exceptions and handle each, then print
+//                             "handled n exceptions in N us"
+//   QOR_STANDIN_DEBUG_OUTPUT=1  write debug output (OutputDebugString), then
+//                             print "debug output written"
+//   QOR_STANDIN_HANG_MS=n     show a window that answers, then stops
+//                             answering for n milliseconds, then answers again
+//   QOR_STANDIN_CRASH=1       at the end, read through a null pointer
+//   QOR_STANDIN_CRASH=deep    the same on a thread that first fills 80 MiB of
+//                             its stack, so that a dump of it is that large
 //   QOR_STANDIN_GRANDCHILD_MS=n  start a copy of this program that holds the
 //                             game's standard output and error for n
 //                             milliseconds, as a crash reporter would, print
@@ -20,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -98,6 +108,74 @@ void show_window(DWORD ms) {
     DestroyWindow(w);
 }
 
+constexpr DWORD handled_exception_code = 0xE0514F52;  // "QOR", the stand-in's own
+
+LONG CALLBACK handle_own_exception(EXCEPTION_POINTERS* info) {
+    return info->ExceptionRecord->ExceptionCode == handled_exception_code ? EXCEPTION_CONTINUE_EXECUTION
+                                                                          : EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Raised and handled as a game's own error handling would, each one going
+// through a debugger first when there is one.
+void raise_handled_exceptions(unsigned long count) {
+    PVOID handler = AddVectoredExceptionHandler(1, handle_own_exception);
+    LARGE_INTEGER frequency{}, start{}, end{};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    for (unsigned long i = 0; i < count; ++i) RaiseException(handled_exception_code, 0, 0, nullptr);
+    QueryPerformanceCounter(&end);
+    RemoveVectoredExceptionHandler(handler);
+    const long long us = (end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart;
+    out(L"handled " + std::to_wstring(count) + L" exceptions in " + std::to_wstring(us) + L" us\n");
+}
+
+void write_debug_output() {
+    OutputDebugStringA("stand-in debug: one line\n");
+    OutputDebugStringA("stand-in debug: two a\nstand-in debug: two b\n");
+    OutputDebugStringA("stand-in debug: no line break");
+    OutputDebugStringW(L"stand-in debug: wide \u00e9\n");
+    out(L"debug output written\n");
+}
+
+// A window that answers for a moment and then does not, as a game stuck in
+// a loop would, and then answers again.
+void hang_window(DWORD ms) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"QorStandInHang";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, wc.lpszClassName, L"Qor (stand-in game, hanging)", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                             80, 80, 320, 200, nullptr, nullptr, wc.hInstance, nullptr);
+    auto pump = [](DWORD for_ms) {
+        const ULONGLONG end = GetTickCount64() + for_ms;
+        MSG msg;
+        while (GetTickCount64() < end) {
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            Sleep(10);
+        }
+    };
+    pump(500);
+    out(L"hanging\n");
+    Sleep(ms);
+    pump(1500);
+    out(L"answering again\n");
+    DestroyWindow(w);
+}
+
+int crash() {
+    out(L"crashing\n");
+    int* volatile nowhere = nullptr;
+    return *nowhere;
+}
+
+DWORD WINAPI crash_deep(void*) {
+    constexpr std::size_t size = std::size_t{80} << 20;
+    volatile char* used = static_cast<volatile char*>(_alloca(size));
+    for (std::size_t i = 0; i < size; i += 4096) used[i] = 1;
+    return static_cast<DWORD>(crash() + used[0]);
+}
+
 // The copy started by QOR_STANDIN_GRANDCHILD_MS gets "--grandchild n" as
 // its arguments.
 void start_grandchild(const std::wstring& ms) {
@@ -148,6 +226,7 @@ void report() {
     }
 
     print_cfg_lines();
+    out(std::wstring(L"debugger: ") + (IsDebuggerPresent() ? L"yes" : L"no") + L"\n");
 }
 
 }  // namespace
@@ -171,11 +250,26 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring window_ms = env(L"QOR_STANDIN_WINDOW_MS", &set);
     if (set && !window_ms.empty()) show_window(static_cast<DWORD>(std::wcstoul(window_ms.c_str(), nullptr, 10)));
 
+    const std::wstring exceptions = env(L"QOR_STANDIN_EXCEPTIONS", &set);
+    if (set && !exceptions.empty()) raise_handled_exceptions(std::wcstoul(exceptions.c_str(), nullptr, 10));
+    if (!env(L"QOR_STANDIN_DEBUG_OUTPUT", &set).empty()) write_debug_output();
+    const std::wstring hang_ms = env(L"QOR_STANDIN_HANG_MS", &set);
+    if (set && !hang_ms.empty()) hang_window(static_cast<DWORD>(std::wcstoul(hang_ms.c_str(), nullptr, 10)));
+
     const std::wstring grandchild_ms = env(L"QOR_STANDIN_GRANDCHILD_MS", &set);
     if (set && !grandchild_ms.empty()) start_grandchild(grandchild_ms);
 
     const std::wstring tail = env(L"QOR_STANDIN_TAIL", &set);
     if (set) out(tail);
+    const std::wstring crash_how = env(L"QOR_STANDIN_CRASH", &set);
+    if (crash_how == L"deep") {
+        HANDLE thread = CreateThread(nullptr, std::size_t{96} << 20, crash_deep, nullptr,
+                                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+        if (!thread) out(L"no thread for the deep crash\n");
+        WaitForSingleObject(thread, INFINITE);
+    } else if (!crash_how.empty()) {
+        return crash();
+    }
     const std::wstring code = env(L"QOR_STANDIN_EXIT_CODE", &set);
     const unsigned long exit_code = set ? std::wcstoul(code.c_str(), nullptr, 10) : 0;
     ExitProcess(static_cast<UINT>(exit_code));
