@@ -21,6 +21,7 @@ namespace {
 constexpr wchar_t gog_games_key[] = L"HKLM\\SOFTWARE\\GOG.com\\Games";
 
 // Writes GOG's key for id, the given values in the 32-bit view; removes it when it goes.
+// A key it cannot write is a fatal failure its test asks for after making it.
 struct gog_key {
     std::wstring id;
     gog_key(std::wstring key_id, std::initializer_list<std::pair<const wchar_t*, std::wstring>> values)
@@ -95,6 +96,7 @@ TEST_F(SourceSearch, GogKeysInTheThirtyTwoBitViewGiveTheirFolders) {
         {L"1207665886", {{L"path", other}}},               // a folder another game took over
         {L"1207665887", {{L"path", empty}}},
     };
+    ASSERT_FALSE(HasFatalFailure());
     const source_search found = search();
     EXPECT_EQ(paths_of(found), (std::vector<std::wstring>{qor, by_exe + L"\\app"})) << log;
     ASSERT_FALSE(found.candidates.empty());

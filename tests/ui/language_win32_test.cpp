@@ -79,7 +79,7 @@ protected:
 
 TEST_P(WindowLanguage, NoTextIsCutAndEveryControlIsNamed) {
     ASSERT_EQ(ui_language(), GetParam()) << testing::PrintToString(language_line);
-    open_window(rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini));
     pump();
     SCOPED_TRACE(testing::Message() << "at " << window_dpi(window) << " DPI");
     // The second run of this binary is at 144 DPI.
@@ -140,7 +140,7 @@ TEST_P(WindowLanguage, NoTextIsCutAndEveryControlIsNamed) {
 }
 
 TEST_P(WindowLanguage, TheSourceWindowHoldsItsLongerTexts) {
-    open_window(rows_ini);  // no game data: Launch asks where it comes from
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini));  // no game data: Launch asks where it comes from
     std::vector<std::wstring> faults;
     std::vector<std::wstring> names;
     modal_watch watch;

@@ -9,6 +9,7 @@
 
 #include "common/text_codec.h"
 #include "support/process_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 #include "ui/main_window_state_win32.h"
 #include "lang/ui_language_win32.h"
@@ -26,8 +27,9 @@ protected:
     void SetUp() override {
         const std::wstring tools = env_path("QOR_TOOLS_DIR");
         exe = folder / L"launch-qor-decomp.exe";
-        ASSERT_TRUE(CopyFileW(env_path("QOR_LAUNCHER_EXE").c_str(), exe.c_str(), FALSE));
-        ASSERT_TRUE(CopyFileW((tools + L"\\qord-stand-in.exe").c_str(), (folder / L"qord.exe").c_str(), FALSE));
+        ASSERT_TRUE(system_made(CopyFileW(env_path("QOR_LAUNCHER_EXE").c_str(), exe.c_str(), FALSE), "CopyFileW"));
+        ASSERT_TRUE(system_made(
+            CopyFileW((tools + L"\\qord-stand-in.exe").c_str(), (folder / L"qord.exe").c_str(), FALSE), "CopyFileW"));
         driver = tools + L"\\qor-driver.exe";
         ASSERT_TRUE(write_bytes(folder / L"launch-qor-decomp.ini", settings));
         ASSERT_TRUE(write_bytes(folder / L"qor.cfg", "VideoMode = 640 480 16\r\nFullscreen = 1\r\n"));
@@ -168,7 +170,7 @@ TEST_F(LauncherProcess, LaunchFromAShortcutEndsWithTheGamesExitCode) {
 }
 
 TEST_F(LauncherProcess, AShortcutLaunchThatFailsBeforeTheGameLeavesTheWindowOpenAndEndsWith1) {
-    ASSERT_TRUE(DeleteFileW((folder / L"qord.exe").c_str()));
+    ASSERT_TRUE(system_made(DeleteFileW((folder / L"qord.exe").c_str()), "DeleteFileW"));
     child_process launcher;
     ASSERT_TRUE(start_process(exe, L"/LAUNCH", folder.path(), &launcher));
     HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
@@ -277,7 +279,7 @@ TEST_F(LauncherProcess, OneLauncherPerFolder) {
     // Another folder runs its own launcher beside the first.
     temp_dir other;
     const std::wstring other_exe = other / L"launch-qor-decomp.exe";
-    ASSERT_TRUE(CopyFileW(exe.c_str(), other_exe.c_str(), FALSE));
+    ASSERT_TRUE(system_made(CopyFileW(exe.c_str(), other_exe.c_str(), FALSE), "CopyFileW"));
     ASSERT_TRUE(write_bytes(other / L"launch-qor-decomp.ini", settings));
     child_process beside;
     ASSERT_TRUE(start_process(other_exe, L"", other.path(), &beside));
@@ -304,7 +306,8 @@ TEST_F(LauncherProcess, NoDllPlantedInTheLauncherFolderRuns) {
                                       L"uxtheme.dll",  L"version.dll",  L"dwmapi.dll",   L"comctl32.dll",
                                       L"comdlg32.dll", L"shell32.dll",  L"ole32.dll"};
     const std::wstring dll = env_path("QOR_TOOLS_DIR") + L"\\qor-planted.dll";
-    for (const wchar_t* name : planted) ASSERT_TRUE(CopyFileW(dll.c_str(), (folder / name).c_str(), FALSE)) << name;
+    for (const wchar_t* name : planted)
+        ASSERT_TRUE(system_made(CopyFileW(dll.c_str(), (folder / name).c_str(), FALSE), "CopyFileW")) << name;
 
     child_process launcher;
     ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
@@ -388,7 +391,7 @@ TEST_F(LauncherProcess, ASecondStartWithLaunchWhileTheGameRunsSaysWhyAndEndsWith
 // A first launcher stuck at its start-up box holds the folder and shows no
 // window to bring back: a later start says so instead of vanishing.
 TEST_F(LauncherProcess, AStartWhileTheFirstShowsItsStartUpBoxSaysTheLauncherRuns) {
-    ASSERT_TRUE(DeleteFileW((folder / L"launch-qor-decomp.ini").c_str()));
+    ASSERT_TRUE(system_made(DeleteFileW((folder / L"launch-qor-decomp.ini").c_str()), "DeleteFileW"));
     child_process first;
     ASSERT_TRUE(start_process(exe, L"", folder.path(), &first));
     HWND first_box = wait_for_window(first.pid, L"#32770", 30000);

@@ -13,6 +13,7 @@
 #include "logging/log_sink.h"
 #include "modal_watch_win32.h"
 #include "support/process_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 #include "report/bug_report.h"
 #include "report/bug_report_win32.h"
@@ -107,7 +108,7 @@ TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt
     const std::wstring log_folder = folder_part(log.path());
     const std::vector<std::wstring> earlier = report_names_from_now(30, 1);
     for (const std::wstring& name : earlier) ASSERT_TRUE(write_bytes(log_folder + name, "an earlier report"));
-    open_window(report_ini, true);
+    ASSERT_NO_FATAL_FAILURE(open_window(report_ini, true));
     SetForegroundWindow(window);
     HWND report_button = control(IDC_REPORT);
     ASSERT_TRUE(IsWindowEnabled(report_button));
@@ -164,7 +165,7 @@ TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt
 }
 
 TEST_F(LauncherWindow, AReportThatCannotBeWrittenIsAMessageAndNoFile) {
-    open_window(report_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(report_ini));
     // Folders stand where the report of this and the next seconds would go,
     // under every name it may take.
     const std::wstring log_folder = folder_part(log.path());
@@ -220,7 +221,7 @@ TEST(ReportRedaction, NamesFoldAsTheSystemFoldsThem) {
 TEST(ReportRedaction, TheSessionsNamesIncludeWinesHomeAndTheShortProfile) {
     temp_dir scratch;
     const std::wstring profile = scratch / L"Player With A Long Name";
-    ASSERT_TRUE(CreateDirectoryW(profile.c_str(), nullptr));
+    ASSERT_TRUE(system_made(CreateDirectoryW(profile.c_str(), nullptr), "CreateDirectoryW"));
     wchar_t short_form[1040] = {};
     ASSERT_GT(GetShortPathNameW(profile.c_str(), short_form, 1040), 0u);
     ASSERT_NE(leaf_of(short_form), leaf_of(profile)) << "no 8.3 form was made";

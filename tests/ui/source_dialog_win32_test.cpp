@@ -16,6 +16,7 @@
 #include "source_window_seen_win32.h"
 #include "common/file_io_win32.h"
 #include "support/process_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 #include "ui/source_dialog_pickers_win32.h"
 #include "ui/source_found_win32.h"
@@ -72,7 +73,7 @@ protected:
         // Not shown: without a window manager Wine waits 2 s for each shown window that goes.
         owner = CreateWindowExW(0, wc.lpszClassName, L"owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                                 wc.hInstance, nullptr);
-        ASSERT_TRUE(owner);
+        ASSERT_TRUE(system_made(owner, "CreateWindowExW"));
         set_source_pickers(&test_pickers);
         g_setup_answer.reset();
         g_folder_answer.reset();
@@ -289,7 +290,7 @@ TEST_F(SourceDialog, WindowFollowsADpiChange) {
     });
     ASSERT_TRUE(window_seen);
     EXPECT_TRUE(EqualRect(&seen.outer, &suggested));
-    expect_source_places_at_144(seen);
+    ASSERT_NO_FATAL_FAILURE(expect_source_places_at_144(seen));
 }
 
 TEST_F(SourceDialog, QuitMessageEndsTheQuestionAndStillReachesTheMainLoop) {
