@@ -9,7 +9,7 @@ log_capture::log_capture() {
         initialised = true;
     }
     path_ = dir_ / L"log.txt";
-    open_log_file(path_);
+    if (!open_log_file(path_)) abort_with_system_error(L"open_log_file " + path_, GetLastError());
 }
 
 log_capture::~log_capture() { close_log_file(); }

@@ -1,20 +1,32 @@
 #include "support/temp_dir_win32.h"
 
-#include <windows.h>
-
+#include <cstdio>
 #include <cstdlib>
 
+#include "common/system_message_win32.h"
+#include "common/text_codec.h"
 #include "common/unique_handle.h"
+#include "logging/log_format.h"
+
+void abort_with_system_error(std::wstring_view call, DWORD code) {
+    const std::string line =
+        utf16_to_utf8(format_last_error(std::wstring(call) + L" failed", code, system_message(code))) + "\n";
+    std::fflush(stdout);
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    std::abort();
+}
 
 temp_dir::temp_dir() {
     wchar_t base[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH, base);
+    if (GetTempPathW(MAX_PATH, base) == 0) abort_with_system_error(L"GetTempPathW", GetLastError());
     static unsigned counter = 0;
     for (;;) {
         path_ = std::wstring(base) + L"qor-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                 std::to_wstring(++counter) + L"\\";
         if (CreateDirectoryW(path_.c_str(), nullptr)) break;
-        if (GetLastError() != ERROR_ALREADY_EXISTS) std::abort();
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS) abort_with_system_error(L"CreateDirectoryW " + path_, error);
     }
 }
 

@@ -1,9 +1,16 @@
 #pragma once
 // Test helpers: a private temporary folder removed afterwards, and small
 // file utilities on real files.
+#include <windows.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
+
+// For a fixture's constructor, which cannot end its test with an assertion:
+// a resource it cannot make ends the binary at once, the failed call and the
+// system's error (read by the caller right after the call) on stderr.
+[[noreturn]] void abort_with_system_error(std::wstring_view call, DWORD code);
 
 class temp_dir {
 public:

@@ -426,16 +426,16 @@ TEST_F(SettingsPanel, AFocusedRowShowsItsHelpBelowItsInput) {
     EXPECT_FALSE(IsWindowVisible(help));
     press_key(VK_TAB);  // the resolution's reset is disabled: on to the check box
     ASSERT_EQ(GetFocus(), input(0));
-    expect_help_below(input(0), L"Do not play the intro");
+    ASSERT_NO_FATAL_FAILURE(expect_help_below(input(0), L"Do not play the intro"));
     press_key(VK_TAB);
-    expect_help_below(input(1), L"Help 1");
+    ASSERT_NO_FATAL_FAILURE(expect_help_below(input(1), L"Help 1"));
 
     // The panel scrolls to the last row with help; the help goes with it.
     SetFocus(input(29));
     press_key(VK_TAB);
     ASSERT_EQ(GetFocus(), input(30));
     ASSERT_GT(scroll_info().nPos, 0);
-    expect_help_below(input(30), L"Help 30");
+    ASSERT_NO_FATAL_FAILURE(expect_help_below(input(30), L"Help 30"));
 
     // A row without help, and leaving the rows, hide it.
     press_key(VK_TAB);
