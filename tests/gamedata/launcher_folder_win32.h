@@ -20,11 +20,15 @@ struct launcher_folder {
         paths.launcher_dir = dir.path();
         derive_paths(config, &paths);
         for (const std::wstring& folder : {paths.assets_path, paths.dialog_path, dir / L"utils"}) {
-            if (!make_dirs(folder)) abort_with_system_error(L"make_dirs " + folder, GetLastError());
+            if (!make_dirs(folder)) {
+                const DWORD error = GetLastError();
+                abort_with_system_error(L"make_dirs " + folder, error);
+            }
         }
         const std::wstring innoextract = env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe";
         if (!CopyFileW(innoextract.c_str(), paths.innoextract_path.c_str(), FALSE)) {
-            abort_with_system_error(L"CopyFileW " + innoextract, GetLastError());
+            const DWORD error = GetLastError();
+            abort_with_system_error(L"CopyFileW " + innoextract, error);
         }
     }
     std::wstring gamefiles(const wchar_t* relative) const { return paths.gamefiles_path + L"\\" + relative; }

@@ -9,7 +9,10 @@ log_capture::log_capture() {
         initialised = true;
     }
     path_ = dir_ / L"log.txt";
-    if (!open_log_file(path_)) abort_with_system_error(L"open_log_file " + path_, GetLastError());
+    if (!open_log_file(path_)) {
+        const DWORD error = GetLastError();
+        abort_with_system_error(L"open_log_file " + path_, error);
+    }
 }
 
 log_capture::~log_capture() { close_log_file(); }
