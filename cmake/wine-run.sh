@@ -17,6 +17,15 @@ if [ ! -d "$WINEPREFIX/drive_c" ]; then
   wineboot -i >/dev/null 2>&1
   wineserver -w
 fi
+# A program that crashes ends at once, its exception and address on stderr:
+# Wine's default starts winedbg, which waits for ever for a debugger's user.
+# Both registry views, since the tests start 32-bit programs as well.
+if [ "$(cat "$WINEPREFIX/qor-aedebug" 2>/dev/null)" != false ]; then
+  key='Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
+  wine reg add "HKLM\\$key" /v Debugger /t REG_SZ /d false /f >/dev/null 2>&1 &&
+    wine reg add "HKLM\\Software\\Wow6432Node\\${key#Software\\}" /v Debugger /t REG_SZ /d false /f >/dev/null 2>&1 &&
+    echo false > "$WINEPREFIX/qor-aedebug"
+fi
 if [ -n "${QOR_WINE_DPI:-}" ] && [ "$(cat "$WINEPREFIX/qor-dpi" 2>/dev/null)" != "$QOR_WINE_DPI" ]; then
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$QOR_WINE_DPI" /f >/dev/null 2>&1
   wineserver -w

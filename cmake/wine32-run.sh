@@ -16,14 +16,24 @@ trap 'rm -f "$out" "$err"' EXIT
 wine32() { bash "$kit/run_pe32.sh" --wine "$@" >"$out" 2>"$err"; }
 # A test that needs another DPI names it in QOR_WINE_DPI and runs in a prefix
 # of its own (the kit's home with the DPI appended), whose LogPixels is set
-# once. The prefix starts as a copy of the session's: making one under
-# emulation takes minutes, copying it a second.
+# once, on a display of its own: two prefixes' desktops on one X display is
+# not a set-up Wine promises to keep apart. The prefix starts as a copy of
+# the session's (making one under emulation takes minutes, copying it a
+# second), taken only while the session's wineserver is stopped: a running
+# wineserver holds the registry in memory and writes it out when it likes,
+# so a copy taken meanwhile can miss what was set last or catch it half written.
 if [ -n "${QOR_WINE_DPI:-}" ]; then
   base="${W32_HOME:-/tmp/w32}"
   export W32_HOME="$base-dpi$QOR_WINE_DPI"
+  export W32_DISPLAY="${QOR_WINE32_DPI_DISPLAY:-:78}"
   if [ ! -f "$W32_HOME/prefix/system.reg" ] && [ -f "$base/prefix/system.reg" ]; then
+    WINEPREFIX="$base/prefix" wineserver -k 2>/dev/null
+    WINEPREFIX="$base/prefix" timeout 60 wineserver -w 2>/dev/null
+    rm -rf "$W32_HOME/prefix"
     mkdir -p "$W32_HOME"
-    cp -a "$base/prefix" "$W32_HOME/prefix"
+    cp -a "$base/prefix" "$W32_HOME/prefix.tmp" && mv "$W32_HOME/prefix.tmp" "$W32_HOME/prefix"
+    # The kit's markers belong to the prefix they were set in.
+    rm -f "$W32_HOME/aedebug" "$W32_HOME/qor-dpi"
   fi
   if [ "$(cat "$W32_HOME/qor-dpi" 2>/dev/null)" != "$QOR_WINE_DPI" ]; then
     wine32 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$QOR_WINE_DPI" /f &&

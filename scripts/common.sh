@@ -6,6 +6,49 @@ repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 log() { printf '\n== %s\n' "$*"; }
 
+# at_exit COMMAND: runs COMMAND when the script ends, before the ones given
+# earlier (so what was set up first is taken down last); a failing one does
+# not keep the others from running.
+exit_commands=()
+at_exit() {
+  exit_commands=("$1" "${exit_commands[@]}")
+  trap 'for c in "${exit_commands[@]}"; do $c || true; done' EXIT
+}
+
+# The run's phases and their times, in one file that the scripts a run calls
+# share (test.sh calls test-pe32.sh), so the last lines name every phase.
+# timed NAME COMMAND...: runs COMMAND in a subshell (with set -e, so it stops
+# at its first failure) and records how long it took, pass or fail.
+timed() {
+  local name=$1 t=$SECONDS rc
+  shift
+  set +e
+  (set -e; "$@")
+  rc=$?
+  set -e
+  [ -z "${QOR_PHASES_FILE:-}" ] || printf '%s\t%s\t%s\n' "$name" "$((SECONDS - t))" "$rc" >>"$QOR_PHASES_FILE"
+  return "$rc"
+}
+
+# Prints the phases recorded so far, the binaries that passed only on their
+# second try, and the total since the run began.
+print_run_summary() {
+  [ -n "${QOR_PHASES_FILE:-}" ] || return 0
+  local name secs rc
+  printf '\n== Times (total %s s, %s)\n' "$((SECONDS - ${QOR_RUN_START:-0}))" \
+    "$(date -u -d "@$((SECONDS - ${QOR_RUN_START:-0}))" +%Mm%Ss)"
+  while IFS=$'\t' read -r name secs rc; do
+    printf '  %-34s %5s s%s\n' "$name" "$secs" "$([ "$rc" = 0 ] || echo "  (failed, exit $rc)")"
+  done <"$QOR_PHASES_FILE"
+  local retried=()
+  [ -f "$QOR_PHASES_FILE.retried" ] && mapfile -t retried <"$QOR_PHASES_FILE.retried"
+  if [ ${#retried[@]} = 0 ]; then
+    echo "Binaries that passed only on the second try: 0"
+  else
+    echo "Binaries that passed only on the second try: ${#retried[@]} (${retried[*]})"
+  fi
+}
+
 install_prerequisites() {
   # wine32 is never installed: these kernels cannot run 32-bit code, and with
   # it present /usr/bin/wine picks a loader that cannot start. 32-bit programs
@@ -79,7 +122,10 @@ ctest_under_wine() {
     # A first try's result line carries the "k/n" count; a second try's does not.
     local retried
     retried=$(sed -nE 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: ([^ ]+) .*\*\*\*.*/\1/p' "$out" | sort -u | tr '\n' ' ')
-    [ -z "$retried" ] || echo "Passed only on the second try under Wine ($preset): ${retried% }"
+    if [ -n "$retried" ]; then
+      echo "Passed only on the second try under Wine ($preset): ${retried% }"
+      [ -z "${QOR_PHASES_FILE:-}" ] || printf '%s\n' $retried | sed "s/\$/ ($preset)/" >>"$QOR_PHASES_FILE.retried"
+    fi
   fi
   rm -f "$out"
   return "$rc"
@@ -111,13 +157,14 @@ start_wine_session() {
     export DISPLAY=":$(head -n1 "$fdfile")"
     rm -f "$fdfile"
   fi
-  trap stop_wine_session EXIT
+  at_exit stop_wine_session
   log "Preparing Wine prefix $WINEPREFIX on display $DISPLAY"
   timeout 300 wineboot -i >/dev/null 2>&1 || true
   timeout 120 wineserver -w || true
   wineserver -p 2>/dev/null || true
-  # The first program in a prefix pays for its set-up; pay it here, not in a test's time.
-  timeout 120 wine cmd.exe /c exit >/dev/null 2>&1 || true
+  # The first program in a prefix pays for its set-up; pay it here, not in a
+  # test's time (wine-run.sh also turns the crash debugger off, once).
+  timeout 120 "$repo_root/cmake/wine-run.sh" cmd.exe /c exit >/dev/null 2>&1 || true
   log "Preparing the Wine prefix at 144 DPI $(dpi_prefix 144)"
   QOR_WINE_DPI=144 timeout 300 "$repo_root/cmake/wine-run.sh" cmd.exe /c exit >/dev/null 2>&1 || true
   WINEPREFIX="$(dpi_prefix 144)" wineserver -p 2>/dev/null || true

@@ -6,6 +6,7 @@
 # 64-bit tests; alone it builds what it needs first.
 #
 #   bash scripts/test-pe32.sh [shipped] [tests]     (default: both)
+#   bash scripts/test-pe32.sh setup                 (the 32-bit Wine and its 144 DPI prefix only)
 #
 # Files: build/pe32/ (the launcher's folder, logs, a screenshot).
 # Exit code 0 only when every step ran and passed: a 32-bit environment that
@@ -45,6 +46,21 @@ setup_pe32() {
     rm -rf "${W32_HOME:-/tmp/w32}/prefix"
   done
   fail "the 32-bit Windows environment (../shared/pe32) could not be set up twice; nothing 32-bit was tested"
+}
+
+# The 144 DPI prefix, on its own display, is made now rather than by the
+# first test that asks for it: cmake/wine32-run.sh copies the session's
+# prefix with the session's wineserver stopped, and a failure here names
+# itself instead of failing a test that cannot say why.
+setup_pe32_dpi() {
+  local out="$work/setup-dpi144.log"
+  if QOR_WINE_DPI=144 timeout 600 bash cmake/wine32-run.sh cmd.exe /c echo pe32-ready >"$out" 2>&1 &&
+     grep -q pe32-ready "$out"; then
+    echo "32-bit Wine at 144 DPI ready"
+    return 0
+  fi
+  tail -n 15 "$out" | sed 's/^/  /'
+  fail "the 32-bit prefix at 144 DPI could not be set up"
 }
 
 # The prefix at 144 DPI (cmake/wine32-run.sh makes it) first: the session's
@@ -115,7 +131,7 @@ run_shipped() {
   driver close 120 || fail "the window did not close"
   local code=0
   wait "$launcher" || code=$?
-  trap stop_pe32 EXIT
+  trap - EXIT
   [ "$code" = 0 ] || fail "the launcher's exit code was $code"
   passed+=("close" "exit code 0")
   local summary
@@ -143,15 +159,23 @@ steps=("$@")
 [ ${#steps[@]} -gt 0 ] || steps=(shipped tests)
 mkdir -p "$work"
 install_prerequisites
-build_preset release
-build_preset wine32-tests
-lay_out_release
-setup_pe32
+# The set-up alone needs no build: scripts/test.sh runs it beside the builds,
+# and leaves the prefixes' wineservers and displays up for the steps after.
+if [ "${steps[*]}" = setup ]; then
+  timed "32-bit set-up, ahead" setup_pe32
+  timed "32-bit set-up at 144 DPI, ahead" setup_pe32_dpi
+  exit 0
+fi
+timed "32-bit: build release" build_preset release
+timed "32-bit: build wine32-tests" build_preset wine32-tests
+timed "32-bit release folder" lay_out_release
+timed "32-bit set-up" setup_pe32
 trap stop_pe32 EXIT
+timed "32-bit set-up at 144 DPI" setup_pe32_dpi
 for step in "${steps[@]}"; do
   case $step in
-    shipped) run_shipped ;;
-    tests) run_tests ;;
+    shipped) timed "32-bit shipped launcher" run_shipped ;;
+    tests) timed "32-bit tests" run_tests ;;
     *) fail "unknown step $step" ;;
   esac
 done
