@@ -141,7 +141,7 @@ TEST_F(GameData, DataAtTheTopGoesIntoTheAssetsFolderAndAppsContentsFollow) {
     ASSERT_TRUE(system_made(window, "CreateWindowExW"));
     ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_at_top));
     // Files the player already has are never replaced by a merge.
-    ASSERT_TRUE(make_dirs(f.assets(L"Dialog")));
+    ASSERT_TRUE(system_made(make_dirs(f.assets(L"Dialog")), "make_dirs"));
     ASSERT_TRUE(write_bytes(f.assets(L"Dialog\\line.wav"), "my own line"));
 
     EXPECT_TRUE(provision(f, window)) << run_log;
@@ -330,7 +330,7 @@ TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
          false},
         {"installed copy inside the assets folder", nullptr,
          [](launcher_folder& f, const temp_dir&) {
-             ASSERT_TRUE(make_dirs(f.assets(L"old")));
+             ASSERT_TRUE(system_made(make_dirs(f.assets(L"old")), "make_dirs"));
              ASSERT_TRUE(write_bytes(f.assets(L"old\\gamedata.bin"), "x"));
              f.source.installed_app = f.assets(L"old");
          },
@@ -402,7 +402,7 @@ TEST_F(GameData, ThePlayersOwnQorCfgOutlivesTheSetup) {
 TEST_F(GameData, AnEarlierRunsScratchFolderIsEmptiedBeforeExtracting) {
     launcher_folder f;
     // A failed run with the other layout left gamedata.bin at the top.
-    ASSERT_TRUE(make_dirs(f.scratch()));
+    ASSERT_TRUE(system_made(make_dirs(f.scratch()), "make_dirs"));
     ASSERT_TRUE(write_bytes(f.scratch() + L"\\gamedata.bin", "stale data"));
     ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_under_app));
     EXPECT_TRUE(provision(f)) << run_log;
@@ -414,7 +414,7 @@ TEST_F(GameData, LinkInsideTheScratchFolderIsNeitherMergedNorFollowedByTheCleanU
     launcher_folder f;
     temp_dir outside;
     ASSERT_TRUE(write_bytes(outside / L"private.txt", "not game data"));
-    ASSERT_TRUE(make_dirs(f.scratch()));
+    ASSERT_TRUE(system_made(make_dirs(f.scratch()), "make_dirs"));
     if (!make_symbolic_link(f.scratch() + L"\\app", outside.path().substr(0, outside.path().size() - 1), true)) {
         GTEST_SKIP() << "this system makes no folder links";
     }

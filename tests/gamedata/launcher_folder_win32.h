@@ -5,6 +5,7 @@
 #include "common/file_io_win32.h"
 #include "config/launcher_paths.h"
 #include "gamedata/game_data_source.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 // A launcher folder as the worker leaves it before this stage: the assets

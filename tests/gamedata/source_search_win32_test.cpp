@@ -14,6 +14,7 @@
 #include "support/log_capture_win32.h"
 #include "support/process_win32.h"
 #include "support/store_traces_win32.h"
+#include "support/system_error_win32.h"
 #include "support/wine_unix_win32.h"
 
 namespace {
@@ -77,7 +78,7 @@ protected:
 
 TEST_F(SourceSearch, GogKeysInTheThirtyTwoBitViewGiveTheirFolders) {
     const std::wstring qor = installs / L"GOG Games\\Qor";
-    ASSERT_TRUE(make_dirs(qor + L"\\app"));
+    ASSERT_TRUE(system_made(make_dirs(qor + L"\\app"), "make_dirs"));
     ASSERT_TRUE(put_file(qor + L"\\gamedata.bin", "data"));
     ASSERT_TRUE(put_file(qor + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\", \"rootGameId\": \"1207665883\"}"));
     ASSERT_TRUE(put_file(qor + L"\\goggame-1400000001.info", "{\"gameId\": \"1400000001\", \"rootGameId\": \"1207665883\"}"));
@@ -87,7 +88,7 @@ TEST_F(SourceSearch, GogKeysInTheThirtyTwoBitViewGiveTheirFolders) {
     ASSERT_TRUE(put_file(other + L"\\gamedata.bin", "data"));
     ASSERT_TRUE(put_file(other + L"\\goggame-999.info", "{\"gameId\": \"999\"}"));
     const std::wstring empty = installs / L"Empty";
-    ASSERT_TRUE(make_dirs(empty));
+    ASSERT_TRUE(system_made(make_dirs(empty), "make_dirs"));
 
     const gog_key keys[] = {
         {L"1207665883", {{L"path", qor + L"\\"}, {L"exe", qor + L"\\qor.exe"}}},
@@ -142,7 +143,7 @@ TEST_F(SourceSearch, LinuxSideThroughDriveZ) {
     ASSERT_TRUE(put_file(home / L".config\\heroic\\gog_store\\installed.json", heroic_list));
     const std::wstring games_copy = home / L"Games\\QorCopy";
     ASSERT_TRUE(put_file(games_copy + L"\\gamefiles\\app\\gamedata.bin", "data"));
-    ASSERT_TRUE(make_dirs(home / L"Games\\NotQor"));
+    ASSERT_TRUE(system_made(make_dirs(home / L"Games\\NotQor"), "make_dirs"));
     // A record that no longer matches its gamedata.bin: a copy half replaced.
     const std::wstring damaged = home / L"Games\\Damaged";
     ASSERT_TRUE(put_file(damaged + L"\\gamedata.bin", "data"));
@@ -195,7 +196,7 @@ TEST(PickedFolder, DataAtTopInAppGameOrGamefilesApp) {
         EXPECT_TRUE(find_game_data_folder(d / std::wstring(r.folder).substr(0, 1), &data_folder));
         EXPECT_EQ(data_folder, d / r.folder);
     }
-    ASSERT_TRUE(make_dirs(d / L"old\\gamedata.bin"));  // a folder of that name is no data
+    ASSERT_TRUE(system_made(make_dirs(d / L"old\\gamedata.bin"), "make_dirs"));  // a folder of that name is no data
     std::wstring data_folder;
     EXPECT_FALSE(find_game_data_folder(d / L"old", &data_folder));
     EXPECT_EQ(no_game_data_sentence(L"C:\\Games\\Old\\"),

@@ -150,8 +150,8 @@ TEST_P(TreeCopy, AFileHeldOpenElsewhereStopsTheCopyThereUnlessTheMergeKeepsIt) {
         temp_dir here;
         const std::wstring from = here / L"source";
         const std::wstring to = here / L"target";
-        ASSERT_TRUE(make_dirs(from));
-        ASSERT_TRUE(make_dirs(to));
+        ASSERT_TRUE(system_made(make_dirs(from), "make_dirs"));
+        ASSERT_TRUE(system_made(make_dirs(to), "make_dirs"));
         for (const wchar_t* name : {L"a.bin", L"b.bin", L"c.bin", L"d.bin", L"e.bin"}) {
             ASSERT_TRUE(write_bytes(from + L"\\" + name, "new"));
         }
@@ -208,9 +208,9 @@ TEST_P(TreeCopy, AListingThatBreaksOffFailsTheCopy) {
 }
 
 TEST_P(TreeCopy, AFolderDeepDownWhereAFileGoesStopsTheCopyAndIsKeptByTheMerge) {
-    ASSERT_TRUE(make_dirs(s(L"one\\two")));
+    ASSERT_TRUE(system_made(make_dirs(s(L"one\\two")), "make_dirs"));
     ASSERT_TRUE(write_bytes(s(L"one\\two\\file"), "x"));
-    ASSERT_TRUE(make_dirs(d(L"one\\two\\file")));
+    ASSERT_TRUE(system_made(make_dirs(d(L"one\\two\\file")), "make_dirs"));
     EXPECT_EQ(copy(source(), destination()), !replaces());
     EXPECT_TRUE(folder_exists(d(L"one\\two\\file")));
 }
@@ -223,10 +223,10 @@ TEST_P(TreeCopy, FilesPastMaxPathAreCopiedWhereverTheDestinationsSpellingLeads) 
     // be resolved before they reach it.
     const std::wstring name(80, L'n');
     const std::wstring relative = L"\\" + name + L"1\\" + name + L"2\\" + name + L"3";
-    ASSERT_TRUE(make_dirs(source() + relative));
+    ASSERT_TRUE(system_made(make_dirs(source() + relative), "make_dirs"));
     ASSERT_TRUE(write_bytes(source() + relative + L"\\voice.wav", "deep"));
     ASSERT_TRUE(write_bytes(source() + relative + L"\\qor.cfg", "new"));
-    ASSERT_TRUE(make_dirs(destination() + relative));
+    ASSERT_TRUE(system_made(make_dirs(destination() + relative), "make_dirs"));
     ASSERT_TRUE(write_bytes(destination() + relative + L"\\qor.cfg", "mine"));
     ASSERT_GT((destination() + relative + L"\\voice.wav").size(), 300u);
 
@@ -248,7 +248,7 @@ TEST(TreeCopyDepth, TheDeepestTreeThatPathsAllowNeedsNoDeepStack) {
     std::wstring relative;
     while (source.size() + relative.size() + 2 + 2 <= 1039) relative += L"\\d";
     ASSERT_GT(relative.size() / 2, 400u);
-    ASSERT_TRUE(make_dirs(source + relative));
+    ASSERT_TRUE(system_made(make_dirs(source + relative), "make_dirs"));
     ASSERT_TRUE(write_bytes(source + relative + L"\\f", "bottom"));
 
     for (const policy how : {policy::installed_copy, policy::merge}) {
@@ -295,7 +295,7 @@ TEST_P(TreeCopy, OnlyTheInstalledCopyWalksFolderLinksAndNeverBackIntoTheTree) {
 TEST(InstalledCopy, ADestinationInsideTheSourceIsNotCopiedIntoItself) {
     temp_dir dir;
     const std::wstring source = dir / L"game";
-    ASSERT_TRUE(make_dirs(source + L"\\data"));
+    ASSERT_TRUE(system_made(make_dirs(source + L"\\data"), "make_dirs"));
     ASSERT_TRUE(write_bytes(source + L"\\data\\file", "x"));
     EXPECT_TRUE(copy_tree(source, source + L"\\gamefiles\\app"));
     EXPECT_EQ(read_bytes(source + L"\\gamefiles\\app\\data\\file"), "x");

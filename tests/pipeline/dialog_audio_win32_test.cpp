@@ -350,7 +350,7 @@ TEST(DialogAudio, AConversionThatEndsPartWayLeavesTheRecordTrue) {
         f.paths.assets_path = f.dir / L"app";
         f.paths.gamedata_path = f.dir / L"app\\gamedata.bin";
         f.paths.dialog_path = f.dir / L"app\\Dialog";
-        ASSERT_TRUE(make_dirs(f.paths.dialog_path));
+        ASSERT_TRUE(system_made(make_dirs(f.paths.dialog_path), "make_dirs"));
         ASSERT_TRUE(write_bytes(f.paths.gamedata_path, "data"));
         game_data_record record{record_source_kind::setup, f.dir / L"setup_qor.exe", {}};
         std::vector<char> buffer;

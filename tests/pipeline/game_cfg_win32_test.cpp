@@ -74,7 +74,7 @@ TEST(GameCfg, CopyAndPatchPastMaxPath) {
     log_capture log;
     cfg_folder f;
     f.paths.assets_path = f.dir / (std::wstring(120, L'a') + L"\\" + std::wstring(120, L'b'));
-    ASSERT_TRUE(make_dirs(f.paths.assets_path));
+    ASSERT_TRUE(system_made(make_dirs(f.paths.assets_path), "make_dirs"));
     ASSERT_TRUE(write_bytes(f.paths.template_cfg_path, "VideoMode = 1 1 1\r\n"));
     std::wstring assets_cfg;
     ASSERT_TRUE(prepare_game_cfg(f.paths, &assets_cfg));

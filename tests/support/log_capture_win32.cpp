@@ -1,6 +1,7 @@
 #include "support/log_capture_win32.h"
 
 #include "logging/log_sink.h"
+#include "support/system_error_win32.h"
 
 log_capture::log_capture() {
     static bool initialised = false;

@@ -21,7 +21,7 @@ testing::AssertionResult start_process(const std::wstring& exe, const std::wstri
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         cwd.empty() ? nullptr : cwd.c_str(), &si, &pi)) {
         const DWORD error = GetLastError();
-        return testing::AssertionFailure() << system_error_text("CreateProcessW", error) << "\n" << command;
+        return testing::AssertionFailure() << system_error_text(L"CreateProcessW", error) << "\n" << command;
     }
     CloseHandle(pi.hThread);
     out->process.reset(pi.hProcess);

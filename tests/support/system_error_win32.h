@@ -5,11 +5,12 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 // "CreateWindowExW failed (GetLastError=1407) Cannot find window class."
-std::string system_error_text(const char* call, DWORD code);
+std::string system_error_text(std::wstring_view call, DWORD code);
 
 // For ASSERT_TRUE right after the call: success when made, else a failure
 // that names the call and the error read here, so nothing may run between.
@@ -18,3 +19,8 @@ template <typename Resource>
 testing::AssertionResult system_made(const Resource& resource, const char* call) {
     return system_made(static_cast<bool>(resource), call);
 }
+
+// For a fixture's constructor, which cannot end its test with an assertion:
+// a resource it cannot make ends the binary at once, the failed call and the
+// system's error (read by the caller right after the call) on stderr.
+[[noreturn]] void abort_with_system_error(std::wstring_view call, DWORD code);

@@ -1,21 +1,9 @@
 #include "support/temp_dir_win32.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <windows.h>
 
-#include "common/system_message_win32.h"
-#include "common/text_codec.h"
 #include "common/unique_handle.h"
-#include "logging/log_format.h"
-
-void abort_with_system_error(std::wstring_view call, DWORD code) {
-    const std::string line =
-        utf16_to_utf8(format_last_error(std::wstring(call) + L" failed", code, system_message(code))) + "\n";
-    std::fflush(stdout);
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-    std::abort();
-}
+#include "support/system_error_win32.h"
 
 temp_dir::temp_dir() {
     wchar_t base[MAX_PATH + 1] = {};
@@ -57,12 +45,21 @@ void remove_tree(const std::wstring& path) {
     RemoveDirectoryW(path.c_str());
 }
 
-bool write_bytes(const std::wstring& path, std::string_view bytes) {
+testing::AssertionResult write_bytes(const std::wstring& path, std::string_view bytes) {
     unique_hfile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
+    if (!file) {
+        const DWORD error = GetLastError();
+        return testing::AssertionFailure() << system_error_text(L"CreateFileW " + path, error);
+    }
     DWORD done = 0;
-    return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
-           done == bytes.size();
+    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr)) {
+        const DWORD error = GetLastError();
+        return testing::AssertionFailure() << system_error_text(L"WriteFile " + path, error);
+    }
+    if (done != bytes.size()) {
+        return testing::AssertionFailure() << "WriteFile wrote " << done << " of " << bytes.size() << " bytes";
+    }
+    return testing::AssertionSuccess();
 }
 
 std::string read_bytes(const std::wstring& path) {

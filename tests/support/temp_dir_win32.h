@@ -1,16 +1,11 @@
 #pragma once
 // Test helpers: a private temporary folder removed afterwards, and small
 // file utilities on real files.
-#include <windows.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
-// For a fixture's constructor, which cannot end its test with an assertion:
-// a resource it cannot make ends the binary at once, the failed call and the
-// system's error (read by the caller right after the call) on stderr.
-[[noreturn]] void abort_with_system_error(std::wstring_view call, DWORD code);
+#include <gtest/gtest.h>
 
 class temp_dir {
 public:
@@ -27,7 +22,8 @@ private:
 };
 
 void remove_tree(const std::wstring& path);
-bool write_bytes(const std::wstring& path, std::string_view bytes);
+// A failure names the call that failed, the file and the system's error.
+testing::AssertionResult write_bytes(const std::wstring& path, std::string_view bytes);
 std::string read_bytes(const std::wstring& path);
 bool file_exists(const std::wstring& path);
 bool folder_exists(const std::wstring& path);

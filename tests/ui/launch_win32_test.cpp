@@ -462,7 +462,7 @@ TEST_F(Launch, VerifyNamesWhatDiffersAndAsksBeforeARepair) {
     game_data_record record;
     record.source = L"C:\\gone\\setup_qor.exe";
     record_file level{L"levels/x.bin", 5, {}};  // its digest is all zeros: it differs
-    ASSERT_TRUE(make_dirs(paths.assets_path + L"\\levels"));
+    ASSERT_TRUE(system_made(make_dirs(paths.assets_path + L"\\levels"), "make_dirs"));
     ASSERT_TRUE(write_bytes(paths.assets_path + L"\\levels\\x.bin", "level"));
     record_file whole{L"gamedata.bin", data.size(), {}};
     ASSERT_TRUE(sha256_begin(&state) && sha256_update(&state, data.data(), data.size()) &&

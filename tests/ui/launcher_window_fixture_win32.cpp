@@ -56,7 +56,7 @@ void LauncherWindow::open_window(const std::string& ini, bool shown, bool pumped
 
     window = open_main_window(instance, &launcher);
     const DWORD error = GetLastError();
-    ASSERT_NE(window, nullptr) << system_error_text("open_main_window", error) << "\nThe launcher's log:\n"
+    ASSERT_NE(window, nullptr) << system_error_text(L"open_main_window", error) << "\nThe launcher's log:\n"
                                << log.text();
     if (shown) {
         ShowWindow(window, SW_SHOWNORMAL);

@@ -107,7 +107,7 @@ protected:
 }  // namespace
 
 TEST_F(SourceDialog, PresentDataAsksNothing) {
-    ASSERT_TRUE(make_dirs(folder / L"gamefiles\\app"));
+    ASSERT_TRUE(system_made(make_dirs(folder / L"gamefiles\\app"), "make_dirs"));
     ASSERT_TRUE(write_bytes(folder / L"gamefiles\\app\\gamedata.bin", ""));
     EXPECT_TRUE(ask([](HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }));
     EXPECT_FALSE(window_seen);
@@ -118,7 +118,7 @@ TEST_F(SourceDialog, PresentDataAsksNothing) {
 
 TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
     // A folder named gamedata.bin is no data.
-    ASSERT_TRUE(make_dirs(folder / L"gamefiles\\app\\gamedata.bin"));
+    ASSERT_TRUE(system_made(make_dirs(folder / L"gamefiles\\app\\gamedata.bin"), "make_dirs"));
     const DWORD ui_thread = GetCurrentThreadId();
     struct seen {
         std::wstring caption, explanation;
@@ -202,11 +202,11 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
 TEST_F(SourceDialog, OutcomesOfTheWindowAndThePickers) {
     temp_dir root_with_data, root_with_app, app_itself, root_with_both, empty_folder;
     ASSERT_TRUE(write_bytes(root_with_data / L"gamedata.bin", ""));
-    ASSERT_TRUE(make_dirs(root_with_app / L"gamefiles\\app"));
+    ASSERT_TRUE(system_made(make_dirs(root_with_app / L"gamefiles\\app"), "make_dirs"));
     ASSERT_TRUE(write_bytes(root_with_app / L"gamefiles\\app\\gamedata.bin", ""));
     ASSERT_TRUE(write_bytes(app_itself / L"gamedata.bin", ""));
     ASSERT_TRUE(write_bytes(root_with_both / L"gamedata.bin", ""));
-    ASSERT_TRUE(make_dirs(root_with_both / L"gamefiles\\app"));
+    ASSERT_TRUE(system_made(make_dirs(root_with_both / L"gamefiles\\app"), "make_dirs"));
     ASSERT_TRUE(write_bytes(root_with_both / L"gamefiles\\app\\gamedata.bin", ""));
     const auto bare = [](const temp_dir& d) { return d.path().substr(0, d.path().size() - 1); };
 

@@ -55,8 +55,8 @@ TEST(SourceFound, OfferedSelectedAndEnterProvidesTheData) {
         launcher.config.device_arch = L"x86_64";
         launcher.paths.launcher_dir = folder.path();
         derive_paths(launcher.config, &launcher.paths);
-        ASSERT_TRUE(make_dirs(launcher.paths.assets_path));
-        ASSERT_TRUE(make_dirs(folder / L"utils"));
+        ASSERT_TRUE(system_made(make_dirs(launcher.paths.assets_path), "make_dirs"));
+        ASSERT_TRUE(system_made(make_dirs(folder / L"utils"), "make_dirs"));
         ASSERT_TRUE(system_made(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(),
                                           launcher.paths.innoextract_path.c_str(), FALSE),
                                 "CopyFileW"));
