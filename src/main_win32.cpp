@@ -14,7 +14,6 @@
 #include "ui/main_window_win32.h"
 #include "common/product_caption.h"
 #include "app/second_start_win32.h"
-#include "ui/shortcut_launch_win32.h"
 #include "app/single_instance_win32.h"
 #include "app/startup_error_win32.h"
 #include "lang/ui_language_win32.h"

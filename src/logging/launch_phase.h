@@ -20,6 +20,7 @@ struct launch_progress {
     launch_phase phase = launch_phase::preparing_game_data;
     std::uint64_t done = 0;
     std::uint64_t total = 0;  // 0: not known
+    bool operator==(const launch_progress&) const = default;
 };
 
 // Progress is shown at most this often, so a fast stage does not flood the

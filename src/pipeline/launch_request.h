@@ -28,4 +28,4 @@ struct launch_request {
 // one place a launch stores them. The window keeps its own reference to stop,
 // so it never reads a request it has handed over.
 std::unique_ptr<launch_request> make_launch_request(const launcher_state& launcher, game_data_source source,
-                                                    std::shared_ptr<const job_stop> stop, HWND window);
+                                                    std::shared_ptr<const job_stop> stop, launch_reporter reporter);

@@ -29,7 +29,7 @@ void verify(const verify_request& request) {
     if (state != record_state::valid) {
         // The WARNING says why; the window then offers to write it anew, so
         // the WARNING does not come back on every launch.
-        if (request.reporter.window) PostMessageW(request.reporter.window, WM_LAUNCHER_VERIFIED, record_damaged_flag, 0);
+        report_verified(request.reporter, {}, true);
         return;
     }
     std::vector<std::wstring> damaged;
@@ -39,12 +39,7 @@ void verify(const verify_request& request) {
         log_line(L"Verification cancelled by the user.");
         return;
     }
-    if (result == verify_result::damaged && request.reporter.window) {
-        auto* list = new std::vector<std::wstring>(std::move(damaged));
-        if (!PostMessageW(request.reporter.window, WM_LAUNCHER_VERIFIED, 0, reinterpret_cast<LPARAM>(list))) {
-            delete list;
-        }
-    }
+    if (result == verify_result::damaged) report_verified(request.reporter, std::move(damaged), false);
 }
 
 }  // namespace

@@ -34,11 +34,11 @@ void rescale_children(HWND window, UINT from_dpi, UINT to_dpi) {
 
 }  // namespace
 
-LRESULT on_main_window_dpi_changed(HWND window, WPARAM wparam, LPARAM lparam) {
-    apply_fonts(window, new_dpi(wparam), GetDlgItem(window, IDC_LOG));
-    take_suggested_rect(window, lparam);
+LRESULT on_main_window_dpi_changed(main_window_state& state, WPARAM wparam, LPARAM lparam) {
+    apply_fonts(state.window, new_dpi(wparam), state.log_view);
+    take_suggested_rect(state.window, lparam);
     // The size may be the same in pixels, which WM_SIZE would skip.
-    if (main_window_state* state = main_window_state_of(window)) layout_main_window(*state);
+    layout_main_window(state);
     return 0;
 }
 

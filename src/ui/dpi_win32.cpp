@@ -1,6 +1,7 @@
 #include "ui/dpi_win32.h"
 
 #include "common/system_library_win32.h"
+#include "ui/layout.h"
 
 namespace {
 
@@ -32,3 +33,5 @@ std::int32_t window_dpi(HWND window) {
     }
     return system_dpi();
 }
+
+std::int32_t scale_for_dpi(HWND window, std::int32_t length) { return scale_length(length, window_dpi(window)); }

@@ -12,3 +12,5 @@ std::int32_t window_dpi(HWND window);
 // GetDpiForSystem where the system has it, else the screen's LOGPIXELSY;
 // 96 when neither answers.
 std::int32_t system_dpi();
+// length (given for 96 DPI) at the window's DPI.
+std::int32_t scale_for_dpi(HWND window, std::int32_t length);

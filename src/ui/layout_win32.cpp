@@ -5,7 +5,6 @@
 
 #include "ui/dpi_win32.h"
 #include "ui/row_help_win32.h"
-#include "ui/settings_panel_win32.h"
 #include "ui/text_extent_win32.h"
 #include "lang/ui_text.h"
 
@@ -80,6 +79,25 @@ std::int32_t panel_outer_width_needed(const main_window_state& state, std::int32
     return panel_client_width_needed(dpi, text) + (window.right - window.left) - client.right;
 }
 
+// Records the offset the rows were placed at and shows it on the scroll bar.
+// The bar stays visible, only disabled, while everything fits, so the rows'
+// width never depends on their number.
+void set_settings_scroll(main_window_state& state, std::int32_t offset, std::int32_t content_height,
+                         std::int32_t page_height) {
+    state.scroll.offset = offset;
+    state.scroll.content_height = content_height;
+    state.scroll.page_height = page_height;
+    if (!state.settings_panel) return;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    info.nMin = 0;
+    info.nMax = content_height > 0 ? content_height - 1 : 0;
+    info.nPage = static_cast<UINT>(page_height > 0 ? page_height : 0);
+    info.nPos = offset;
+    SetScrollInfo(state.settings_panel, SB_VERT, &info, TRUE);
+}
+
 void place_settings_rows(main_window_state& state, const panel_text_widths& text) {
     HWND panel = state.settings_panel;
     RECT client{};
@@ -104,8 +122,6 @@ void place_settings_rows(main_window_state& state, const panel_text_widths& text
 }
 
 }  // namespace
-
-std::int32_t scale_for_dpi(HWND window, std::int32_t length) { return scale_length(length, window_dpi(window)); }
 
 layout_metrics get_layout_metrics(HWND window) { return layout_metrics_for_dpi(window_dpi(window)); }
 

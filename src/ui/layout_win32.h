@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
+#include "ui/dpi_win32.h"
 #include "ui/layout.h"
 #include "ui/main_window_state_win32.h"
 
-// The length for the window's DPI (see window_dpi).
-std::int32_t scale_for_dpi(HWND window, std::int32_t length);
 layout_metrics get_layout_metrics(HWND window);
 // Places every control; at the end of WM_CREATE and on every WM_SIZE.
 void layout_main_window(main_window_state& state);

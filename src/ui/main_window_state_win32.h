@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "config/launcher_state.h"
-#include "ui/job_lifecycle_win32.h"
+#include "ui/job_resources_win32.h"
+#include "ui/launch_controller.h"
 
 // Control ids of the main window.
 inline constexpr int IDC_SAVE = 1001;
@@ -65,20 +66,6 @@ struct layout_key {
     bool operator==(const layout_key&) const = default;
 };
 
-// The launch the command line asked for (--launch): the window presses
-// Launch once, and follows the launch that press started to its end.
-enum class shortcut_phase {
-    none,       // no such launch, or it has ended
-    asked,      // a second start asked for it; the press is on its way
-    pressing,   // Launch is being pressed for it: its questions are asked
-    following,  // its job runs
-};
-struct shortcut_launch {
-    shortcut_phase phase = shortcut_phase::none;
-    bool game_ended = false;  // its game ran to its end, with this exit code
-    DWORD game_exit_code = 0;
-};
-
 struct main_window_state {
     launcher_state* launcher = nullptr;  // the start-up result; outlives the window
     HINSTANCE instance = nullptr;
@@ -102,19 +89,14 @@ struct main_window_state {
     HWND last_focus = nullptr;      // had the keyboard when the window was last deactivated
     bool focus_parked = false;      // Launch was disabled with the focus: the log view holds it till the job ends
     ULONGLONG progress_announced_at = 0;  // GetTickCount64 of the last progress read out to screen readers
-    bool minimised_for_game = false;  // hide_when_ready stepped the window aside
     // Files the last verification found different, until the player is asked
     // about their repair once that job has ended.
     std::vector<std::wstring> damaged_game_data;
-    bool damaged_record = false;      // the same for a damaged record: the player is asked to write it anew
-    job_lifecycle job;                // what the window is doing with a launch or another job
-    shortcut_launch shortcut;
-    int exit_code = 0;                // the process's, handed on with WM_QUIT
+    job_state job;          // what the window is doing with a launch or another job
+    job_resources running;  // what it holds of the job that runs
+    bool after_start_done = false;  // WM_LAUNCHER_AFTER_START has been acted on
     bool owned_by_window = false;   // set once creation succeeded: WM_NCDESTROY frees it
 };
 
 // The state of a main window; null for any other window.
 main_window_state* main_window_state_of(HWND window);
-
-// The status line; for the window's own thread.
-void set_status(const main_window_state& state, const wchar_t* text);

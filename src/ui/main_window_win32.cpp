@@ -1,16 +1,14 @@
-#include "pipeline/verify_worker_win32.h"
 #include "ui/main_window_win32.h"
 
 #include <richedit.h>
 #include <windowsx.h>
 
-#include <cwchar>
 #include <memory>
+#include <utility>
 
 #include "common/system_library_win32.h"
 #include "logging/log_sink.h"
 #include "logging/window_messages.h"
-#include "logging/launch_phase.h"
 #include "ui/accessibility_win32.h"
 #include "ui/default_button_win32.h"
 #include "ui/dpi_change_win32.h"
@@ -25,8 +23,7 @@
 #include "ui/row_defaults_win32.h"
 #include "ui/row_help_win32.h"
 #include "ui/settings_panel_win32.h"
-#include "ui/shortcut_launch_win32.h"
-#include "ui/status_text.h"
+#include "ui/job_view_win32.h"
 #include "lang/ui_text.h"
 #include "ui/window_commands_win32.h"
 #include "ui/work_area_win32.h"
@@ -97,6 +94,7 @@ LRESULT on_create(main_window_state& state) {
     set_tab_order(state);
     follow_focus_with_default_button(state);
     state.last_focus = state.launch_button;
+    show_job_state(state);
     layout_main_window(state);
     // Both are posted before anything else can reach the window, so the rows
     // exist before any input, any launch the command line asks for, or the
@@ -118,7 +116,7 @@ LRESULT on_fill_panel(main_window_state& state) {
 LRESULT on_destroy(const main_window_state& state) {
     // The annotation service would keep them past the window.
     clear_accessible_annotations(state.window);
-    PostQuitMessage(state.exit_code);
+    PostQuitMessage(state.job.exit_code);
     return 0;
 }
 
@@ -140,19 +138,8 @@ LRESULT on_get_min_max_info(HWND window, MINMAXINFO* info) {
     return 0;
 }
 
-// Kept until the verification's job has ended: the repair question comes then.
-LRESULT on_verified(main_window_state& state, WPARAM wparam, LPARAM lparam) {
-    const std::unique_ptr<std::vector<std::wstring>> damaged(reinterpret_cast<std::vector<std::wstring>*>(lparam));
-    if (damaged) state.damaged_game_data = std::move(*damaged);
-    state.damaged_record = wparam == record_damaged_flag;
-    return 0;
-}
-
 LRESULT on_command(main_window_state& state, int id) {
-    if (id == IDC_SAVE) save_settings(state);
-    if (id == IDC_VERIFY) start_verification(state);
-    if (id == IDC_REPORT) save_report(state);
-    if (id == IDC_LAUNCH) job_running(state.job) ? cancel_job(state) : start_launch(state);
+    on_button(state, id);
     // Enter on a focused reset button comes here, to the window; a click goes to the panel.
     if (is_row_reset_id(id)) reset_settings_row(state, id);
     return 0;
@@ -189,39 +176,25 @@ LRESULT on_mouse_wheel(const main_window_state& state, UINT message, WPARAM wpar
     return DefWindowProcW(state.window, message, wparam, lparam);
 }
 
-// A close request waiting for the job, or a stop, keeps its text on the status line.
-bool job_owns_status(const main_window_state& state) {
-    return !state.job.close_pending && state.job.phase != job_phase::stopping;
-}
-
-LRESULT on_launch_status(const main_window_state& state, WPARAM phase) {
-    if (job_owns_status(state)) set_status(state, status_text_of(static_cast<launch_phase>(phase)));
-    return 0;
-}
-
-// Progress comes many times a second; a screen reader that read each one
-// would never finish a sentence. The line itself shows every one.
-inline constexpr ULONGLONG progress_announcement_ms = 3000;
-
-// The record is the window's to free, whatever becomes of it.
-LRESULT on_launch_progress(main_window_state& state, LPARAM lparam) {
-    const std::unique_ptr<launch_progress> progress(reinterpret_cast<launch_progress*>(lparam));
-    if (!progress || !job_owns_status(state) || !state.status_label) return 0;
-    SetWindowTextW(state.status_label, progress_text_of(*progress).c_str());
-    const ULONGLONG now = GetTickCount64();
-    if (now - state.progress_announced_at < progress_announcement_ms) return 0;
-    state.progress_announced_at = now;
-    announce_live_region(state.status_label);
-    return 0;
-}
-
 // Work that can wait until the window is on the screen: the tooltips, and
 // what screen readers read beyond the controls' own texts (these start COM
 // and the annotation service).
 LRESULT on_after_start(main_window_state& state) {
+    if (std::exchange(state.after_start_done, true)) return 0;  // once
     add_env_tooltips(state);
     make_polite_live_region(state.status_label);
     set_accessible_name(state.log_view, ui_text(text_id::main_log).c_str());
+    return 0;
+}
+
+LRESULT on_end_session(main_window_state& state, bool ending) {
+    if (ending) handle_job_event(state, job_event_kind::session_ending);
+    return 0;
+}
+
+// A job said it is done while its thread was still returning: looked at again.
+LRESULT on_timer(main_window_state& state, WPARAM id) {
+    if (id == launcher_done_timer) on_job_message(state, WM_LAUNCHER_DONE, state.running.number);
     return 0;
 }
 
@@ -238,53 +211,40 @@ main_window_state* main_window_state_of(HWND window) {
     return reinterpret_cast<main_window_state*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-void set_status(const main_window_state& state, const wchar_t* text) {
-    if (!state.status_label) return;
-    wchar_t shown[256] = {};
-    GetWindowTextW(state.status_label, shown, 256);
-    if (std::wcscmp(shown, text) == 0) return;
-    SetWindowTextW(state.status_label, text);
-    // The line is a polite live region: screen readers read the new text.
-    announce_live_region(state.status_label);
-}
-
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) return on_nc_create(window, message, wparam, lparam);
     // Also asked before WM_NCCREATE, when the system clamps the first size.
     if (message == WM_GETMINMAXINFO) return on_get_min_max_info(window, reinterpret_cast<MINMAXINFO*>(lparam));
     // Only windows of this class come here: no need to ask the class again.
     auto* state = reinterpret_cast<main_window_state*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!state) {
-        if (message == WM_LAUNCHER_PROGRESS) delete reinterpret_cast<launch_progress*>(lparam);
-        if (message == WM_LAUNCHER_VERIFIED) delete reinterpret_cast<std::vector<std::wstring>*>(lparam);
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
+    if (!state) return DefWindowProcW(window, message, wparam, lparam);
     switch (message) {
         case WM_CREATE: return on_create(*state);
         case WM_DESTROY: return on_destroy(*state);
         case WM_NCDESTROY: return on_nc_destroy(window, message, wparam, lparam);
         case WM_SIZE: layout_if_resized(*state); return 0;
         case WM_MOVE: place_focus_help(*state); return 0;
-        case WM_CLOSE: close_main_window(*state); return 0;
-        case WM_DPICHANGED: return on_main_window_dpi_changed(window, wparam, lparam);
+        case WM_CLOSE: handle_job_event(*state, job_event_kind::close_requested); return 0;
+        case WM_DPICHANGED: return on_main_window_dpi_changed(*state, wparam, lparam);
         case WM_COMMAND: return on_command(*state, LOWORD(wparam));
         case WM_ACTIVATE: return on_activate(*state, message, wparam, lparam);
         case WM_SETFOCUS: return on_set_focus(*state);
         case WM_MOUSEWHEEL: return on_mouse_wheel(*state, message, wparam, lparam);
-        case WM_QUERYENDSESSION: return may_end_session(*state, lparam) ? TRUE : FALSE;
-        case WM_ENDSESSION: end_session(*state, wparam != FALSE); return 0;
-        case WM_LAUNCHER_DONE: finish_job(*state); return 0;
-        case WM_LAUNCHER_VERIFIED: return on_verified(*state, wparam, lparam);
+        case WM_QUERYENDSESSION: return may_end_session(state->job, (lparam & ENDSESSION_CRITICAL) != 0) ? TRUE : FALSE;
+        case WM_ENDSESSION: return on_end_session(*state, wparam != FALSE);
+        case WM_TIMER: return on_timer(*state, wparam);
+        case WM_LAUNCHER_DONE:
+        case WM_LAUNCHER_VERIFIED:
+        case WM_LAUNCHER_GAME_STARTING:
+        case WM_LAUNCHER_STATUS:
+        case WM_LAUNCHER_PROGRESS:
+        case WM_LAUNCHER_GAME_ENDED: on_job_message(*state, message, wparam); return 0;
         case WM_LAUNCHER_LOG: return on_log(*state);
-        case WM_LAUNCHER_GAME_STARTING: follow_game(*state); return 0;
         case WM_LAUNCHER_FILL_PANEL: return on_fill_panel(*state);
         case WM_LAUNCHER_AFTER_START: return on_after_start(*state);
         case DM_GETDEFID: return default_button_id(*state);
-        case WM_LAUNCHER_STATUS: return on_launch_status(*state, wparam);
-        case WM_LAUNCHER_PROGRESS: return on_launch_progress(*state, lparam);
-        case WM_LAUNCHER_GAME_ENDED: note_game_ended(*state, static_cast<DWORD>(wparam)); return 0;
-        case WM_LAUNCHER_LAUNCH_ON_START: launch_on_start(*state, wparam != 0); return 0;
-        case WM_LAUNCHER_LAUNCH_ASKED: return launch_asked(*state) ? 1 : 0;
+        case WM_LAUNCHER_LAUNCH_ON_START: handle_job_event(*state, job_event_kind::press_arrived); return 0;
+        case WM_LAUNCHER_LAUNCH_ASKED: return on_launch_asked(*state) ? 1 : 0;
         default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
@@ -348,6 +308,12 @@ void dispatch_launcher_message(HWND main_window, MSG* message) {
     }
     TranslateMessage(message);
     DispatchMessageW(message);
+}
+
+void press_launch_when_up(HWND main_window) {
+    if (main_window_state* state = main_window_state_of(main_window)) {
+        handle_job_event(*state, job_event_kind::press_requested);
+    }
 }
 
 int run_message_loop(HWND main_window) {

@@ -22,6 +22,15 @@ HWND create_main_window(HINSTANCE instance, launcher_state* launcher);
 // One message of the loop: keys for main_window first go through the
 // dialog navigation.
 void dispatch_launcher_message(HWND main_window, MSG* message);
+// For the entry point, once the window is shown and the command line asked
+// for a launch (--launch): the window presses Launch, through the same
+// command as the button, questions included. When the game has ended the
+// launcher closes and its process ends with the game's exit code; when the
+// launch fails before the game has ended, the window stays open for the
+// reason in the log, and the process ends with 1 once the player closes it.
+// A second start of the folder with --launch asks the running window for
+// the same (WM_LAUNCHER_LAUNCH_ASKED).
+void press_launch_when_up(HWND main_window);
 // Runs until WM_QUIT (or a failing GetMessageW). Tab and Shift+Tab move
 // between the window's controls. The process's exit code that WM_QUIT
 // carries (0 after a failing GetMessageW).

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "config/launcher_config.h"
-#include "ui/settings_readback_win32.h"
 
 // "Native" first, then the sizes the display offers; selects the one that
 // system_resolution names, else "Native". Nothing for a null handle.

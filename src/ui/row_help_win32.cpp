@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ui/accessibility_win32.h"
-#include "ui/layout_win32.h"
+#include "ui/dpi_win32.h"
 #include "lang/ui_text.h"
 
 namespace {

@@ -79,22 +79,6 @@ void make_settings_panel_scrollable(main_window_state& state) {
     }
 }
 
-void set_settings_scroll(main_window_state& state, std::int32_t offset, std::int32_t content_height,
-                         std::int32_t page_height) {
-    state.scroll.offset = offset;
-    state.scroll.content_height = content_height;
-    state.scroll.page_height = page_height;
-    if (!state.settings_panel) return;
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-    info.nMin = 0;
-    info.nMax = content_height > 0 ? content_height - 1 : 0;
-    info.nPage = static_cast<UINT>(page_height > 0 ? page_height : 0);
-    info.nPos = offset;
-    SetScrollInfo(state.settings_panel, SB_VERT, &info, TRUE);
-}
-
 void reveal_focused_setting(main_window_state& state) {
     HWND panel = state.settings_panel;
     HWND control = GetFocus();

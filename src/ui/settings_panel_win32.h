@@ -9,10 +9,5 @@
 
 // Turns the plain panel into one that answers its scroll bar and the wheel.
 void make_settings_panel_scrollable(main_window_state& state);
-// Records the offset the rows were placed at and shows it on the scroll bar.
-// The bar stays visible, only disabled, while everything fits, so the rows'
-// width never depends on their number.
-void set_settings_scroll(main_window_state& state, std::int32_t offset, std::int32_t content_height,
-                         std::int32_t page_height);
 // Scrolls so that the focused control is visible, when it is in the panel.
 void reveal_focused_setting(main_window_state& state);

@@ -47,7 +47,8 @@ protected:
     // Runs the stage; the lines it logged are in run_log.
     bool provision(const launcher_folder& f, HWND window = nullptr) {
         const std::size_t before = log.text().size();
-        const bool result = provision_game_data(f.paths, f.source, launch_reporter{window});
+        reporter = make_reporter(window, 7);
+        const bool result = provision_game_data(f.paths, f.source, reporter);
         run_log = log.text().substr(before);
         return result;
     }
@@ -55,6 +56,7 @@ protected:
 
     log_capture log;
     std::string run_log;
+    launch_reporter reporter;  // of the last run: its mailbox holds what it reported
 };
 
 constexpr char missing_lines[] =
@@ -168,11 +170,19 @@ TEST_F(GameData, DataAtTheTopGoesIntoTheAssetsFolderAndAppsContentsFollow) {
     EXPECT_FALSE(exists(f.scratch()));
     EXPECT_EQ(read_bytes(f.gamefiles(L"setup_qor_1.exe")), data_at_top);
 
+    // Each phase is posted as a message that names the job and nothing else.
     std::vector<launch_phase> phases;
-    MSG msg;
-    while (PeekMessageW(&msg, window, WM_LAUNCHER_STATUS, WM_LAUNCHER_STATUS, PM_REMOVE)) {
-        phases.push_back(static_cast<launch_phase>(msg.wParam));
+    for (const job_report& report : take_reports(reporter.mailbox.get())) {
+        if (report.kind == job_report_kind::phase) phases.push_back(report.phase);
     }
+    MSG msg;
+    int posted = 0;
+    while (PeekMessageW(&msg, window, WM_LAUNCHER_STATUS, WM_LAUNCHER_STATUS, PM_REMOVE)) {
+        EXPECT_EQ(msg.wParam, 7u);
+        EXPECT_EQ(msg.lParam, 0);
+        ++posted;
+    }
+    EXPECT_EQ(posted, static_cast<int>(phases.size()));
     EXPECT_EQ(phases, (std::vector<launch_phase>{launch_phase::preparing_game_data, launch_phase::extracting}));
     DestroyWindow(window);
 }

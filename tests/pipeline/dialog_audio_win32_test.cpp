@@ -206,7 +206,8 @@ TEST(DialogAudio, EveryFileIsConvertedAndNamedOnceInFolderOrderWithProgress) {
         ASSERT_TRUE(write_bytes(f.wav(name), "line " + std::to_string(i)));
     }
     const std::vector<std::wstring> order = listed_names(f.paths.dialog_path, L"*.wav");
-    ASSERT_TRUE(convert_dialog_audio(f.config, f.paths, launch_reporter{window})) << log.text();
+    const launch_reporter reporter = make_reporter(window, 3);
+    ASSERT_TRUE(convert_dialog_audio(f.config, f.paths, reporter)) << log.text();
 
     std::string expected = "Converting dialog WAV files...\r\n";
     for (const dialog_batch& batch : batches_of(f, order)) {
@@ -226,14 +227,20 @@ TEST(DialogAudio, EveryFileIsConvertedAndNamedOnceInFolderOrderWithProgress) {
 
     // Counted up to the last figure, which is never dropped.
     std::vector<std::uint64_t> done;
-    MSG msg;
-    while (PeekMessageW(&msg, window, WM_LAUNCHER_PROGRESS, WM_LAUNCHER_PROGRESS, PM_REMOVE)) {
-        const auto* progress = reinterpret_cast<launch_progress*>(msg.lParam);
-        EXPECT_EQ(progress->phase, launch_phase::converting_dialog);
-        EXPECT_EQ(progress->total, 9u);
-        done.push_back(progress->done);
-        delete progress;
+    for (const job_report& report : take_reports(reporter.mailbox.get())) {
+        if (report.kind != job_report_kind::progress) continue;
+        EXPECT_EQ(report.progress.phase, launch_phase::converting_dialog);
+        EXPECT_EQ(report.progress.total, 9u);
+        done.push_back(report.progress.done);
     }
+    MSG msg;
+    std::size_t posted = 0;
+    while (PeekMessageW(&msg, window, WM_LAUNCHER_PROGRESS, WM_LAUNCHER_PROGRESS, PM_REMOVE)) {
+        EXPECT_EQ(msg.wParam, 3u);  // the job's number, and nothing to read through
+        EXPECT_EQ(msg.lParam, 0);
+        ++posted;
+    }
+    EXPECT_EQ(posted, done.size());
     ASSERT_FALSE(done.empty());
     EXPECT_EQ(done.front(), 0u);
     EXPECT_EQ(done.back(), 9u);

@@ -33,6 +33,16 @@ bool g_done = false;
 int g_last_phase = -1;  // the last phase the launch reported
 std::map<int, launch_progress> g_progress;  // the last progress of each phase
 
+std::shared_ptr<job_mailbox> g_mailbox;  // of the running launch
+
+void take_job_reports() {
+    if (!g_mailbox) return;
+    for (const job_report& report : take_reports(g_mailbox.get())) {
+        if (report.kind == job_report_kind::phase) g_last_phase = static_cast<int>(report.phase);
+        if (report.kind == job_report_kind::progress) g_progress[static_cast<int>(report.progress.phase)] = report.progress;
+    }
+}
+
 LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_LAUNCHER_LOG) {
         log_clear_pending_flag();
@@ -42,17 +52,9 @@ LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         log_rearm_if_pending(window);
         return 0;
     }
-    if (message == WM_LAUNCHER_STATUS) {
-        g_last_phase = static_cast<int>(wparam);
-        return 0;
-    }
-    if (message == WM_LAUNCHER_DONE) {
-        g_done = true;
-        return 0;
-    }
-    if (message == WM_LAUNCHER_PROGRESS) {
-        const std::unique_ptr<launch_progress> progress(reinterpret_cast<launch_progress*>(lparam));
-        g_progress[static_cast<int>(progress->phase)] = *progress;
+    if (message == WM_LAUNCHER_STATUS || message == WM_LAUNCHER_PROGRESS || message == WM_LAUNCHER_DONE) {
+        take_job_reports();
+        if (message == WM_LAUNCHER_DONE) g_done = is_done(g_mailbox.get());
         return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
@@ -105,13 +107,20 @@ protected:
         launcher.paths.log_path = log.path();
     }
 
+    // A reporter whose mailbox the test window reads.
+    launch_reporter new_reporter() {
+        const launch_reporter reporter = make_reporter(window, 1);
+        g_mailbox = reporter.mailbox;
+        return reporter;
+    }
+
     // Runs one launch and pumps messages until the worker reports its end;
     // *peak_private (when given) gets the most private bytes seen meanwhile.
     void launch(SIZE_T* peak_private = nullptr) {
         g_done = false;
         g_last_phase = -1;
         unique_handle thread;
-        ASSERT_TRUE(start_job(launch_worker, make_launch_request(launcher, game_data_source{}, make_job_stop(), window),
+        ASSERT_TRUE(start_job(launch_worker, make_launch_request(launcher, game_data_source{}, make_job_stop(), new_reporter()),
                               &thread));
         const ULONGLONG deadline = GetTickCount64() + 60000;
         MSG msg;
@@ -535,7 +544,7 @@ TEST_F(LaunchWorker, AStopEndsEachLongStageAndLeavesNothingHalfDone) {
         const std::shared_ptr<const job_stop> stop = make_job_stop();
         ASSERT_TRUE(stop);
         unique_handle thread;
-        ASSERT_TRUE(start_job(launch_worker, make_launch_request(launcher, source, stop, window), &thread));
+        ASSERT_TRUE(start_job(launch_worker, make_launch_request(launcher, source, stop, new_reporter()), &thread));
         const ULONGLONG deadline = GetTickCount64() + 60000;
         bool stopped = false;
         MSG msg;

@@ -12,6 +12,7 @@
 #include "logging/window_messages.h"
 #include "modal_watch_win32.h"
 #include "logging/launch_phase.h"
+#include "logging/launch_report_win32.h"
 #include "support/process_win32.h"
 #include "ui/source_dialog_win32.h"
 
@@ -187,15 +188,16 @@ TEST_F(Keyboard, StatusChangesAreAnnouncedAndProgressSparingly) {
     HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
                                          record_live_change, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_TRUE(hook);
-    const auto progress = [this](std::uint64_t done) {
-        auto record = std::make_unique<launch_progress>();
-        record->phase = launch_phase::converting_dialog;
-        record->done = done;
-        record->total = 10;
-        SendMessageW(window, WM_LAUNCHER_PROGRESS, 0, reinterpret_cast<LPARAM>(record.release()));
+    // A job of the window's as the controller sees it, whose reports the
+    // test puts in its mailbox and names by its number, as a job does.
+    ui().job.phase = job_phase::preparing;
+    const launch_reporter reporter = reporter_for_next_job(&ui().running, window);
+    const auto progress = [&](std::uint64_t done) {
+        progress_pacer always;
+        report_progress(reporter, &always, launch_progress{launch_phase::converting_dialog, done, 10});
         pump();
     };
-    SendMessageW(window, WM_LAUNCHER_STATUS, static_cast<WPARAM>(launch_phase::patching_config), 0);
+    report_phase(reporter, launch_phase::patching_config);
     pump();
     const std::wstring phase_text = status();
     progress(1);
@@ -205,9 +207,11 @@ TEST_F(Keyboard, StatusChangesAreAnnouncedAndProgressSparingly) {
     EXPECT_NE(status(), second) << "the line must show every progress";
     EXPECT_NE(phase_text, second);
     // The same text again is no news.
-    SendMessageW(window, WM_LAUNCHER_STATUS, static_cast<WPARAM>(launch_phase::patching_config), 0);
-    SendMessageW(window, WM_LAUNCHER_STATUS, static_cast<WPARAM>(launch_phase::patching_config), 0);
+    report_phase(reporter, launch_phase::patching_config);
+    report_phase(reporter, launch_phase::patching_config);
     pump();
+    ui().job.phase = job_phase::idle;
+    release_job(&ui().running);
     UnhookWinEvent(hook);
     // The phase, the first progress, the phase again.
     EXPECT_EQ(g_live_changes, (std::vector<HWND>(3, control(IDC_STATUS))));

@@ -3,8 +3,11 @@
 // close request waits for the launch to end.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "launcher_window_fixture_win32.h"
@@ -12,6 +15,8 @@
 #include "common/file_io_win32.h"
 #include "common/sha256_win32.h"
 #include "gamedata/game_data_check_win32.h"
+#include "logging/log_sink.h"
+#include "logging/window_messages.h"
 #include "support/process_win32.h"
 #include "support/system_error_win32.h"
 #include "gamedata/free_space_win32.h"
@@ -561,4 +566,145 @@ TEST_F(Launch, VerifyOffersToWriteADamagedRecordAnew) {
         }
         close_window();
     }
+}
+
+namespace {
+
+// What the buttons and the status line show.
+struct buttons_shown {
+    std::wstring launch;
+    bool launch_on, save_on, verify_on, report_on;
+    std::wstring status;
+    bool operator==(const buttons_shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const buttons_shown& b) {
+    return out << testing::PrintToString(b.launch) << (b.launch_on ? " on" : " off") << ", save "
+               << b.save_on << ", verify " << b.verify_on << ", report " << b.report_on << ", "
+               << testing::PrintToString(b.status);
+}
+
+class JobButtons : public StoppableLaunch {
+protected:
+    buttons_shown shown() const {
+        return {text_of(control(IDC_LAUNCH)),           IsWindowEnabled(control(IDC_LAUNCH)) != FALSE,
+                IsWindowEnabled(control(IDC_SAVE)) != FALSE, IsWindowEnabled(control(IDC_VERIFY)) != FALSE,
+                IsWindowEnabled(control(IDC_REPORT)) != FALSE, status()};
+    }
+    // Every button as the step leaves it; status null: the job's own words.
+    void expect_buttons(const char* step, const wchar_t* launch, bool launch_on, bool others_on,
+                        const wchar_t* status_line) const {
+        buttons_shown expected{launch, launch_on, others_on, others_on, others_on, status_line ? status_line : L""};
+        buttons_shown seen = shown();
+        if (!status_line) seen.status.clear();
+        EXPECT_EQ(seen, expected) << step;
+    }
+    // Runs qor-post-junk against the window from a process of its own, then
+    // handles what it posted.
+    void post_junk_from_another_process() {
+        wchar_t hex[32];
+        swprintf(hex, 32, L"%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
+        child_process junk;
+        ASSERT_TRUE(start_process(env_path("QOR_TOOLS_DIR") + L"\\qor-post-junk.exe", hex, folder.path(), &junk));
+        DWORD code = 99;
+        ASSERT_TRUE(pump_until([&] { return WaitForSingleObject(junk.process.get(), 0) == WAIT_OBJECT_0; }, 30000));
+        ASSERT_TRUE(GetExitCodeProcess(junk.process.get(), &code));
+        ASSERT_EQ(code, 0u) << "the window was not there";
+        pump();
+        drain_log();
+    }
+};
+
+}  // namespace
+
+// Launch, Cancel, Verify, a second start and Close, with every button
+// checked after each step: all of them follow the window's job state.
+TEST_F(JobButtons, EveryButtonFollowsTheJobThroughEachStep) {
+    open_stalling();
+    expect_buttons("opened", L"&Launch", true, true, L"Ready");
+    press(IDC_LAUNCH);
+    expect_buttons("launched", L"C&ancel", true, false, L"Working...");
+    ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
+    expect_buttons("converting", L"C&ancel", true, false, nullptr);
+    press(IDC_LAUNCH);
+    expect_buttons("cancelled", L"C&ancel", false, false, L"Stopping the launch...");
+    wait_until_idle();
+    expect_buttons("stopped", L"&Launch", true, true, L"Ready");
+
+    press(IDC_VERIFY);
+    expect_buttons("verifying", L"C&ancel", true, false, L"Working...");
+    wait_until_idle();
+    expect_buttons("verified", L"&Launch", true, true, L"Ready");
+
+    // A second start asks for a launch: the press is posted, and then runs.
+    EXPECT_EQ(SendMessageW(window, WM_LAUNCHER_LAUNCH_ASKED, 0, 0), 1);
+    expect_buttons("asked", L"&Launch", true, true, L"Ready");
+    ASSERT_TRUE(pump_until([this] { return job_runs(); }, 30000));
+    expect_buttons("the second start's launch", L"C&ancel", true, false, nullptr);
+    EXPECT_EQ(SendMessageW(window, WM_LAUNCHER_LAUNCH_ASKED, 0, 0), 0) << "a launch runs";
+    ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
+
+    // Close while it prepares: No changes nothing; Yes stops it and closes at its end.
+    {
+        modal_watch watch;
+        answer_box(&watch, IDNO);
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(watch.finish()) << "no question";
+    }
+    expect_buttons("close declined", L"C&ancel", true, false, nullptr);
+    {
+        modal_watch watch;
+        answer_box(&watch, IDYES);
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(watch.finish()) << "no question";
+    }
+    expect_buttons("closing", L"C&ancel", false, false, L"Closing when the launch has ended...");
+    ASSERT_TRUE(pump_until([this] { return !IsWindow(window); }, 30000));
+    // The second start's launch did not reach its game: the process would end with 1.
+    EXPECT_NE(log.text().find("Launch asked for by a second start with --launch.\r\n"), std::string::npos);
+}
+
+// Any program on the desktop can post the window's private messages. Junk
+// in every one of them (pointers into nowhere, job numbers of no job or of
+// the running one) changes nothing, idle or while a job runs, and the
+// window still launches afterwards.
+TEST_F(JobButtons, JunkPrivateMessagesFromAnotherProcessChangeNothing) {
+    open_stalling();
+    const buttons_shown idle_buttons = shown();
+    const std::size_t before = log.text().size();
+    post_junk_from_another_process();
+    EXPECT_EQ(shown(), idle_buttons);
+    EXPECT_FALSE(job_runs());
+    EXPECT_EQ(log.text().substr(before), "") << "the junk started something";
+    // The log still reaches the view.
+    log_line(L"After the junk.");
+    drain_log();
+    EXPECT_NE(view_text().find(L"After the junk.\r"), std::wstring::npos);
+
+    // While a job runs, a forged end (or phase, or game start) does not make
+    // the window idle nor take Cancel away.
+    press(IDC_LAUNCH);
+    ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
+    // The status line follows the job's own reports meanwhile.
+    const auto buttons_only = [this] {
+        buttons_shown b = shown();
+        b.status.clear();
+        return b;
+    };
+    const buttons_shown running = buttons_only();
+    post_junk_from_another_process();
+    EXPECT_TRUE(job_runs());
+    EXPECT_TRUE(ffmpeg_runs());
+    EXPECT_EQ(buttons_only(), running);
+    EXPECT_NE(status(), L"Ready");
+    press(IDC_LAUNCH);
+    wait_until_idle();
+    expect_stopped_cleanly("Cancel button clicked.");
+
+    // And the window launches as before.
+    press(IDC_LAUNCH);
+    EXPECT_EQ(status(), L"Working...");
+    ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
+    press(IDC_LAUNCH);
+    wait_until_idle();
 }

@@ -2,6 +2,8 @@
 // the driver program, as the demo drives it.
 #include <windows.h>
 
+#include <cstdint>
+#include <cwchar>
 #include <functional>
 #include <string>
 
@@ -110,6 +112,34 @@ TEST_F(LauncherProcess, LaunchFromOutsideRunsTheGameAndReturnsToReady) {
               "[launcher]\r\nconvert_dialog=false\r\nsystem_resolution=native\r\n"
               "[ui.env]\r\nQOR_T_VOLUME=type=int; label=Volume; min=0; max=100; default=80\r\n"
               "[env]\r\nQOR_STANDIN_SHOW=QOR_T_VOLUME\r\nQOR_T_VOLUME=100\r\n");
+}
+
+// Junk in every private message, posted from a third process, leaves the
+// launcher running and as it was: Ready, and Launch still launches.
+TEST_F(LauncherProcess, JunkPrivateMessagesFromAnotherProcessLeaveItRunning) {
+    child_process launcher;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
+    HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(window);
+    wchar_t hex[32];
+    swprintf(hex, 32, L"%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
+    child_process junk;
+    ASSERT_TRUE(start_process(env_path("QOR_TOOLS_DIR") + L"\\qor-post-junk.exe", hex, folder.path(), &junk));
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(junk, 30000, &code));
+    ASSERT_EQ(code, 0u) << "the window was not there";
+
+    EXPECT_EQ(window_text(GetDlgItem(window, IDC_STATUS)), L"Ready");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDC_LAUNCH)));
+    EXPECT_EQ(drive(L"launch"), 0u);
+    EXPECT_EQ(drive(L"close"), 0u);
+    ASSERT_TRUE(wait_exit(launcher, 30000, &code));
+    EXPECT_EQ(code, 0u) << "the launcher did not end as it should";
+    const std::string text = log();
+    EXPECT_EQ(text.find("Launch button clicked."), text.rfind("Launch button clicked.")) << "the junk launched:\n"
+                                                                                         << text;
+    expect_in_order(text, {"Launcher started.\r\n", "Launch button clicked.\r\n",
+                           "Game process finished; launcher ready.\r\n"});
 }
 
 // The setting wins over Windows' language; the log stays English for the

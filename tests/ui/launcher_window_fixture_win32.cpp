@@ -29,8 +29,8 @@ bool LauncherWindow::job_runs() const {
 unique_handle LauncherWindow::job_thread() const {
     main_window_state* state = window ? main_window_state_of(window) : nullptr;
     HANDLE copy = nullptr;
-    if (state && state->job.thread) {
-        DuplicateHandle(GetCurrentProcess(), state->job.thread.get(), GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0);
+    if (state && state->running.thread) {
+        DuplicateHandle(GetCurrentProcess(), state->running.thread.get(), GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0);
     }
     return unique_handle(copy);
 }
