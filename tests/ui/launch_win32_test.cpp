@@ -620,7 +620,7 @@ protected:
 // Launch, Cancel, Verify, a second start and Close, with every button
 // checked after each step: all of them follow the window's job state.
 TEST_F(JobButtons, EveryButtonFollowsTheJobThroughEachStep) {
-    open_stalling();
+    ASSERT_NO_FATAL_FAILURE(open_stalling());
     expect_buttons("opened", L"&Launch", true, true, L"Ready");
     press(IDC_LAUNCH);
     expect_buttons("launched", L"C&ancel", true, false, L"Working...");
@@ -628,12 +628,12 @@ TEST_F(JobButtons, EveryButtonFollowsTheJobThroughEachStep) {
     expect_buttons("converting", L"C&ancel", true, false, nullptr);
     press(IDC_LAUNCH);
     expect_buttons("cancelled", L"C&ancel", false, false, L"Stopping the launch...");
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     expect_buttons("stopped", L"&Launch", true, true, L"Ready");
 
     press(IDC_VERIFY);
     expect_buttons("verifying", L"C&ancel", true, false, L"Working...");
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     expect_buttons("verified", L"&Launch", true, true, L"Ready");
 
     // A second start asks for a launch: the press is posted, and then runs.
@@ -669,10 +669,10 @@ TEST_F(JobButtons, EveryButtonFollowsTheJobThroughEachStep) {
 // the running one) changes nothing, idle or while a job runs, and the
 // window still launches afterwards.
 TEST_F(JobButtons, JunkPrivateMessagesFromAnotherProcessChangeNothing) {
-    open_stalling();
+    ASSERT_NO_FATAL_FAILURE(open_stalling());
     const buttons_shown idle_buttons = shown();
     const std::size_t before = log.text().size();
-    post_junk_from_another_process();
+    ASSERT_NO_FATAL_FAILURE(post_junk_from_another_process());
     EXPECT_EQ(shown(), idle_buttons);
     EXPECT_FALSE(job_runs());
     EXPECT_EQ(log.text().substr(before), "") << "the junk started something";
@@ -692,13 +692,13 @@ TEST_F(JobButtons, JunkPrivateMessagesFromAnotherProcessChangeNothing) {
         return b;
     };
     const buttons_shown running = buttons_only();
-    post_junk_from_another_process();
+    ASSERT_NO_FATAL_FAILURE(post_junk_from_another_process());
     EXPECT_TRUE(job_runs());
     EXPECT_TRUE(ffmpeg_runs());
     EXPECT_EQ(buttons_only(), running);
     EXPECT_NE(status(), L"Ready");
     press(IDC_LAUNCH);
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     expect_stopped_cleanly("Cancel button clicked.");
 
     // And the window launches as before.
@@ -706,5 +706,5 @@ TEST_F(JobButtons, JunkPrivateMessagesFromAnotherProcessChangeNothing) {
     EXPECT_EQ(status(), L"Working...");
     ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
     press(IDC_LAUNCH);
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
 }
