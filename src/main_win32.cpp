@@ -15,6 +15,7 @@
 #include "common/product_caption.h"
 #include "app/second_start_win32.h"
 #include "app/single_instance_win32.h"
+#include "config/ini_file_win32.h"
 #include "app/startup_error_win32.h"
 #include "lang/ui_language_win32.h"
 #include "lang/ui_text.h"
@@ -97,6 +98,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     if (!launcher.paths_whole) {
         log_line(L"WARNING: a path from launch-qor-decomp.ini is longer than 1039 characters and was cut.");
     }
+    warn_of_leftover_settings_copy(launcher.paths.ini_path);
     if (launcher.config.ring_buffer_capped) {
         log_line(L"WARNING: ring_buffer_bytes in launch-qor-decomp.ini is larger than 67108864 and was capped.");
     }

@@ -11,9 +11,6 @@ bool is_one_of(std::wstring_view argument, std::initializer_list<std::wstring_vi
     return false;
 }
 
-// A log line's buffer holds 4096 units with its terminator.
-constexpr std::size_t log_line_capacity = 4096;
-
 }  // namespace
 
 launch_options parse_launch_options(const std::vector<std::wstring>& arguments) {
@@ -31,7 +28,7 @@ launch_options parse_launch_options(const std::vector<std::wstring>& arguments) 
 }
 
 std::wstring ignored_arguments_line(const std::vector<std::wstring>& unknown) {
-    std::wstring line = L"Ignored command-line arguments the launcher does not know:";
-    for (const std::wstring& argument : unknown) line += L" \"" + argument + L"\"";
-    return cut_text(line, log_line_capacity);
+    const std::size_t count = unknown.size();
+    return L"Ignored " + std::to_wstring(count) + (count == 1 ? L" command-line argument" : L" command-line arguments") +
+           L" the launcher does not know.";
 }

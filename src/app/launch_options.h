@@ -3,7 +3,8 @@
 // action and never sets a value: every setting comes from the settings file.
 // Shortcuts pass more than the launcher knows (Steam appends its own
 // arguments, and may pass "%command%" as it stands), so anything else is
-// ignored, and named once in the log.
+// ignored, and counted once in the log (not named: a shortcut may carry a
+// password or a token, and the log reaches the bug report).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,7 @@ struct launch_options {
 // Options are matched without regard to A to Z case.
 launch_options parse_launch_options(const std::vector<std::wstring>& arguments);
 
-// The one log line that names the ignored arguments, each quoted; cut to fit a log line.
+// The one log line that says how many arguments were ignored.
 std::wstring ignored_arguments_line(const std::vector<std::wstring>& unknown);
 
 // The --help message box shows the window language's help.text.

@@ -1,11 +1,15 @@
 #pragma once
 // One launcher per folder: two in one folder would empty and fill the same
 // extraction folder, convert the same WAVs and switch the display under
-// each other. The folder's lock is a file in it, opened without sharing
+// each other. The folder's lock is a byte range of a file in it, locked
 // for the launcher's whole life: every spelling of the folder (short
 // names, case, links, \\server and \\server.domain and \\10.0.0.5), every
-// session and every user, elevated or not, meets the same file. A second
-// start in the folder brings the first one's window back instead and ends.
+// session and every user, elevated or not, and under Wine every prefix,
+// meets the same file. The file itself is shared with everyone, so a
+// program that merely holds it open stops no start. A second start in the
+// folder brings the first one's window back instead and ends; it finds
+// that window through a slot only the player may open, and believes it
+// only for a launcher window whose program runs from this folder.
 // Launchers in different folders run side by side.
 #include <windows.h>
 
@@ -17,7 +21,7 @@
 inline constexpr wchar_t launcher_lock_file_name[] = L"launch-qor-decomp.lock";
 
 struct launcher_instance {
-    unique_hfile lock_file;      // held by the first launcher of the folder for its whole life
+    unique_hfile lock_file;      // its range locked by the first launcher of the folder for its whole life
     unique_handle folder_mutex;  // the lock of a folder where no lock file can be made
     unique_handle window_slot;   // a small shared memory holding that launcher's window
 };
@@ -32,6 +36,9 @@ enum class folder_claim {
 // launcher of the folder that is still starting or closing. When the
 // system cannot tell, the launcher runs.
 folder_claim claim_launcher_folder(const std::wstring& launcher_dir, launcher_instance* instance, HWND* other);
+
+// The name of the slot where the folder's launcher publishes its window.
+std::wstring window_slot_name(const std::wstring& launcher_dir);
 
 // Restores the other launcher's window when minimised and brings it to
 // the front.

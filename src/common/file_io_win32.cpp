@@ -174,11 +174,14 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes, file_wr
                                                                                       : FILE_ATTRIBUTE_NORMAL;
     unique_hfile file = open_file(temp_path, GENERIC_WRITE, 0, CREATE_ALWAYS, attributes);
     if (!file) return fail(L"CreateFileW failed for " + temp_shown);
+    // The file that holds the whole new content: the temporary file, or the
+    // copy it becomes before an in-place write.
+    std::wstring whole_path = temp_path;
     // Keeps the error of the step that failed for the caller.
-    auto remove_temp = make_scope_guard([&] {
+    auto remove_whole = make_scope_guard([&] {
         const DWORD error = GetLastError();
         file.close();
-        delete_file(temp_path);
+        delete_file(whole_path);
         SetLastError(error);
     });
     if (!write_all(file.get(), bytes)) return fail(L"WriteFile failed for " + temp_shown);
@@ -192,13 +195,20 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes, file_wr
     // keep the old content.
     if (target.links <= 1 &&
         move_file(temp_path, target.path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        remove_temp.dismiss();
+        remove_whole.dismiss();
         return true;
     }
     if (!target.exists) return fail(L"Failed to replace " + shown);
 
     out.links = target.links;
     out.replace_error = target.links > 1 ? 0 : GetLastError();
+    // From the first byte written in place until the flush, a power cut or a
+    // crash leaves the file cut: the whole content waits beside it under a
+    // name that says whose it is, on the disk before the file is touched,
+    // and goes only once the file is flushed. Where it cannot be renamed the
+    // temporary file serves.
+    const std::wstring copy_path = whole_copy_path_beside(target.path);
+    if (move_file(temp_path, copy_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) whole_path = copy_path;
     // Writing in place: an editor or a sync client that holds the file
     // without delete sharing usually still shares writing.
     unique_hfile in_place = open_file(target.path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -212,9 +222,9 @@ bool write_file_atomic(const std::wstring& path, std::string_view bytes, file_wr
     const bool sized = SetFilePointerEx(in_place.get(), size, nullptr, FILE_BEGIN) && SetEndOfFile(in_place.get()) &&
                        SetFilePointerEx(in_place.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN);
     if (!sized || !write_all(in_place.get(), bytes) || !FlushFileBuffers(in_place.get())) {
-        // The complete content stays in the temporary file for the player.
-        remove_temp.dismiss();
-        out.kept_temp_path = temp_shown;
+        // The complete content stays in its copy for the player.
+        remove_whole.dismiss();
+        out.kept_temp_path = plain_path_form(whole_path);
         return fail(sized ? L"Failed to overwrite " + shown : L"Failed to resize " + shown + L" for its new content");
     }
     in_place.close();

@@ -46,9 +46,10 @@ struct file_write_outcome {
     // The file written: the path itself, or the file a symbolic link at the
     // path leads to, in the form a player reads.
     std::wstring written_path;
-    // On failure of an in-place write: the temporary file that holds the
-    // whole new content, kept for the player (the file itself is as it was
-    // when its size could not be set, and half written otherwise).
+    // On failure of an in-place write: the copy that holds the whole new
+    // content ("<file>.qor-copy", else the temporary file), kept for the
+    // player (the file itself is as it was when its size could not be set,
+    // and half written otherwise).
     std::wstring kept_temp_path;
 };
 
@@ -57,9 +58,11 @@ struct file_write_outcome {
 // target changes), checks every write, flushes, gives it the old file's
 // attributes and then replaces the file in one step. Where replacing is
 // refused or the file has several links, the file is overwritten in place
-// once the complete temporary file exists (its size set first, so the old
-// text never trails the new); the temporary file is removed afterwards, or
-// kept and named in kept_temp_path when the overwrite failed. A read-only
+// once the complete temporary file exists and has been renamed, on the disk,
+// to whole_copy_path_beside the file (its size set first, so the old text
+// never trails the new); that copy is removed once the file is flushed, or
+// kept and named in kept_temp_path when the overwrite failed, and stays
+// behind after a power cut or a crash in between. A read-only
 // file is refused. On any other failure the file is left as it was, the
 // temporary file is removed and the result is false, with GetLastError kept
 // for the caller's log line.

@@ -15,6 +15,8 @@ std::wstring temporary_path_beside(std::wstring_view target, std::uint32_t proce
     return path;
 }
 
+std::wstring whole_copy_path_beside(std::wstring_view target) { return std::wstring(target) + L".qor-copy"; }
+
 std::wstring plain_path_form(std::wstring_view path) {
     constexpr std::wstring_view unc = L"\\\\?\\UNC\\";
     constexpr std::wstring_view local = L"\\\\?\\";

@@ -2,6 +2,8 @@
 
 #include "common/ansi_code_page_win32.h"
 #include "common/file_io_win32.h"
+#include "common/final_path_win32.h"
+#include "common/replace_paths.h"
 #include "common/text_codec.h"
 #include "logging/file_write_log_win32.h"
 #include "logging/log_sink.h"
@@ -31,4 +33,14 @@ bool ini_save(const ini_document& document, const std::wstring& path) {
         log_in_place_write(outcome);
     }
     return false;
+}
+
+void warn_of_leftover_settings_copy(const std::wstring& path) {
+    // The copy stands beside the file the path leads to, as the save found it.
+    std::wstring final_path;
+    const std::wstring file = final_path_of(path, &final_path) ? plain_path_form(final_path) : path;
+    const std::wstring copy = whole_copy_path_beside(file);
+    if (!is_file(copy)) return;
+    log_line(L"WARNING: a whole copy of the settings from a save that did not end is left at " + copy +
+             L"; if the settings file lacks what you set, put the copy in its place, else delete it.");
 }

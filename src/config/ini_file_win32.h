@@ -11,3 +11,8 @@ bool ini_load_file(const std::wstring& path, ini_document* document);
 // (a file that cannot be replaced is written in place, with a WARNING); a
 // read-only file is left alone with a WARNING naming it. Logs why it failed.
 bool ini_save(const ini_document& document, const std::wstring& path);
+// A whole copy of the settings that a save written in place left beside
+// the file (a power cut or a crash before its flush, so the file itself may
+// be cut): named in one WARNING, for the player to judge. The launcher
+// neither uses nor removes it.
+void warn_of_leftover_settings_copy(const std::wstring& path);

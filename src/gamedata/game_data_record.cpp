@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "common/text.h"
 #include "common/text_codec.h"
 
 namespace {
@@ -47,6 +48,23 @@ bool next_line(std::string_view* rest, std::string_view* line) {
     return true;
 }
 
+// Names Windows opens as a device in any folder, with any extension
+// ("sub/nul.txt" is \\.\NUL): a recorded COM1 would make a check open a
+// serial port and wait in a read no one can stop.
+bool is_device_name(std::wstring_view level) {
+    std::wstring_view stem = level.substr(0, level.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ') stem.remove_suffix(1);
+    for (std::wstring_view device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
+        if (str_equal_nocase(stem, device)) return true;
+    }
+    if (stem.size() != 4) return false;
+    const std::wstring_view prefix = stem.substr(0, 3);
+    if (!str_equal_nocase(prefix, L"COM") && !str_equal_nocase(prefix, L"LPT")) return false;
+    const wchar_t digit = stem[3];
+    // The superscript digits one, two and three count as digits here too.
+    return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
 bool path_of(std::string_view utf8, std::wstring* path) {
     return utf8_to_utf16_strict(utf8, path) && record_path_safe(*path);
 }
@@ -74,6 +92,9 @@ bool record_path_safe(std::wstring_view path) {
         for (wchar_t c : level) {
             if (c < 0x20 || c == L'\\' || c == L':') return false;
         }
+        // Windows drops a level's trailing dots and spaces: "x." would be
+        // a second record name for the file "x".
+        if (level.back() == L'.' || level.back() == L' ' || is_device_name(level)) return false;
         if (end == std::wstring_view::npos) return true;
         start = end + 1;
     }

@@ -48,7 +48,10 @@ bool parse_record(std::string_view bytes, game_data_record* record);
 
 // Whether a recorded path stays inside the assets folder: not empty, no
 // leading or doubled separator, no "." or ".." level, no drive (a colon
-// anywhere), no backslash, no control character.
+// anywhere), no backslash, no control character; and a name Windows would
+// open as another file or a device: no level ending in a dot or a space, no
+// device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0-9, LPT0-9 and
+// COM/LPT with a superscript 1-3; any case, with or without an extension).
 bool record_path_safe(std::wstring_view path);
 
 // Lowercase hexadecimal, as sha256sum prints it.

@@ -17,16 +17,21 @@ bool prepare_game_cfg(const launcher_paths& paths, std::wstring* assets_cfg_path
         return false;
     }
     if (is_file(*assets_cfg_path)) return true;
-    if (!copy_file(paths.template_cfg_path, *assets_cfg_path, false)) {
-        log_last_error(L"CopyFileW failed");
-        log_line(L"ERROR: failed to copy template qor.cfg into assets.");
-        return false;
+    // Written as every file of the player's is, so a power cut leaves no cut
+    // copy that later launches would keep for good. The copy takes none of
+    // the template's attributes: a read-only one would make every patch, and
+    // so every launch, fail; what it holds is the launcher's to rewrite.
+    std::string bytes;
+    file_write_outcome outcome;
+    if (!read_file_bytes(paths.template_cfg_path, &bytes)) {
+        log_last_error(L"Failed to read " + paths.template_cfg_path);
+    } else if (!write_file_atomic(*assets_cfg_path, bytes, &outcome)) {
+        log_last_error(outcome.failed_step);
+    } else {
+        return true;
     }
-    // The copy carries the template's attributes; a read-only one would make
-    // every patch, and so every launch, fail. What it holds is the launcher's
-    // to rewrite, not the template's.
-    set_file_attributes(*assets_cfg_path, FILE_ATTRIBUTE_NORMAL);
-    return true;
+    log_line(L"ERROR: failed to copy template qor.cfg into assets.");
+    return false;
 }
 
 video_mode_choice choose_video_mode(const launcher_config& config) {

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "common/text.h"
+#include "config/env_schema.h"
 #include "config/ini_document.h"
 #include "logging/output_bound.h"
 #include "gamedata/game_data_record.h"
@@ -13,6 +14,7 @@
 namespace {
 
 inline constexpr std::wstring_view user_placeholder = L"<user>";
+inline constexpr std::wstring_view hidden_value = L"<hidden>";
 inline constexpr std::string_view run_start_line = "Launcher started.";
 // A cut moves to a line end only this far; a longer line is cut where it is.
 inline constexpr std::size_t line_reach = 65536;
@@ -23,17 +25,27 @@ inline constexpr std::size_t trim_marker_room = 128;
 
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-// Units that continue a name: a match followed by one is part of a longer name.
-bool continues_name(wchar_t c) {
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' ||
-           c == L'-' || static_cast<std::uint32_t>(c) >= 0x80;
+// A name inside a path level or a value is taken only as a whole word: the
+// user "bob" is in "D:\bob_games" and "USER=bob", not in "bobby" or "bob2".
+bool is_word_unit(wchar_t c) {
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
+           static_cast<std::uint32_t>(c) >= 0x80;
 }
 
-bool ends_name(std::wstring_view text, std::size_t at) { return at >= text.size() || !continues_name(text[at]); }
+bool ends_word(std::wstring_view text, std::size_t at) { return at >= text.size() || !is_word_unit(text[at]); }
+bool starts_word(std::wstring_view text, std::size_t at) { return at == 0 || !is_word_unit(text[at - 1]); }
 
-std::wstring upper_cased(std::wstring_view text, text_upper upper) {
+// A shorter name is looked for only where it ends a folder of the user's:
+// the user "a" or "jo" would otherwise take every such word of the report.
+inline constexpr std::size_t shortest_name_in_text = 3;
+
+// The text upper-cased, with one separator for both: what the patterns are matched on.
+std::wstring matching_form(std::wstring_view text, text_upper upper) {
     std::wstring out(text);
     if (!out.empty()) upper(out.data(), out.size());
+    for (wchar_t& c : out) {
+        if (c == L'/') c = L'\\';
+    }
     return out;
 }
 
@@ -42,24 +54,48 @@ std::wstring_view without_trailing_separators(std::wstring_view path) {
     return path;
 }
 
-// Every name the user goes by, upper-cased, longest first: "bob.corp" is
+// A folder whose last level names the user, in matching form.
+struct user_folder {
+    std::wstring path;      // "C:\USERS\BOB"
+    std::size_t leaf = 0;   // where its last level starts
+};
+
+struct user_patterns {
+    std::vector<user_folder> folders;  // longest first
+    std::vector<std::wstring> names;   // in matching form, longest first
+};
+
+// Every folder and name the user goes by, longest first: "bob.corp" is
 // taken whole before "bob" could take its start.
-std::vector<std::wstring> names_of(const report_user& user, text_upper upper) {
-    std::vector<std::wstring> names;
-    const auto add = [&names, upper](std::wstring_view name) {
-        if (name.empty() || name.find_first_of(L"\\/") != std::wstring_view::npos) return;
-        std::wstring folded = upper_cased(name, upper);
-        if (std::find(names.begin(), names.end(), folded) == names.end()) names.push_back(std::move(folded));
+user_patterns patterns_of(const report_user& user, text_upper upper) {
+    user_patterns patterns;
+    const auto add_name = [&patterns, upper](std::wstring_view name) {
+        if (name.size() < shortest_name_in_text || name.find_first_of(L"\\/") != std::wstring_view::npos) return;
+        std::wstring folded = matching_form(name, upper);
+        if (std::find(patterns.names.begin(), patterns.names.end(), folded) == patterns.names.end()) {
+            patterns.names.push_back(std::move(folded));
+        }
     };
     for (const std::wstring& folder : user.folders) {
-        const std::wstring_view path = without_trailing_separators(folder);
+        std::wstring_view path = without_trailing_separators(folder);
+        // Wine's home comes as an NT path ("\??\Z:\home\bob"); the report's paths do not.
+        for (std::wstring_view prefix : {std::wstring_view(L"\\??\\"), std::wstring_view(L"\\\\?\\")}) {
+            if (path.substr(0, prefix.size()) == prefix) path.remove_prefix(prefix.size());
+        }
         const std::size_t leaf = path.find_last_of(L"\\/");
-        if (leaf != std::wstring_view::npos) add(path.substr(leaf + 1));
+        if (leaf == std::wstring_view::npos || leaf + 1 == path.size()) continue;
+        add_name(path.substr(leaf + 1));
+        user_folder entry{matching_form(path, upper), leaf + 1};
+        const bool known = std::any_of(patterns.folders.begin(), patterns.folders.end(),
+                                       [&entry](const user_folder& f) { return f.path == entry.path; });
+        if (!known) patterns.folders.push_back(std::move(entry));
     }
-    for (const std::wstring& name : user.names) add(name);
-    std::stable_sort(names.begin(), names.end(),
+    for (const std::wstring& name : user.names) add_name(name);
+    std::stable_sort(patterns.folders.begin(), patterns.folders.end(),
+                     [](const user_folder& a, const user_folder& b) { return a.path.size() > b.path.size(); });
+    std::stable_sort(patterns.names.begin(), patterns.names.end(),
                      [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
-    return names;
+    return patterns;
 }
 
 std::string utf8(std::wstring_view text) { return utf16_to_utf8(text); }
@@ -71,37 +107,95 @@ std::wstring decoded(std::string_view bytes, ansi_decoder ansi) {
     return text;
 }
 
-// Only the values of [env] keys with a schema row that is not secret are
-// shown: the launch never logs the others.
-std::wstring hide_env_values(std::wstring_view text, const std::vector<std::wstring>& shown_names) {
-    std::wstring out;
-    out.reserve(text.size());
+// The settings text line by line, each with its line end and the section
+// it stands in, as the settings reader sees them.
+template <typename Visit>
+void for_each_settings_line(std::wstring_view text, Visit visit) {
     std::wstring section;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(L'\n', start);
         end = end == std::wstring_view::npos ? text.size() : end + 1;
-        std::wstring_view line = text.substr(start, end - start);
+        const std::wstring_view line = text.substr(start, end - start);
         start = end;
         std::wstring line_text(line);
         strip_line_end(&line_text);
         std::wstring name;
+        if (parse_section_header(line_text, &name)) section = name;
+        visit(section, line, line_text);
+    }
+}
+
+bool is_secret_row(std::wstring_view declaration) {
+    env_spec row;
+    parse_env_declaration(declaration, &row);
+    return row.secret;
+}
+
+// A secret row's declaration with each default's value hidden; the other
+// attributes as written. False when it has no default.
+bool without_default(std::wstring_view key, std::wstring_view declaration, std::wstring* rebuilt) {
+    bool had_default = false;
+    std::wstring out(key);
+    out += L'=';
+    std::size_t position = 0;
+    std::wstring_view token;
+    bool first = true;
+    while (next_token(declaration, &position, &token)) {
+        if (!first) out += L';';
+        first = false;
+        const std::size_t equals = token.find(L'=');
+        if (equals != std::wstring_view::npos && str_equal_nocase(str_trim_view(token.substr(0, equals)), L"default")) {
+            out += token.substr(0, equals + 1);
+            out += hidden_value;
+            had_default = true;
+        } else {
+            out += token;
+        }
+    }
+    *rebuilt = std::move(out);
+    return had_default;
+}
+
+// Only the values of [env] keys with a schema row that is not secret are
+// shown: the launch never logs the others. A hidden line is rebuilt from
+// the key as the settings reader parsed it, whatever separator the player
+// wrote ("key: value", "key : a=b"), so no part of a value survives; a
+// secret row's default in [ui.env] is hidden the same way.
+std::wstring hide_env_values(std::wstring_view text, const std::vector<std::wstring>& shown_names) {
+    // A name that any row declares secret stays hidden, though another row shows it.
+    std::vector<std::wstring> secret_names;
+    for_each_settings_line(text, [&](const std::wstring& section, std::wstring_view, const std::wstring& line_text) {
         std::wstring key;
         std::wstring value;
-        if (parse_section_header(line_text, &name)) {
-            section = name;
-        } else if (str_equal_nocase(section, L"env") && parse_key_value(line_text, &key, &value)) {
-            const bool shown = std::any_of(shown_names.begin(), shown_names.end(),
-                                           [&key](const std::wstring& s) { return str_equal_nocase(s, key); });
-            if (!shown) {
-                out += line.substr(0, line.find(L'=') + 1);
-                out += L"<hidden>";
-                out += line.substr(line_text.size());  // its line end
-                continue;
+        if (str_equal_nocase(section, L"ui.env") && parse_key_value(line_text, &key, &value) && is_secret_row(value)) {
+            secret_names.push_back(key);
+        }
+    });
+    const auto named = [](const std::vector<std::wstring>& names, const std::wstring& key) {
+        return std::any_of(names.begin(), names.end(), [&key](const std::wstring& s) { return str_equal_nocase(s, key); });
+    };
+    std::wstring out;
+    out.reserve(text.size());
+    for_each_settings_line(text, [&](const std::wstring& section, std::wstring_view line, const std::wstring& line_text) {
+        std::wstring key;
+        std::wstring value;
+        const std::wstring_view line_end = line.substr(line_text.size());
+        if (parse_key_value(line_text, &key, &value)) {
+            if (str_equal_nocase(section, L"env") && (!named(shown_names, key) || named(secret_names, key))) {
+                out += key + L"=" + std::wstring(hidden_value);
+                out += line_end;
+                return;
+            }
+            std::wstring rebuilt;
+            if (str_equal_nocase(section, L"ui.env") && is_secret_row(value) && without_default(key, value, &rebuilt)) {
+                out += rebuilt;
+                out += line_end;
+                return;
             }
         }
         out += line;
-    }
+    });
     return out;
 }
 
@@ -275,23 +369,53 @@ bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 
 }  // namespace
 
 std::wstring redact_user(std::wstring_view text, const report_user& user, text_upper upper) {
-    const std::vector<std::wstring> names = names_of(user, upper);
-    if (names.empty()) return std::wstring(text);
-    // Matched on an upper-cased copy of the same length, replaced in the text.
-    const std::wstring folded = upper_cased(text, upper);
+    const user_patterns patterns = patterns_of(user, upper);
+    if (patterns.folders.empty() && patterns.names.empty()) return std::wstring(text);
+    // Matched on a copy of the same length, replaced in the text.
+    const std::wstring folded = matching_form(text, upper);
     std::wstring out;
     out.reserve(text.size());
     std::size_t copied = 0;
-    for (std::size_t at = 1; at < text.size(); ++at) {
-        if (!is_separator(text[at - 1])) continue;
-        for (const std::wstring& name : names) {
-            if (folded.compare(at, name.size(), name) != 0 || !ends_name(text, at + name.size())) continue;
-            out.append(text.substr(copied, at - copied));
-            out += user_placeholder;
-            copied = at + name.size();
-            at = copied - 1;
+    const auto replace = [&](std::size_t from, std::size_t to) {
+        out.append(text.substr(copied, from - copied));
+        out += user_placeholder;
+        copied = to;
+    };
+    // Most units start no pattern: one look at the first unit passes them by.
+    std::wstring first_units;
+    for (const user_folder& folder : patterns.folders) first_units += folder.path.front();
+    for (const std::wstring& name : patterns.names) first_units += name.front();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (first_units.find(folded[at]) == std::wstring::npos && text[at] != user_placeholder.front()) {
+            ++at;
+            continue;
+        }
+        // A placeholder stays one, whatever the user is called ("user" too).
+        if (text.compare(at, user_placeholder.size(), user_placeholder) == 0) {
+            at += user_placeholder.size();
+            continue;
+        }
+        bool taken = false;
+        for (const user_folder& folder : patterns.folders) {
+            const std::size_t end = at + folder.path.size();
+            if (folded.compare(at, folder.path.size(), folder.path) != 0 || !ends_word(text, end)) continue;
+            replace(at + folder.leaf, end);
+            at = end;
+            taken = true;
             break;
         }
+        if (!taken && starts_word(text, at)) {
+            for (const std::wstring& name : patterns.names) {
+                const std::size_t end = at + name.size();
+                if (folded.compare(at, name.size(), name) != 0 || !ends_word(text, end)) continue;
+                replace(at, end);
+                at = end;
+                taken = true;
+                break;
+            }
+        }
+        if (!taken) ++at;
     }
     out.append(text.substr(copied));
     return out;

@@ -68,20 +68,28 @@ struct report_inputs {
     report_user user;
 };
 
-// The report's bytes: at most report_limit_bytes, the user's name replaced
-// by <user> in every path of every line, [env] values hidden but those of
-// shown_env_names. ansi decodes files that are not UTF-8; upper folds case
-// as the system does for file names.
+// The report's bytes: at most report_limit_bytes, the user taken out of
+// every line (redact_user), [env] values hidden but those of
+// shown_env_names that no [ui.env] row declares secret, and secret rows'
+// defaults hidden; a hidden line is rebuilt as "key=<hidden>" from the key
+// the settings reader parses, whatever separator it was written with.
+// ansi decodes files that are not UTF-8; upper folds case as the system
+// does for file names.
 std::string assemble_report(const report_inputs& inputs, ansi_decoder ansi, text_upper upper);
 
 // "qor-report-20261214-021033.txt"; a second report of the same second is
 // "qor-report-20261214-021033-2.txt", and so on (copy counts from 1).
 std::wstring report_file_name(int year, int month, int day, int hour, int minute, int second, int copy = 1);
 
-// The text with every path level that is one of the user's names, or the
-// last level of one of the user's folders, replaced by <user>: a level
-// follows a separator (either one) and ends where a name cannot go on.
-// Windows compares names without regard to case, folded by upper.
+// The text with the user taken out: the last level of each of the user's
+// folders, where the whole folder stands in the text (either separator,
+// Wine's "\??\" left off), whatever the name's length; and each of the
+// user's names (and those folders' last levels) of at least three units as
+// a whole word anywhere, in a path level or a value ("D:\bob_games",
+// "USER=bob", "'bob'"): a word is cut by anything but a letter, a digit or
+// a unit above ASCII. A shorter name is taken only as its folders' end, so
+// the user "a" leaves "C:\Games\a\a.bin" as it is. Windows compares
+// names without regard to case, folded by upper.
 std::wstring redact_user(std::wstring_view text, const report_user& user, text_upper upper);
 
 // The log from the start of its last line "Launcher started." on; the whole

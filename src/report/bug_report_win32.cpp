@@ -73,7 +73,14 @@ report_user report_user_of_this_session() {
         const DWORD length = GetShortPathNameW(profile.c_str(), short_form, static_cast<DWORD>(path_capacity));
         if (length > 0 && length < path_capacity) user.folders.emplace_back(short_form, length);
     }
-    user.folders.push_back(environment_value(L"WINEHOMEDIR"));  // "\??\Z:\home\<user>"
+    const std::wstring wine_home = environment_value(L"WINEHOMEDIR");  // "\??\Z:\home\<user>"
+    user.folders.push_back(wine_home);
+    // Z: is the Unix root: a Linux tool the game starts prints "/home/<user>".
+    constexpr std::wstring_view unix_root = L"\\??\\Z:";
+    if (wine_home.size() > unix_root.size() &&
+        str_equal_nocase(std::wstring_view(wine_home).substr(0, unix_root.size()), unix_root)) {
+        user.folders.push_back(wine_home.substr(unix_root.size()));
+    }
     user.folders.push_back(environment_value(L"HOME"));
     user.names.push_back(environment_value(L"USERNAME"));
     user.names.push_back(environment_value(L"USER"));

@@ -31,8 +31,10 @@ TEST(LaunchOptions, OptionsInAnyCaseAndEverythingElseIgnoredInOrder) {
     }
 }
 
-TEST(LaunchOptions, IgnoredArgumentsAreNamedOnOneBoundedLine) {
-    EXPECT_EQ(ignored_arguments_line({L"%command%", L"-a b", L""}),
-              L"Ignored command-line arguments the launcher does not know: \"%command%\" \"-a b\" \"\"");
-    EXPECT_EQ(ignored_arguments_line({std::wstring(5000, L'x')}).size(), 4095u);
+// A shortcut's arguments may hold a password or a token: only their count is logged.
+TEST(LaunchOptions, IgnoredArgumentsAreCountedNotNamed) {
+    EXPECT_EQ(ignored_arguments_line({L"%command%", L"--token=s3cr3t", L""}),
+              L"Ignored 3 command-line arguments the launcher does not know.");
+    EXPECT_EQ(ignored_arguments_line({L"--password=hunter2"}),
+              L"Ignored 1 command-line argument the launcher does not know.");
 }

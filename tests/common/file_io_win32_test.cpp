@@ -79,14 +79,17 @@ void long_name(const temp_dir& dir, prepared_file* f) {
     f->names = {f->path};
 }
 
+// The temporary files and the whole copies of an in-place write.
 std::vector<std::wstring> temporary_files(const std::wstring& folder) {
     std::vector<std::wstring> found;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"*.tmp").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return found;
-    do found.emplace_back(data.cFileName);
-    while (FindNextFileW(find, &data));
-    FindClose(find);
+    for (const wchar_t* pattern : {L"*.tmp", L"*.qor-copy"}) {
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((folder + pattern).c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) continue;
+        do found.emplace_back(data.cFileName);
+        while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
     return found;
 }
 
@@ -189,8 +192,9 @@ TEST(FileWrite, AnInPlaceWriteWhoseShrinkIsRefusedLeavesTheOldTextAndKeepsTheNew
 
     EXPECT_FALSE(written);
     EXPECT_EQ(read_bytes(path), old_text);
-    ASSERT_FALSE(outcome.kept_temp_path.empty());
+    // Named for the file it belongs to: the next start finds the settings' one.
+    EXPECT_TRUE(ends_with(outcome.kept_temp_path, L"\\qor.cfg.qor-copy")) << outcome.kept_temp_path;
     EXPECT_EQ(read_bytes(outcome.kept_temp_path), "new\r\n");
-    EXPECT_EQ(temporary_files(dir.path()).size(), 1u);
+    EXPECT_EQ(temporary_files(dir.path()), std::vector<std::wstring>{L"qor.cfg.qor-copy"});
     DeleteFileW(outcome.kept_temp_path.c_str());
 }

@@ -139,6 +139,26 @@ TEST(IniFile, ReadOnlyAndHeldOpenFilesAreReportedByName) {
     }
 }
 
+// A save written in place that a power cut or a crash ended before its
+// flush leaves the whole new settings beside the file: the start names it.
+TEST(IniFile, ALeftoverWholeCopyOfTheSettingsIsNamedOnce) {
+    temp_dir dir;
+    const std::wstring path = dir / L"launch-qor-decomp.ini";
+    ASSERT_TRUE(write_bytes(path, "[launcher]\r\nbi"));
+    {
+        log_capture log;
+        warn_of_leftover_settings_copy(path);
+        EXPECT_EQ(log.text(), "");
+    }
+    ASSERT_TRUE(write_bytes(path + L".qor-copy", "[launcher]\r\nbits=32\r\n"));
+    log_capture log;
+    warn_of_leftover_settings_copy(path);
+    EXPECT_EQ(to_wide(log.text()), L"WARNING: a whole copy of the settings from a save that did not end is left at " +
+                                       path + L".qor-copy; if the settings file lacks what you set, put the copy in "
+                                       L"its place, else delete it.\r\n");
+    EXPECT_EQ(read_bytes(path + L".qor-copy"), "[launcher]\r\nbits=32\r\n");
+}
+
 TEST(IniFile, SaveIntoAMissingFolderFails) {
     temp_dir dir;
     ini_document doc;

@@ -1,14 +1,20 @@
 // The bug report over arbitrary files: whatever the settings, the log, the
 // record and the game output hold (any bytes, any encoding), the report is
-// valid UTF-8 with every section in its order; taking the user's name out
-// twice changes nothing more than once; and a head-and-tail cut keeps a
-// start and an end of the text within its bound, on character boundaries.
+// valid UTF-8 with every section in its order; no [env] value but a shown
+// row's and no secret row's default survives, as the settings reader reads
+// the report's copy; taking the user's name out twice changes nothing more
+// than once, and names shorter than three units change no text without a
+// path in it; and a head-and-tail cut keeps a start and an end of the text
+// within its bound, on character boundaries.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "common/text.h"
 #include "common/text_codec.h"
+#include "config/env_schema.h"
+#include "config/ini_document.h"
 #include "report/bug_report.h"
 
 namespace {
@@ -64,6 +70,37 @@ void check_cut(const std::string& text, std::size_t head, std::size_t tail) {
     if (valid_utf8(text) && (!valid_utf8(kept_head) || !valid_utf8(kept_tail))) std::abort();
 }
 
+// The settings section of the report, read back as the launcher reads a
+// settings file: every [env] line that is not the one shown row's says
+// <hidden>, and so does every default of a secret row.
+void check_settings_hidden(const std::string& report) {
+    const std::string title = "\r\n== Settings file ==\r\n";
+    const std::size_t start = report.find(title);
+    if (start == std::string::npos) std::abort();
+    const std::size_t body = start + title.size();
+    const std::size_t end = report.find("\r\n== Free space ==\r\n", body);
+    if (end == std::string::npos) std::abort();
+    std::wstring text;
+    if (!utf8_to_utf16_strict(std::string_view(report).substr(body, end - body), &text) && end > body) std::abort();
+    ini_document document;
+    if (!ini_parse_text(text, &document)) std::abort();
+    std::vector<std::wstring> secret;
+    for (const ini_line& line : document.lines) {
+        if (!line.is_pair || !line.section || !str_equal_nocase(*line.section, L"ui.env")) continue;
+        env_spec row;
+        parse_env_declaration(line.value, &row);
+        if (!row.secret) continue;
+        secret.push_back(line.key);
+        if (row.default_value && *row.default_value != L"<hidden>") std::abort();
+    }
+    for (const ini_line& line : document.lines) {
+        if (!line.is_pair || !line.section || !str_equal_nocase(*line.section, L"env")) continue;
+        bool shown = str_equal_nocase(line.key, L"QOR_LEVEL");
+        for (const std::wstring& name : secret) shown = shown && !str_equal_nocase(name, line.key);
+        if (!shown && line.value != L"<hidden>") std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -83,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.shown_env_names = {L"QOR_LEVEL"};
     const std::string report = assemble_report(in, decode_windows_1252, upper_ascii);
     if (!valid_utf8(report)) std::abort();
+    check_settings_hidden(report);
     std::size_t at = 0;
     for (const char* title : {"\r\n== Launcher ==\r\n", "\r\n== System ==\r\n", "\r\n== Settings file", "\r\n== Free space ==\r\n",
                               "\r\n== Game data record", "\r\n== Log of the last run", "\r\n== Game output"}) {
@@ -94,7 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decode_utf8_or_ansi(in.log.bytes, decode_windows_1252, &text);
     const std::wstring once = redact_user(text, in.user, upper_ascii);
     if (redact_user(once, in.user, upper_ascii) != once) std::abort();
-    if (text.find_first_of(L"\\/") == std::wstring::npos && once != text) std::abort();
+    const report_user short_names{{L"C:\\Users\\a", L"/home/jo/"}, {L"a", L"jo"}};
+    if (text.find_first_of(L"\\/") == std::wstring::npos && redact_user(text, short_names, upper_ascii) != text) {
+        std::abort();
+    }
 
     check_cut(in.game_output.bytes, head, tail);
     return 0;

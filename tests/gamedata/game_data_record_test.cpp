@@ -104,6 +104,30 @@ TEST(GameDataRecord, PathsOutsideTheAssetsFolderAreRefused) {
         {L"a\\..\\..\\x.bin", false},
         {L"x.bin:stream", false},
         {L"a\tb", false},
+        // Names Windows opens as something else: a device, or the same
+        // file without its trailing dots and spaces.
+        {L"con", false},
+        {L"a/NUL.txt", false},
+        {L"Aux/x.bin", false},
+        {L"sub/prn.tar.gz", false},
+        {L"com1", false},
+        {L"a/Lpt9.log", false},
+        {L"COM\u00B9", false},
+        {L"lpt\u00B3.txt", false},
+        {L"nul .txt", false},
+        {L"CONOUT$", false},
+        {L"a/b.", false},
+        {L"a/b ", false},
+        {L"a./b", false},
+        {L"x.bin. ", false},
+        // Only the whole stem is a device.
+        {L"console.bin", true},
+        {L"com10", true},
+        {L"lpt", true},
+        {L"nula/x.bin", true},
+        {L"a/x.nul", true},
+        {L"COM\u00B4", true},
+        {L" a", true},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(record_path_safe(row.path), row.safe) << std::string(row.path, row.path + wcslen(row.path));

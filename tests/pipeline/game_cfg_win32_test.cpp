@@ -68,6 +68,26 @@ TEST(GameCfg, FolderInTheWayOfTheCopy) {
     std::wstring assets_cfg;
     EXPECT_FALSE(prepare_game_cfg(f.paths, &assets_cfg));
     EXPECT_NE(log.text().find("ERROR: failed to copy template qor.cfg into assets.\r\n"), std::string::npos);
+    // Written through a temporary file, which goes with the failure.
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW((f.dir / L"app\\~*").c_str(), &data);
+    EXPECT_EQ(find, INVALID_HANDLE_VALUE) << "left behind: " << (find != INVALID_HANDLE_VALUE ? data.cFileName : L"");
+    if (find != INVALID_HANDLE_VALUE) FindClose(find);
+}
+
+// A template held by a program that shares no reading is not copied at all:
+// no empty or cut qor.cfg stays for later launches to keep.
+TEST(GameCfg, ATemplateThatCannotBeReadLeavesNoCopy) {
+    log_capture log;
+    cfg_folder f;
+    ASSERT_TRUE(write_bytes(f.paths.template_cfg_path, "VideoMode = 1 1 1\r\n"));
+    const unique_hfile holder(
+        CreateFileW(f.paths.template_cfg_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder) << GetLastError();
+    std::wstring assets_cfg;
+    EXPECT_FALSE(prepare_game_cfg(f.paths, &assets_cfg));
+    EXPECT_EQ(GetFileAttributesW(assets_cfg.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(log.text().find("ERROR: failed to copy template qor.cfg into assets.\r\n"), std::string::npos);
 }
 
 TEST(GameCfg, CopyAndPatchPastMaxPath) {

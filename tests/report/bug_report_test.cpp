@@ -84,7 +84,7 @@ TEST(BugReport, SectionsInOrderWithTheirContents) {
         "\r\n== System ==\r\nWindows: 10.0.19045\r\nDevice arch: x86_64\r\nRun arch: i386\r\nWine: 8.0 on Linux 6.1.0\r\n"
         "\r\n== Settings file: " + user + "launch-qor-decomp.ini ==\r\n"
         "; mine\r\n[launcher]\r\nassets_dir=c:/users/<user>/Data\r\n[ui.env]\r\nQOR_TOKEN=type=string; secret=on\r\n"
-        "[env]\r\nQOR_TOKEN =<hidden>\r\nQOR_LEVEL=3\r\nQOR_SERVER=<hidden>\r\n"
+        "[env]\r\nQOR_TOKEN=<hidden>\r\nQOR_LEVEL=3\r\nQOR_SERVER=<hidden>\r\n"
         "\r\n== Free space ==\r\nC:\\: 5 MB available (5242897 bytes)\r\n"
         "\r\n== Game data record: " + user + "gamefiles\\app\\gamedata.sha256 ==\r\n"
         "Files: 2\r\nBytes: 42\r\nSource: setup D:\\Downloads\\setup_qor.exe\r\n"
@@ -93,6 +93,54 @@ TEST(BugReport, SectionsInOrderWithTheirContents) {
         "\r\n== Game output: " + user + "game-output.txt ==\r\n"
         "Game output of Z:\\home\\<user>\\qord.exe\r\nGame exited (exit code 0).\r\n";
     EXPECT_EQ(report, expected);
+}
+
+// The settings reader takes the first "=" or ":" as the separator, so the
+// game gets a value in either form: the report hides it in either form.
+TEST(BugReport, SecretValuesAreHiddenWhateverTheSeparator) {
+    struct row {
+        const char* line;
+        const char* shown;
+    };
+    const row rows[] = {
+        {"QOR_SERVER_TOKEN: c2VjcmV0LXRva2VuLTEyMzQ=", "QOR_SERVER_TOKEN=<hidden>"},
+        {"QOR_PASS : abc=def", "QOR_PASS=<hidden>"},
+        {"  QOR_PASS=abc:def", "QOR_PASS=<hidden>"},
+        {"QOR_PASS = \"quoted\"", "QOR_PASS=<hidden>"},
+        {"QOR_PASS:", "QOR_PASS=<hidden>"},
+        // A schema row shown in the window keeps its value, in either form.
+        {"QOR_LEVEL: 3", "QOR_LEVEL: 3"},
+        {"qor_level = 4", "qor_level = 4"},
+        // Declared secret as well, by a second row: hidden all the same.
+        {"QOR_TWICE=1", "QOR_TWICE=<hidden>"},
+        // Not a key line: the game gets nothing from it.
+        {"; QOR_PASS=old", "; QOR_PASS=old"},
+    };
+    for (const bool lf : {false, true}) {
+        const char* end = lf ? "\n" : "\r\n";
+        for (const row& r : rows) {
+            report_inputs in = fixture();
+            in.shown_env_names = {L"QOR_LEVEL", L"QOR_TWICE"};
+            in.settings = file_of(std::string("[ui.env]") + end + "QOR_TWICE=type=int" + end +
+                                  "QOR_TWICE: type=int; secret=yes" + end + "[ENV]" + end + r.line + end);
+            const std::string report = assemble_report(in, decode_windows_1252, upper_latin1);
+            EXPECT_NE(report.find(std::string("[ENV]") + end + r.shown + end), std::string::npos)
+                << r.line << "\nin:\n" << report;
+        }
+    }
+
+    // A secret row's default is its value until the player sets one.
+    report_inputs in = fixture();
+    in.settings = file_of(
+        "[ui.env]\r\nQOR_TOKEN : type=string; default=s3cr3t; secret=on; label=Token\r\n"
+        "QOR_NAME=type=string; default=Player\r\nQOR_HIDDEN=type=string;secret=1;visible=0;DEFAULT = x:y\n");
+    const std::string report = assemble_report(in, decode_windows_1252, upper_latin1);
+    EXPECT_NE(report.find("[ui.env]\r\nQOR_TOKEN=type=string; default=<hidden>; secret=on; label=Token\r\n"
+                          "QOR_NAME=type=string; default=Player\r\n"
+                          "QOR_HIDDEN=type=string;secret=1;visible=0;DEFAULT =<hidden>\n"),
+              std::string::npos)
+        << report;
+    for (const char* secret : {"s3cr3t", "x:y"}) EXPECT_EQ(report.find(secret), std::string::npos) << secret;
 }
 
 TEST(BugReport, WhatIsMissingOrDamagedIsSaid) {
@@ -129,7 +177,7 @@ TEST(BugReport, WhatIsMissingOrDamagedIsSaid) {
     }
 }
 
-TEST(BugReport, UserNameIsReplacedInPathsOnly) {
+TEST(BugReport, UserNameIsReplacedAsAWholeWord) {
     struct row {
         const wchar_t* text;
         const wchar_t* redacted;
@@ -138,16 +186,19 @@ TEST(BugReport, UserNameIsReplacedInPathsOnly) {
         // The profile folder, in any case and with either separator, also at the end.
         {L"C:\\Users\\Bob.CORP\\x", L"C:\\Users\\<user>\\x"},
         {L"c:/users/bob.corp/x and C:\\USERS\\BOB.CORP", L"c:/users/<user>/x and C:\\USERS\\<user>"},
-        // The name as a level of any other path.
+        // The name as a level of any other path, or a word in one or in a value.
         {L"D:\\bob\\Games", L"D:\\<user>\\Games"},
         {L"/home/BOB/.wine", L"/home/<user>/.wine"},
         {L"\\\\server\\home\\bob", L"\\\\server\\home\\<user>"},
         {L"D:\\bob.old\\x", L"D:\\<user>.old\\x"},
-        // Not a path level of its own, or not in a path at all.
+        {L"D:\\bob_games\\Qor", L"D:\\<user>_games\\Qor"},
+        {L"Z:\\home\\bob-data", L"Z:\\home\\<user>-data"},
+        {L"USER=bob", L"USER=<user>"},
+        {L"the profile of 'bob' and \"Bob\"", L"the profile of '<user>' and \"<user>\""},
+        // Part of a longer word.
         {L"D:\\bobby\\x", L"D:\\bobby\\x"},
-        {L"D:\\bob-x\\y", L"D:\\bob-x\\y"},
         {L"D:\\xbob\\y", L"D:\\xbob\\y"},
-        {L"bob said hello", L"bob said hello"},
+        {L"bob2 and bob\u00E9", L"bob2 and bob\u00E9"},
     };
     const report_user bob{{L"C:\\Users\\Bob.CORP\\"}, {L"bob"}};
     for (const row& r : rows) EXPECT_EQ(redact_user(r.text, bob, upper_latin1), r.redacted) << utf8(r.text);
@@ -156,6 +207,31 @@ TEST(BugReport, UserNameIsReplacedInPathsOnly) {
               L"C:\\Users\\Bob.CORPX\\x");
     // Without a profile or a name nothing changes.
     EXPECT_EQ(redact_user(L"C:\\Users\\bob\\x", {{L"", L"C:\\"}, {L""}}, upper_latin1), L"C:\\Users\\bob\\x");
+    // A user called "user" leaves the placeholder as it is.
+    EXPECT_EQ(redact_user(L"C:\\Users\\user\\x user", {{L"C:\\Users\\user"}, {L"user"}}, upper_latin1),
+              L"C:\\Users\\<user>\\x <user>");
+}
+
+// A short name is as likely to be a folder, a file or a word of the log as
+// the user: it is taken out only where it ends one of the user's folders.
+TEST(BugReport, NamesShorterThanThreeAreTakenOnlyAsTheirFoldersEnd) {
+    struct row {
+        const wchar_t* name;
+        const wchar_t* text;
+        const wchar_t* redacted;
+    };
+    const row rows[] = {
+        {L"a", L"C:\\Users\\a\\Games\\a\\gamefiles\\a.bin", L"C:\\Users\\<user>\\Games\\a\\gamefiles\\a.bin"},
+        {L"a", L"c:/users/A and Z:\\home\\a\\x and /home/a/", L"c:/users/<user> and Z:\\home\\<user>\\x and /home/<user>/"},
+        {L"a", L"USER=a, 'a', C:\\Users\\ab\\x", L"USER=a, 'a', C:\\Users\\ab\\x"},
+        {L"jo", L"C:\\Users\\jo\\jo_files\\jo.txt USER=jo", L"C:\\Users\\<user>\\jo_files\\jo.txt USER=jo"},
+        {L"bob", L"C:\\Users\\bob\\bob_files\\bob.txt USER=bob", L"C:\\Users\\<user>\\<user>_files\\<user>.txt USER=<user>"},
+    };
+    for (const row& r : rows) {
+        const std::wstring name = r.name;
+        const report_user user{{L"C:\\Users\\" + name, L"\\??\\Z:\\home\\" + name, L"/home/" + name + L"/"}, {name}};
+        EXPECT_EQ(redact_user(r.text, user, upper_latin1), r.redacted) << utf8(r.text);
+    }
 }
 
 // Under Proton the profile is steamuser's while every path the launcher

@@ -9,24 +9,6 @@ namespace {
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Wine gives a Unix program neither a process handle to wait on nor its exit
-// code: the caller waits for the program's effect instead. The record's
-// thread handle is then a stray value: closing it closed some other handle
-// of the test's process (once its desktop, and every later window failed).
-bool start_linux_program(std::wstring command) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        return false;
-    }
-    if (process.hProcess) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    return true;
-}
-
 template <typename F>
 bool wait_until(F done) {
     for (int i = 0; i < 200 && !done(); ++i) Sleep(50);

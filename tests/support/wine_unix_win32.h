@@ -7,3 +7,7 @@
 std::string unix_name(const std::wstring& path);
 // ASCII widening of a Unix name for a command line.
 std::wstring widen(const std::string& text);
+// Starts a Linux program under Wine (command: its Windows path, "Z:\\bin\\ln",
+// and arguments). Wine gives it neither a process handle to wait on nor its
+// exit code: the caller waits for the program's effect instead.
+bool start_linux_program(std::wstring command);

@@ -2,6 +2,8 @@
 // the driver program, as the demo drives it.
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <cstdint>
 #include <cwchar>
 #include <functional>
@@ -10,9 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "common/text_codec.h"
+#include "support/links_win32.h"
 #include "support/process_win32.h"
 #include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
+#include "support/wine_unix_win32.h"
+#include "app/single_instance_win32.h"
+#include "app/user_only_security_win32.h"
 #include "ui/main_window_state_win32.h"
 #include "lang/ui_language_win32.h"
 
@@ -192,10 +198,11 @@ TEST_F(LauncherProcess, LaunchFromAShortcutEndsWithTheGamesExitCode) {
     const std::string text = log();
     expect_in_order(text, {"Launcher started.\r\n", "WARNING: the display record ", " is not valid; deleted it and "
                            "switched nothing.\r\n",
-                           "Ignored command-line arguments the launcher does not know: \"%command%\" \"-silent\"\r\n",
+                           "Ignored 2 command-line arguments the launcher does not know.\r\n",
                            "Launch asked for on the command line (--launch).\r\n", "Launch button clicked.\r\n",
                            "Game process finished; launcher ready.\r\n"});
-    EXPECT_EQ(text.find("Ignored command-line"), text.rfind("Ignored command-line")) << "logged more than once";
+    EXPECT_EQ(text.find("Ignored 2 command-line"), text.rfind("Ignored 2 command-line")) << "logged more than once";
+    EXPECT_EQ(text.find("-silent"), std::string::npos) << "an argument was named";
     EXPECT_FALSE(file_exists(folder / L"display-restore.txt"));
 }
 
@@ -283,12 +290,11 @@ TEST_F(LauncherProcess, OneLauncherPerFolder) {
     // start ends before it could act on it.
     ASSERT_TRUE(write_bytes(folder / L"display-restore.txt",
                             "qor display restore 1\ndevice=\nwidth=1920\nheight=1080\nbits=32\nfrequency=60\nflags=0\n"));
-    // The folder's lock: a file beside the launcher that no one else may open.
-    unique_hfile lock(CreateFileW((folder / L"launch-qor-decomp.lock").c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                                  nullptr));
-    EXPECT_FALSE(lock);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    // The folder's lock: a locked range of a file beside the launcher, which
+    // anyone may read (a backup holds it open here) without taking the folder.
+    unique_hfile reader(CreateFileW((folder / L"launch-qor-decomp.lock").c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader) << GetLastError();
     const std::string log_before = log();
     const std::string settings_before = read_bytes(folder / L"launch-qor-decomp.ini");
     const std::vector<std::wstring> names_before = listed_names(folder.path());
@@ -325,6 +331,92 @@ TEST_F(LauncherProcess, OneLauncherPerFolder) {
         EXPECT_TRUE(wait_exit(*p, 30000, &code));
         EXPECT_EQ(code, 0u);
     }
+}
+
+// A program that holds the lock file open, however it shares it (a backup
+// or sync client, a virus scan, another user who may read the folder),
+// neither stops a start nor keeps the folder from its one launcher.
+TEST_F(LauncherProcess, AProgramHoldingTheLockFileDoesNotStopAStart) {
+    const std::wstring lock_path = folder / L"launch-qor-decomp.lock";
+    ASSERT_TRUE(write_bytes(lock_path, ""));
+    const DWORD shares[] = {FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            FILE_SHARE_READ, 0};
+    for (const DWORD share : shares) {
+        SCOPED_TRACE("the reader shares " + std::to_string(share));
+        unique_hfile reader(CreateFileW(lock_path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(reader) << GetLastError();
+        child_process first;
+        ASSERT_TRUE(start_process(exe, L"", folder.path(), &first));
+        HWND window = wait_for_window(first.pid, L"QorLauncherWnd", 30000);
+        ASSERT_TRUE(window) << "the start took the reader for a running launcher";
+        child_process second;
+        ASSERT_TRUE(start_process(exe, L"", folder.path(), &second));
+        DWORD code = 99;
+        ASSERT_TRUE(wait_exit(second, 30000, &code));
+        EXPECT_EQ(code, 0u) << "the second start did not find the first";
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(wait_exit(first, 30000, &code));
+        EXPECT_EQ(code, 0u);
+    }
+    const std::string text = log();
+    std::size_t starts = 0;
+    for (std::size_t at = text.find("Launcher started."); at != std::string::npos; at = text.find("Launcher started.", at + 1)) {
+        ++starts;
+    }
+    EXPECT_EQ(starts, std::size(shares));
+}
+
+// Two Wine prefixes (Proton's and plain Wine's, say) are two wineservers,
+// which share no window, mutex or slot, only the files: a launcher started
+// from a second prefix in the same folder meets the first one's locked
+// range all the same, says the launcher runs, and ends with 1.
+TEST_F(LauncherProcess, ALauncherFromASecondWinePrefixInTheSameFolderIsRefused) {
+    const std::string unix_folder = unix_name(folder.path());
+    if (unix_folder.empty()) GTEST_SKIP() << "only Wine has prefixes";
+    // The 32-bit Wine runs under an emulator, where a new prefix takes some
+    // minutes; the range lock is the same wineserver's in the 64-bit run.
+    if (sizeof(void*) == 4) GTEST_SKIP() << "a second 32-bit prefix takes minutes under the emulator";
+    child_process first;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &first));
+    HWND window = wait_for_window(first.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(window);
+
+    // The second prefix's programs are out of this one's sight: a shell
+    // makes the prefix (some 20 s), starts the launcher there and a driver
+    // that answers its box, and leaves what they said in files.
+    temp_dir other;
+    const std::string there = unix_name(other.path());
+    ASSERT_FALSE(there.empty());
+    wchar_t display[64] = {};
+    GetEnvironmentVariableW(L"DISPLAY", display, 64);
+    const std::string script =
+        "set -u\n"
+        "export WINEPREFIX='" + there + "/prefix' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='\n" +
+        (display[0] ? "export DISPLAY='" + utf16_to_utf8(display) + "'\n" : std::string()) +
+        "cd '" + unix_folder + "'\n"
+        "wineboot -i >/dev/null 2>&1; wineserver -w\n"
+        "( wine ./launch-qor-decomp.exe >/dev/null 2>&1; echo $? > '" + there + "/exit-code.part'; "
+        "mv '" + there + "/exit-code.part' '" + there + "/exit-code' ) &\n"
+        "wine '" + unix_name(driver) + "' box 30 > '" + there + "/box.txt' 2>&1\n"
+        // A launcher that ran after all is ended here, not waited for.
+        "for i in $(seq 200); do [ -e '" + there + "/exit-code' ] && break; sleep 0.1; done\n"
+        "wineserver -k; wait; wineserver -w\n"
+        "touch '" + there + "/done'\n";
+    ASSERT_TRUE(write_bytes(other / L"second-prefix.sh", script));
+    ASSERT_TRUE(start_linux_program(L"Z:\\bin\\sh \"" + widen(unix_name(other / L"second-prefix.sh")) + L"\""));
+    const bool done = poll_until([&] { return file_exists(other / L"done"); }, 180000);
+    const std::string box = read_bytes(other / L"box.txt");
+    const std::string exit_code = read_bytes(other / L"exit-code");
+    remove_with_linux_rm(other / L"prefix");
+    ASSERT_TRUE(done) << "the second prefix's script did not end";
+    EXPECT_EQ(box, "The launcher is already running in this folder.");
+    EXPECT_EQ(exit_code, "1\n");
+    EXPECT_TRUE(IsWindow(window));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(first, 30000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(log(), "Launcher started.\r\n" + language_line() + wine_line());
 }
 
 TEST_F(LauncherProcess, NoDllPlantedInTheLauncherFolderRuns) {
@@ -369,6 +461,61 @@ std::wstring close_box_of(const child_process& process, DWORD timeout_ms) {
 }
 
 }  // namespace
+
+// Any program of the player's can write the folder's window slot: one that
+// points it at another folder's launcher gets no --launch handed there.
+TEST_F(LauncherProcess, ASecondStartBelievesTheWindowSlotOnlyForThisFoldersLauncher) {
+    child_process first;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &first));
+    ASSERT_TRUE(wait_for_window(first.pid, L"QorLauncherWnd", 30000));
+    temp_dir other;
+    const std::wstring other_exe = other / L"launch-qor-decomp.exe";
+    ASSERT_TRUE(CopyFileW(exe.c_str(), other_exe.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW((folder / L"qord.exe").c_str(), (other / L"qord.exe").c_str(), FALSE));
+    ASSERT_TRUE(write_bytes(other / L"launch-qor-decomp.ini", settings));
+    child_process beside;
+    ASSERT_TRUE(start_process(other_exe, L"", other.path(), &beside));
+    HWND other_window = wait_for_window(beside.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(other_window);
+
+    const unique_handle slot(
+        OpenFileMappingW(FILE_MAP_WRITE | READ_CONTROL, FALSE, window_slot_name(folder.path()).c_str()));
+    ASSERT_TRUE(slot) << GetLastError();
+    // No other user may open it: the player owns it and is its DACL's one entry.
+    user_only_security mine;
+    ASSERT_TRUE(make_user_only_security(&mine)) << GetLastError();
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetSecurityInfo(slot.get(), SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              &owner, nullptr, &dacl, nullptr, &descriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_TRUE(dacl);
+    EXPECT_TRUE(EqualSid(owner, mine.user.data()));
+    EXPECT_EQ(dacl->AceCount, 1u);
+    void* ace = nullptr;
+    ASSERT_TRUE(GetAce(dacl, 0, &ace));
+    EXPECT_EQ(static_cast<ACE_HEADER*>(ace)->AceType, ACCESS_ALLOWED_ACE_TYPE);
+    EXPECT_TRUE(EqualSid(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart, mine.user.data()));
+    LocalFree(descriptor);
+    LONG* value = static_cast<LONG*>(MapViewOfFile(slot.get(), FILE_MAP_WRITE, 0, 0, sizeof(LONG)));
+    ASSERT_NE(value, nullptr);
+    InterlockedExchange(value, HandleToLong(other_window));
+    UnmapViewOfFile(value);
+
+    child_process second;
+    ASSERT_TRUE(start_process(exe, L"--launch", folder.path(), &second));
+    EXPECT_EQ(close_box_of(second, 30000), L"The launcher is already running in this folder.");
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(second, 30000, &code));
+    EXPECT_EQ(code, 1u);
+    EXPECT_EQ(read_bytes(other / L"log.txt").find("Launch asked for"), std::string::npos) << read_bytes(other / L"log.txt");
+    EXPECT_TRUE(IsWindow(other_window));
+    for (const child_process* p : {&first, &beside}) {
+        PostMessageW(wait_for_window(p->pid, L"QorLauncherWnd", 5000), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(wait_exit(*p, 30000, &code));
+    }
+}
 
 // As Steam starts the launcher (--launch) while the player has it open: the
 // open window launches, and the second start lasts as long as the game.

@@ -237,4 +237,10 @@ TEST(ReportRedaction, TheSessionsNamesIncludeWinesHomeAndTheShortProfile) {
                                      std::wstring(L"steamuser"), leaf_of(profile)}) {
         EXPECT_EQ(redacted.find(name), std::wstring::npos) << utf16_to_utf8(name) << " in " << utf16_to_utf8(redacted);
     }
+    // A name too short to take as a word is still taken where it ends the
+    // Wine home, in its Windows form and as a Linux tool prints it.
+    const scoped_variable short_home(L"WINEHOMEDIR", L"\\??\\Z:\\home\\jo");
+    EXPECT_EQ(redact_user(L"Z:\\home\\jo\\Qor and /home/jo/.wine, jo's", report_user_of_this_session(),
+                          upper_case_like_windows),
+              L"Z:\\home\\<user>\\Qor and /home/<user>/.wine, jo's");
 }

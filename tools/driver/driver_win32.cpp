@@ -7,6 +7,8 @@
 //   qor-driver save [seconds]     press Save once the window is ready
 //   qor-driver view [seconds]     print the log view's text (UTF-8)
 //   qor-driver close [seconds]    close the window and wait until it is gone
+//   qor-driver box [seconds]      print the text of the first message box
+//                                 that appears (UTF-8) and press its OK
 //
 // Prints the window's place on the screen ("window: x y width height") for
 // a screenshot. Exit code 0 on success, 1 on a timeout or a missing window.
@@ -64,6 +66,14 @@ void print_place(HWND window) {
     std::printf("window: %ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
+// As UTF-8, so a script can search what it reads.
+void print_utf8(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
 int fail(const char* why) {
     std::fprintf(stderr, "qor-driver: %s\n", why);
     return 1;
@@ -106,10 +116,7 @@ int view(ULONGLONG deadline) {
     HWND window = find_launcher(deadline);
     if (!window) return fail("no launcher window appeared");
     const std::wstring text = text_of(GetDlgItem(window, id_log_view));
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    print_utf8(text);
     return 0;
 }
 
@@ -119,6 +126,21 @@ int close(ULONGLONG deadline) {
     PostMessageW(window, WM_CLOSE, 0, 0);
     if (!wait_for(deadline, [&] { return !IsWindow(window); })) return fail("the launcher window stayed open");
     std::printf("closed\n");
+    return 0;
+}
+
+// For a launcher no one else can reach: one started in another Wine
+// prefix, whose windows only a program of that prefix sees.
+int box(ULONGLONG deadline) {
+    HWND window = nullptr;
+    if (!wait_for(deadline, [&] { return (window = FindWindowW(L"#32770", nullptr)) != nullptr; })) {
+        return fail("no message box appeared");
+    }
+    std::wstring text;
+    // The box exists a moment before its text does.
+    wait_for(deadline, [&] { return !(text = text_of(GetDlgItem(window, 0xFFFF))).empty(); });
+    print_utf8(text);
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     return 0;
 }
 
@@ -132,6 +154,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"save") return save(deadline);
     if (command == L"view") return view(deadline);
     if (command == L"close") return close(deadline);
-    std::fprintf(stderr, "usage: qor-driver launch|save|view|close [seconds]\n");
+    if (command == L"box") return box(deadline);
+    std::fprintf(stderr, "usage: qor-driver launch|save|view|close|box [seconds]\n");
     return 2;
 }
