@@ -83,7 +83,7 @@ TEST(GameCfg, ATemplateThatCannotBeReadLeavesNoCopy) {
     ASSERT_TRUE(write_bytes(f.paths.template_cfg_path, "VideoMode = 1 1 1\r\n"));
     const unique_hfile holder(
         CreateFileW(f.paths.template_cfg_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(holder) << GetLastError();
+    ASSERT_TRUE(system_made(holder, "CreateFileW"));
     std::wstring assets_cfg;
     EXPECT_FALSE(prepare_game_cfg(f.paths, &assets_cfg));
     EXPECT_EQ(GetFileAttributesW(assets_cfg.c_str()), INVALID_FILE_ATTRIBUTES);

@@ -470,8 +470,9 @@ TEST_F(LauncherProcess, ASecondStartBelievesTheWindowSlotOnlyForThisFoldersLaunc
     ASSERT_TRUE(wait_for_window(first.pid, L"QorLauncherWnd", 30000));
     temp_dir other;
     const std::wstring other_exe = other / L"launch-qor-decomp.exe";
-    ASSERT_TRUE(CopyFileW(exe.c_str(), other_exe.c_str(), FALSE));
-    ASSERT_TRUE(CopyFileW((folder / L"qord.exe").c_str(), (other / L"qord.exe").c_str(), FALSE));
+    ASSERT_TRUE(system_made(CopyFileW(exe.c_str(), other_exe.c_str(), FALSE), "CopyFileW"));
+    ASSERT_TRUE(
+        system_made(CopyFileW((folder / L"qord.exe").c_str(), (other / L"qord.exe").c_str(), FALSE), "CopyFileW"));
     ASSERT_TRUE(write_bytes(other / L"launch-qor-decomp.ini", settings));
     child_process beside;
     ASSERT_TRUE(start_process(other_exe, L"", other.path(), &beside));
