@@ -14,6 +14,10 @@ bool copy_file(const std::wstring& from, const std::wstring& to, bool fail_if_ex
     return CopyFileW(system_path(from).c_str(), system_path(to).c_str(), fail_if_exists ? TRUE : FALSE) != 0;
 }
 
+bool create_hard_link(const std::wstring& link, const std::wstring& target) {
+    return CreateHardLinkW(system_path(link).c_str(), system_path(target).c_str(), nullptr) != 0;
+}
+
 bool create_folder(const std::wstring& path) { return CreateDirectoryW(system_path(path).c_str(), nullptr) != 0; }
 
 bool remove_folder(const std::wstring& path) { return RemoveDirectoryW(system_path(path).c_str()) != 0; }

@@ -14,6 +14,8 @@ bool delete_file(const std::wstring& path);
 // MoveFileExW's flags (MOVEFILE_REPLACE_EXISTING, MOVEFILE_WRITE_THROUGH).
 bool move_file(const std::wstring& from, const std::wstring& to, DWORD flags);
 bool copy_file(const std::wstring& from, const std::wstring& to, bool fail_if_exists);
+// A second name, link, for the existing file target on the same volume.
+bool create_hard_link(const std::wstring& link, const std::wstring& target);
 bool create_folder(const std::wstring& path);
 bool remove_folder(const std::wstring& path);
 // INVALID_FILE_ATTRIBUTES when the path names nothing that can be asked.

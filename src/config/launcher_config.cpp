@@ -50,6 +50,7 @@ void read_launcher_config(const ini_document& document, launcher_config* config)
     read_positive(L"bits", &config->bits);
     read_text(L"system_resolution", &config->system_resolution, resolution_capacity);
     read_text(L"language", &config->language, language_capacity);
+    read_text(L"data_language", &config->data_language, language_capacity);
 }
 
 void set_architecture(std::uint16_t native_processor_architecture, launcher_config* config) {

@@ -29,6 +29,9 @@ struct launcher_config {
     std::wstring system_resolution = L"native";
     // "auto": the user's Windows display language; else a tag such as "de" or "pt-BR".
     std::wstring language = L"auto";
+    // The language of the game data a setup with several gives: the setup's
+    // own name ("german"); empty: the window's language, else the setup's first.
+    std::wstring data_language;
     std::wstring device_arch;  // "x86", "x86_64" or "aarch64"
     std::wstring run_arch;     // "x86", "i386" or "armhf"
 };

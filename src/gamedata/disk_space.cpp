@@ -26,9 +26,24 @@ std::uint64_t record_room(std::uint64_t files) { return 65536 + files * 1024; }
 
 bool has_room(std::uint64_t available_bytes, std::uint64_t required_bytes) { return available_bytes >= required_bytes; }
 
-std::wstring low_space_message(std::uint64_t available_bytes, std::uint64_t required_bytes, bool setup_repair) {
-    const std::wstring required = std::to_wstring(required_bytes / 1048576ull + (required_bytes % 1048576ull ? 1 : 0));
+std::wstring low_space_message(std::uint64_t available_bytes, const space_need& need) {
+    const auto mebibytes_up = [](std::uint64_t bytes) {
+        return std::to_wstring(bytes / 1048576ull + (bytes % 1048576ull ? 1 : 0));
+    };
+    const std::wstring required = mebibytes_up(need.bytes);
     const std::wstring available = std::to_wstring(available_bytes / 1048576ull);
-    const text_id id = setup_repair ? text_id::main_low_space_setup_repair : text_id::main_low_space;
-    return cut_text(ui_format(id, {required, available}), message_capacity);
+    switch (need.reason) {
+        case space_reason::setup_repair:
+            return cut_text(ui_format(text_id::main_low_space_setup_repair, {required, available}), message_capacity);
+        case space_reason::setup_listing:
+        case space_reason::setup_listing_copied: {
+            const text_id id = need.reason == space_reason::setup_listing ? text_id::main_low_space_setup
+                                                                          : text_id::main_low_space_setup_copied;
+            return cut_text(ui_format(id, {required, available, mebibytes_up(need.listed_bytes)}), message_capacity);
+        }
+        case space_reason::fixed:
+        case space_reason::files:
+            break;
+    }
+    return cut_text(ui_format(text_id::main_low_space, {required, available}), message_capacity);
 }

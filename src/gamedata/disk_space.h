@@ -20,8 +20,21 @@ std::uint64_t record_room(std::uint64_t files);
 
 bool has_room(std::uint64_t available_bytes, std::uint64_t required_bytes = free_space_required);
 
+// What a launch will write, and where the figure comes from, for the box.
+enum class space_reason {
+    fixed,           // not known: the usual size of the game data
+    files,           // an installed copy's files, or those a repair replaces
+    setup_repair,    // a repair unpacks the whole setup
+    setup_listing,   // what the setup's headers list
+    setup_listing_copied,  // the same, twice: the merge copies to another drive
+};
+struct space_need {
+    std::uint64_t bytes = free_space_required;
+    space_reason reason = space_reason::fixed;
+    std::uint64_t listed_bytes = 0;  // the setup's listed files, for setup_listing
+};
+
 // The message box text, with the available bytes shown in whole MiB
-// (rounded down) and the required ones in whole MiB (rounded up) as "MB".
-// setup_repair: the box says that the repair unpacks the whole setup.
-std::wstring low_space_message(std::uint64_t available_bytes, std::uint64_t required_bytes = free_space_required,
-                               bool setup_repair = false);
+// (rounded down) and the required ones in whole MiB (rounded up) as "MB";
+// a repair from a setup and a setup's listing say where the figure comes from.
+std::wstring low_space_message(std::uint64_t available_bytes, const space_need& need = {});

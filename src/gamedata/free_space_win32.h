@@ -4,14 +4,18 @@
 #include <cstdint>
 #include <string>
 
+#include "gamedata/disk_space.h"
 #include "gamedata/game_data_source.h"
 
-// The bytes a launch with this source writes: 700 MiB for a setup; for a
-// repair from one, what it unpacks (setup_bytes) and room for the record; for an installed copy its size (one walk, kept in
-// source->total_bytes for the copy's progress) and room for the record; for
-// a repair from one, the repaired files' total_bytes and room. 0 when no
-// source was chosen: nothing will be written.
-std::uint64_t free_space_needed(game_data_source* source);
+// The bytes a launch with this source writes: for a setup what its headers
+// list (source->headers) and room for the record, twice when the merge
+// copies (source->merge_copies), else 700 MiB; for a repair from one, what it
+// unpacks (setup_bytes) and room for the record; for an installed copy its
+// size (one walk, kept in source->total_bytes for the copy's progress) and
+// room for the record; for a repair from one, the repaired files'
+// total_bytes and room. 0 bytes when no source was chosen: nothing will be
+// written.
+space_need free_space_needed(game_data_source* source);
 
 // The bytes available to this user on the drive of launcher_dir; false when
 // the folder has no root or the drive cannot be asked (*root is then empty,

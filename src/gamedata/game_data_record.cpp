@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view header_line = "# Qor game data record 1";
 constexpr std::string_view source_prefix = "# source ";
+constexpr std::string_view language_prefix = "# language ";
 constexpr std::string_view size_prefix = "# size ";
 constexpr std::string_view end_prefix = "# end ";
 constexpr std::string_view setup_word = "setup ";
@@ -107,6 +108,11 @@ std::string format_record(const game_data_record& record) {
     text += record.kind == record_source_kind::setup ? setup_word : installed_word;
     text += utf16_to_utf8(record.source);
     text += '\n';
+    if (!record.language.empty()) {
+        text += language_prefix;
+        text += utf16_to_utf8(record.language);
+        text += '\n';
+    }
     for (const record_file& file : record.files) {
         const std::string path = utf16_to_utf8(file.path);
         text += size_prefix;
@@ -144,9 +150,17 @@ bool parse_record(std::string_view bytes, game_data_record* record) {
         return false;
     }
     if (!utf8_to_utf16_strict(line, &parsed.source)) return false;
+    bool first = true;
     for (;;) {
         if (!next_line(&rest, &line)) return false;
         if (line.starts_with(end_prefix)) break;
+        if (first && line.starts_with(language_prefix)) {
+            first = false;
+            line.remove_prefix(language_prefix.size());
+            if (line.empty() || !utf8_to_utf16_strict(line, &parsed.language)) return false;
+            continue;
+        }
+        first = false;
         if (!line.starts_with(size_prefix)) return false;
         line.remove_prefix(size_prefix.size());
         const std::size_t blank = line.find(' ');

@@ -7,6 +7,7 @@
 //
 //   # Qor game data record 1
 //   # source setup C:\Downloads\setup_qor.exe
+//   # language german            (only when the setup offers several)
 //   # size 1048576 gamefiles/x.bin
 //   <64 lowercase hex digits>  gamefiles/x.bin
 //   # end 1
@@ -35,6 +36,7 @@ struct game_data_record {
     record_source_kind kind = record_source_kind::setup;
     std::wstring source;  // the setup program, or the installed game's folder
     std::vector<record_file> files;
+    std::wstring language;  // the setup's language unpacked; empty: the setup had one
 };
 
 // The record as UTF-8 text, LF line ends.

@@ -3,12 +3,15 @@
 #include "logging/command_line.h"
 #include "common/text.h"
 
-std::wstring innoextract_arguments(std::wstring_view setup_path, std::wstring_view extraction_folder) {
+std::wstring innoextract_arguments(std::wstring_view setup_path, std::wstring_view extraction_folder,
+                                   std::wstring_view language) {
     // -e -t: extract and check every checksum, failing on a mismatch
     // (extraction alone only warns); -n: a setup this innoextract does not
     // know fails at once instead of unpacking garbage; no colours or
     // progress bar in a pipe.
-    std::wstring arguments = L"-e -t -n --color=0 --progress=0 -d";
+    std::wstring arguments = L"-e -t -n --color=0 --progress=0";
+    if (!language.empty()) arguments += L" --language=" + std::wstring(language);
+    arguments += L" -d";
     append_argument(&arguments, extraction_folder);
     append_argument(&arguments, setup_path);
     return cut_text(arguments, command_line_capacity);
@@ -34,6 +37,13 @@ bool setup_own_entry(std::wstring_view name, bool folder) {
     for (std::wstring_view own : {L"__redist", L"__support", L"tmp", L"commonappdata", L"userappdata",
                                    L"localappdata", L"sys", L"syswow64"}) {
         if (str_equal_nocase(name, own)) return true;
+    }
+    return false;
+}
+
+bool extraction_data_path(std::wstring_view path) {
+    for (std::wstring_view place : {L"gamedata.bin", L"app/gamedata.bin", L"game/gamedata.bin"}) {
+        if (str_equal_nocase(path, place)) return true;
     }
     return false;
 }

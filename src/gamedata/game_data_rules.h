@@ -9,10 +9,16 @@ inline constexpr std::wstring_view extraction_folder_name = L".qor-installer-ext
 // The folder of an extraction that holds the game's files in the second layout.
 inline constexpr std::wstring_view extraction_app_name = L"app";
 
-// -e -t -n --color=0 --progress=0 -d "folder" "setup", cut to 8191 units. Each path is quoted with
+// -e -t -n --color=0 --progress=0 [--language=NAME] -d "folder" "setup", cut to 8191 units. Each path is quoted with
 // quote_argument, so innoextract gets it back as one argument whatever it
 // holds (blanks, quotes, a trailing backslash); no shell ever sees it.
-std::wstring innoextract_arguments(std::wstring_view setup_path, std::wstring_view extraction_folder);
+// language: one of the setup's (empty: all, for a setup that offers one).
+std::wstring innoextract_arguments(std::wstring_view setup_path, std::wstring_view extraction_folder,
+                                   std::wstring_view language = {});
+
+// The folder below gamefiles where a renamed download's setup and parts get
+// the names innoextract opens, as hard links.
+inline constexpr std::wstring_view setup_links_folder_name = L".qor-setup-links";
 
 // The folder of newer store setups' extractions that holds the game's files.
 inline constexpr std::wstring_view extraction_game_name = L"game";
@@ -36,3 +42,7 @@ merge_plan choose_merge(bool gamedata_at_top, bool app_folder_at_top, bool gamed
 // than to the game: its redistributables, its scratch and system folders,
 // GOG's goggame-* files.
 bool setup_own_entry(std::wstring_view name, bool folder);
+
+// Whether a path inside the extraction ('/' between the levels, any case)
+// is the game's gamedata.bin in one of the layouts above.
+bool extraction_data_path(std::wstring_view path);

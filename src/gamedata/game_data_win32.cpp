@@ -10,6 +10,7 @@
 #include "common/file_io_win32.h"
 #include "common/final_path_win32.h"
 #include "common/path_rules.h"
+#include "common/scope_guard.h"
 #include "common/stop_event_win32.h"
 #include "common/folder_walk_win32.h"
 #include "common/text.h"
@@ -20,6 +21,7 @@
 #include "gamedata/tree_move_win32.h"
 #include "gamedata/game_data_rules.h"
 #include "gamedata/innoextract_outcome.h"
+#include "gamedata/setup_headers_win32.h"
 #include "gamedata/tree_copy_win32.h"
 #include "gamedata/tree_merge_win32.h"
 #include "gamedata/tree_removal_win32.h"
@@ -165,7 +167,7 @@ bool copy_installed_game(const launcher_paths& paths, const game_data_source& so
     progress_pacer pacer;
     std::uint64_t done = 0;
     report_progress(reporter, &pacer, launch_progress{launch_phase::copying_game_data, 0, total});
-    record_builder builder{paths, {record_source_kind::installed, installed_app, {}}};
+    record_builder builder{paths, {record_source_kind::installed, installed_app, {}, {}}};
     tree_copy_policy policy{.existing = existing_entries::replace,
                             .links = folder_links::walk,
                             .refuse_linked_source = false,
@@ -370,28 +372,75 @@ void delete_setup_cfg(const launcher_paths& paths, bool players_own) {
     }
 }
 
-// The part of a multi-part setup that is not beside it, found in a second
-// rather than after minutes of unpacking; empty when none is missing.
-std::wstring missing_setup_part(const std::wstring& setup_path) {
-    std::wstring pattern = folder_part(setup_path) + L"*";
+// The parts beside a setup as they are on disk, found in a second rather
+// than after minutes of unpacking.
+setup_parts parts_beside(const std::wstring& setup_path) {
     std::vector<std::wstring> names;
     folder_listing listing;
-    if (!open_listing(pattern, &listing)) return {};
-    while (next_listed(&listing)) {
-        if (!(listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(listing.entry.cFileName);
+    if (open_listing(folder_part(setup_path) + L"*", &listing)) {
+        while (next_listed(&listing)) {
+            if (!(listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(listing.entry.cFileName);
+        }
     }
-    return first_missing_part(file_part(setup_path), names);
+    return find_setup_parts(file_part(setup_path), names);
 }
 
-// innoextract's own version, for a sentence that tells the player it is too old.
-std::wstring innoextract_version(const launcher_paths& paths, HANDLE stop) {
-    std::wstring output;
-    const tool_result result = run_tool_until(paths.innoextract_path, L"--version", paths.gamefiles_path, stop, {}, &output);
-    return result.started ? innoextract_version_of(output) : std::wstring();
+// innoextract opens parts only as "<exe's stem>-<n>.bin": a renamed
+// download's setup and parts get those names as hard links in a scratch
+// folder of their own, and the player's files keep theirs. *run_path: the
+// setup innoextract is given. False after logging the sentence that says
+// which file to rename where the volume has no hard links to give.
+bool link_renamed_parts(const std::wstring& setup_path, const setup_parts& parts,
+                        const std::wstring& links_folder, std::wstring* run_path) {
+    const std::wstring setup_name(file_part(setup_path));
+    const std::wstring folder = folder_part(setup_path);
+    make_dirs(links_folder);
+    path_join(run_path, links_folder, setup_name);
+    bool linked = create_hard_link(*run_path, setup_path);
+    DWORD error = linked ? ERROR_SUCCESS : GetLastError();
+    std::size_t failed = 0;
+    for (std::size_t i = 0; linked && i < parts.files.size(); ++i) {
+        std::wstring link;
+        path_join(&link, links_folder, innoextract_part_name(setup_name, i + 1));
+        linked = create_hard_link(link, folder + parts.files[i]);
+        if (!linked) {
+            error = GetLastError();
+            failed = i;
+        }
+    }
+    if (linked) {
+        log_line(L"The parts of " + setup_name + L" carry another name; innoextract gets them as links in " +
+                 links_folder + L".");
+        return true;
+    }
+    SetLastError(error);
+    log_last_error(L"Could not link the parts of " + setup_path + L" in " + links_folder);
+    log_line(L"ERROR: " + rename_part_sentence(setup_name, parts.files[failed],
+                                               innoextract_part_name(setup_name, failed + 1)));
+    return false;
 }
 
+// Every file innoextract listed is in the scratch folder with its size.
+std::wstring check_extracted_files(const std::wstring& extraction_folder, const setup_listing& listing) {
+    return first_file_not_extracted(listing, [&](const std::wstring& listed, std::uint64_t* size) {
+        std::wstring native = listed;
+        for (wchar_t& c : native) c = c == L'/' ? L'\\' : c;
+        std::wstring path;
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!path_join(&path, extraction_folder, native) || !file_attributes_ex(path, &data) ||
+            (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return false;
+        }
+        *size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        return true;
+    });
+}
+
+// known: the headers the free-space guard read (null: none); wanted: the
+// language asked for, data_language or the one a repaired record names.
 bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, const launch_reporter& reporter,
-                   HANDLE stop, record_builder* builder, const std::vector<std::wstring>* repair = nullptr) {
+                   HANDLE stop, record_builder* builder, const setup_headers* known, std::wstring_view wanted,
+                   const std::vector<std::wstring>* repair = nullptr) {
     log_line(L"Running innoextract...");
     if (!is_file(paths.innoextract_path)) {
         log_line(L"ERROR: innoextract missing.");
@@ -399,6 +448,8 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
     }
     std::wstring extraction_folder;
     path_join(&extraction_folder, paths.gamefiles_path, extraction_folder_name);
+    std::wstring links_folder;
+    path_join(&links_folder, paths.gamefiles_path, setup_links_folder_name);
     // What an earlier run left there (a failed extraction is kept to show
     // what was unpacked) must not decide this run's layout. What cannot be
     // removed (a file held open, a link Wine cannot name) stays, and the
@@ -406,25 +457,55 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
     if (!remove_folder_tree(extraction_folder)) {
         log_line(L"WARNING: could not empty the extraction folder " + extraction_folder + L".");
     }
-    const std::wstring missing_part = missing_setup_part(setup_path);
-    if (!missing_part.empty()) {
-        log_line(L"ERROR: " + extraction_sentence({extraction_fault::missing_part, missing_part},
+    remove_folder_tree(links_folder);
+    const setup_parts parts = parts_beside(setup_path);
+    if (!parts.missing.empty()) {
+        log_line(L"ERROR: " + extraction_sentence({extraction_fault::missing_part, parts.missing},
                                                   file_part(setup_path), {}, 0));
         return false;
     }
+    // The setup judged from its headers before anything is written.
+    setup_headers read;
+    const setup_headers* headers = known;
+    if (!headers || !same_path(headers->setup_path, setup_path) || headers->wanted != wanted) {
+        std::wstring refusal;
+        std::wstring fault_text;
+        if (!read_setup_headers(paths, setup_path, wanted, stop, &read, &refusal, &fault_text)) {
+            if (!fault_text.empty()) log_append(fault_text);
+            if (!refusal.empty()) log_line(L"ERROR: " + refusal);
+            return false;
+        }
+        headers = &read;
+    }
+    if (headers->language.setting_not_offered) {
+        log_line(L"WARNING: the setup does not offer the game data language " + std::wstring(wanted) + L" (it offers " +
+                 language_names(headers->languages) + L").");
+    }
+    if (const std::wstring line = data_language_line(*headers); !line.empty()) log_line(line);
+    if (!headers->listed) {
+        log_line(L"WARNING: innoextract's listing of " + setup_path +
+                 L" could not be read; the setup is unpacked without checking its files against it.");
+    }
+    builder->record.language = headers->language.name;
+    const auto remove_links = make_scope_guard([&] { remove_folder_tree(links_folder); });
+    std::wstring run_path = setup_path;
+    if (parts.renamed && !link_renamed_parts(setup_path, parts, links_folder, &run_path)) return false;
     report_phase(reporter, launch_phase::extracting);
-    // The files unpacked so far, counted in the scratch folder while innoextract runs.
+    // How far innoextract has come, from the scratch folder while it runs:
+    // bytes of the listing's total, or files when there is no listing.
+    const std::uint64_t total = headers->listed ? headers->listing.total_bytes : 0;
     progress_pacer pacer;
     const auto count_extracted = [&] {
         if (!reporter.window) return;
-        const launch_progress progress{launch_phase::extracting, size_of_tree(extraction_folder).files, 0};
+        const tree_size unpacked = size_of_tree(extraction_folder);
+        const launch_progress progress{launch_phase::extracting, total ? unpacked.bytes : unpacked.files, total};
         report_progress(reporter, &pacer, progress);
     };
     // The output is read whole: innoextract exits 0 after some faults, and
     // only its text tells them.
     std::wstring output;
     const tool_result result =
-        run_tool_until(paths.innoextract_path, innoextract_arguments(setup_path, extraction_folder),
+        run_tool_until(paths.innoextract_path, innoextract_arguments(run_path, extraction_folder, headers->language.name),
                        paths.gamefiles_path, stop, count_extracted, &output);
     log_append(output);
     if (result.stopped) {
@@ -443,6 +524,15 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
         const std::wstring version = names_version(verdict.fault) ? innoextract_version(paths, stop) : std::wstring();
         log_line(L"ERROR: " + extraction_sentence(verdict, file_part(setup_path), version, result.exit_code));
         return false;
+    }
+    // innoextract may name a file it did not write (a path too long for it)
+    // and still exit 0: what it listed must be there as listed.
+    if (headers->listed) {
+        if (const std::wstring missing = check_extracted_files(extraction_folder, headers->listing); !missing.empty()) {
+            remove_folder_tree(extraction_folder);
+            log_line(L"ERROR: " + missing);
+            return false;
+        }
     }
     const bool players_cfg = is_file(assets_cfg_of(paths));
     // After a failure the scratch folder stays, to show what was unpacked.
@@ -521,9 +611,12 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
         else if (repaired) repaired = save_game_data_record(paths, builder.record);
         if (!repaired && !stop_requested(stop)) log_copy_failure(failure);
     } else if (!source.installer.empty()) {
+        // The language the record names, so a repair takes the files the record vouches for.
+        const std::wstring language = builder.record.language.empty() ? source.data_language : builder.record.language;
         builder.record.kind = record_source_kind::setup;
         builder.record.source = source.installer;
-        repaired = extract_setup(paths, cut_text(source.installer, path_capacity), reporter, stop, &builder, &wanted);
+        repaired = extract_setup(paths, cut_text(source.installer, path_capacity), reporter, stop, &builder, nullptr,
+                                 language, &wanted);
     }
     if (!repaired) {
         if (!stop_requested(stop)) log_line(L"ERROR: the game data could not be repaired.");
@@ -553,13 +646,13 @@ bool provision_game_data(const launcher_paths& paths, const game_data_source& so
     forget_earlier_provisioning(paths);
     if (!source.installed_app.empty()) return copy_installed_game(paths, source, reporter, stop);
 
-    record_builder builder{paths, {record_source_kind::setup, {}, {}}};
+    record_builder builder{paths, {record_source_kind::setup, {}, {}, {}}};
     std::wstring setup_path;
     if (!source.installer.empty()) {
         setup_path = cut_text(source.installer, path_capacity);
         log_line(L"Using GOG setup selected by the user.");
         builder.record.source = setup_path;
-        return extract_setup(paths, setup_path, reporter, stop, &builder);
+        return extract_setup(paths, setup_path, reporter, stop, &builder, source.headers.get(), source.data_language);
     }
     if (!find_setup_in_gamefiles(paths, &setup_path)) {
         log_line(L"No GOG setup available.");
@@ -568,5 +661,5 @@ bool provision_game_data(const launcher_paths& paths, const game_data_source& so
     }
     log_line(L"Found GOG setup in gamefiles.");
     builder.record.source = setup_path;
-    return extract_setup(paths, setup_path, reporter, stop, &builder);
+    return extract_setup(paths, setup_path, reporter, stop, &builder, nullptr, source.data_language);
 }

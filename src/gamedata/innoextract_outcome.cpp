@@ -128,13 +128,17 @@ std::wstring innoextract_version_of(std::wstring_view version_output) {
     return std::wstring(rest.substr(0, end));
 }
 
-bool split_setup_part(std::wstring_view file_name, std::wstring_view* stem, std::uint32_t* number) {
+bool split_setup_part(std::wstring_view file_name, std::wstring_view* stem, std::uint32_t* number,
+                      std::wstring_view* copy) {
     constexpr std::wstring_view extension = L".bin";
     if (file_name.size() <= extension.size() ||
         !str_equal_nocase(file_name.substr(file_name.size() - extension.size()), extension)) {
         return false;
     }
-    const std::wstring_view rest = file_name.substr(0, file_name.size() - extension.size());
+    std::wstring_view rest = file_name.substr(0, file_name.size() - extension.size());
+    const std::wstring_view suffix = download_copy_suffix(rest);
+    if (!suffix.empty() && !copy) return false;
+    rest.remove_suffix(suffix.size());
     const std::size_t dash = rest.rfind(L'-');
     if (dash == std::wstring_view::npos || dash == 0) return false;
     const std::wstring_view digits = rest.substr(dash + 1);
@@ -147,23 +151,80 @@ bool split_setup_part(std::wstring_view file_name, std::wstring_view* stem, std:
     if (n == 0) return false;
     *stem = rest.substr(0, dash);
     *number = n;
+    if (copy) *copy = suffix;
     return true;
 }
 
-std::wstring first_missing_part(std::wstring_view setup_name, const std::vector<std::wstring>& names) {
+std::wstring_view download_copy_suffix(std::wstring_view stem) {
+    // " (" digits ")" at the very end, the digits at most four.
+    if (stem.size() < 4 || stem.back() != L')') return {};
+    const std::size_t open = stem.rfind(L" (");
+    if (open == std::wstring_view::npos || open == 0) return {};
+    const std::wstring_view digits = stem.substr(open + 2, stem.size() - open - 3);
+    if (digits.empty() || digits.size() > 4) return {};
+    for (wchar_t c : digits) {
+        if (c < L'0' || c > L'9') return {};
+    }
+    return stem.substr(open);
+}
+
+std::wstring innoextract_part_name(std::wstring_view setup_name, std::size_t number) {
+    return std::wstring(setup_name.substr(0, setup_name.rfind(L'.'))) + L"-" + std::to_wstring(number) + L".bin";
+}
+
+setup_parts find_setup_parts(std::wstring_view setup_name, const std::vector<std::wstring>& names) {
     const std::wstring_view stem = setup_name.substr(0, setup_name.rfind(L'.'));
-    // Part numbers found: n for "<stem>-n.bin".
-    std::vector<bool> present;
+    const std::wstring_view copy = download_copy_suffix(stem);
+    // A second download's parts carry the stem before its " (K)".
+    const std::wstring_view first_stem = stem.substr(0, stem.size() - copy.size());
+    // Per part number the best name on disk: 3 innoextract's own, 2 renamed
+    // the same way as the setup, 1 kept from the first download.
+    std::vector<std::wstring> best;
+    std::vector<int> rank;
     for (const std::wstring& name : names) {
         std::wstring_view part_stem;
+        std::wstring_view part_copy;
         std::uint32_t number = 0;
-        if (!split_setup_part(name, &part_stem, &number) || !str_equal_nocase(part_stem, stem)) continue;
-        if (present.size() < number) present.resize(number, false);
-        present[number - 1] = true;
+        if (!split_setup_part(name, &part_stem, &number, &part_copy)) continue;
+        int r = 0;
+        if (part_copy.empty() && str_equal_nocase(part_stem, stem)) {
+            r = 3;
+        } else if (!copy.empty() && str_equal_nocase(part_stem, first_stem) && str_equal_nocase(part_copy, copy)) {
+            r = 2;
+        } else if (!copy.empty() && part_copy.empty() && str_equal_nocase(part_stem, first_stem)) {
+            r = 1;
+        }
+        if (r == 0) continue;
+        if (best.size() < number) {
+            best.resize(number);
+            rank.resize(number, 0);
+        }
+        if (r > rank[number - 1]) {
+            rank[number - 1] = r;
+            best[number - 1] = name;
+        }
     }
-    const std::wstring prefix = std::wstring(stem) + L"-";
-    for (std::size_t i = 0; i < present.size(); ++i) {
-        if (!present[i]) return prefix + std::to_wstring(i + 1) + L".bin";
+    setup_parts parts;
+    // A missing part is named as the first part there is named.
+    int form = 3;
+    for (int r : rank) {
+        if (r != 0) {
+            form = r;
+            break;
+        }
     }
-    return {};
+    for (std::size_t i = 0; i < best.size(); ++i) {
+        if (rank[i] == 0) {
+            const std::wstring number = std::to_wstring(i + 1);
+            parts.missing = form == 3   ? std::wstring(stem) + L"-" + number + L".bin"
+                            : form == 2 ? std::wstring(first_stem) + L"-" + number + std::wstring(copy) + L".bin"
+                                        : std::wstring(first_stem) + L"-" + number + L".bin";
+            parts.files.clear();
+            parts.renamed = false;
+            return parts;
+        }
+        parts.renamed = parts.renamed || rank[i] != 3;
+    }
+    parts.files = std::move(best);
+    return parts;
 }

@@ -41,12 +41,30 @@ std::wstring innoextract_version_of(std::wstring_view version_output);
 
 // A part of a multi-part setup as innoextract looks for it beside
 // "<stem>.exe": "<stem>-<n>.bin", n from 1 with at most four digits, in any
-// case. Its stem and number; false for any other name.
-bool split_setup_part(std::wstring_view file_name, std::wstring_view* stem, std::uint32_t* number);
+// case. Its stem and number; false for any other name. With copy, also a
+// part that a browser saved as a second download, "<stem>-<n> (K).bin":
+// *copy is then " (K)" (else empty).
+bool split_setup_part(std::wstring_view file_name, std::wstring_view* stem, std::uint32_t* number,
+                      std::wstring_view* copy = nullptr);
 
-// The first part missing from a multi-part setup, before anything is
-// unpacked. names: the files beside the setup; setup_name: the setup's file
-// name. Parts are "<stem>-<n>.bin" from 1 up, matched without regard to
-// case, as innoextract finds them; a setup with no part beside it is a
-// one-file setup as far as can be told. Empty: none missing.
-std::wstring first_missing_part(std::wstring_view setup_name, const std::vector<std::wstring>& names);
+// The " (K)" a browser puts at the end of a second download's stem
+// ("setup_qor (1)"); empty when there is none.
+std::wstring_view download_copy_suffix(std::wstring_view stem);
+
+// The parts beside a setup as they are on disk. innoextract opens only
+// "<exe's stem>-<n>.bin"; a setup downloaded again is named
+// "<stem> (K).exe" while its parts keep "<stem>-<n>.bin" or become
+// "<stem>-<n> (K).bin", and those are its parts too.
+struct setup_parts {
+    std::vector<std::wstring> files;  // part n's name on disk at n - 1
+    std::wstring missing;             // the first part not there, named as its siblings are; empty: none
+    bool renamed = false;             // a part's name is not the one innoextract opens
+};
+
+// names: the files beside the setup; setup_name: the setup's file name.
+// Parts count from 1 up and match without regard to case; a setup with no
+// part beside it is a one-file setup as far as can be told.
+setup_parts find_setup_parts(std::wstring_view setup_name, const std::vector<std::wstring>& names);
+
+// The name innoextract opens for part n of setup_name: "<stem>-<n>.bin".
+std::wstring innoextract_part_name(std::wstring_view setup_name, std::size_t number);

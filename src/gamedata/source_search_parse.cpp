@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "common/path_rules.h"
 #include "common/text_codec.h"
+#include "gamedata/game_data_rules.h"
 #include "gamedata/innoextract_outcome.h"
 
 namespace {
@@ -426,14 +427,18 @@ bool listing_has_game_data(std::string_view output) {
             line = line.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
         }
         for (wchar_t& c : line) c = c == L'\\' ? L'/' : c;
-        if (line == L"gamedata.bin" || line == L"app/gamedata.bin" || line == L"game/gamedata.bin") return true;
+        if (extraction_data_path(line)) return true;
     }
     return false;
 }
 
 std::wstring setup_of_part(std::wstring_view path) {
     std::wstring_view stem;
+    std::wstring_view copy;
     std::uint32_t number = 0;
-    if (!split_setup_part(file_part(path), &stem, &number) || !str_starts_with_nocase(stem, L"setup_")) return {};
-    return folder_part(path) + std::wstring(stem) + L".exe";
+    if (!split_setup_part(file_part(path), &stem, &number, &copy) || !str_starts_with_nocase(stem, L"setup_")) {
+        return {};
+    }
+    // A part saved as a second download belongs to the setup renamed the same way.
+    return folder_part(path) + std::wstring(stem) + std::wstring(copy) + L".exe";
 }

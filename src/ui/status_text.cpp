@@ -35,6 +35,11 @@ std::wstring progress_text_of(const launch_progress& progress) {
             return ui_format(text_id::main_converting_dialog_progress,
                              {grouped_number(progress.done), grouped_number(progress.total)});
         case launch_phase::extracting:
+            // Bytes of the setup's listed total, or files where it lists none.
+            if (progress.total) {
+                return ui_format(text_id::main_extracting_bytes_progress,
+                                 {gigabytes(progress.done), gigabytes(progress.total)});
+            }
             return ui_format(text_id::main_extracting_progress, {grouped_number(progress.done)});
         case launch_phase::copying_game_data:
             return ui_format(text_id::main_copying_progress, {gigabytes(progress.done), gigabytes(progress.total)});

@@ -8,6 +8,7 @@
 #include "config/ini_file_win32.h"
 #include "config/settings_store.h"
 #include "gamedata/game_data_check_win32.h"
+#include "gamedata/setup_headers_win32.h"
 #include "lang/ui_text.h"
 #include "logging/log_sink.h"
 #include "logging/window_messages.h"
@@ -82,6 +83,9 @@ void launch_after_questions(main_window_state& state, game_data_source source, b
                             const wchar_t* cancelled_line, const wchar_t* busy_reason) {
     launcher_state& launcher = *state.launcher;
     if (state.job.close_pending) return end_asking(state, cancelled_line);
+    // A chosen setup's headers tell what it will write, and which language.
+    source.data_language = launcher.config.data_language;
+    read_chosen_setup_headers(launcher.paths, &source);
     if (!check_free_space(state.window, launcher.paths.launcher_dir, &source)) {
         if (repair_only || source.repair.empty()) {
             return end_asking(state, L"Not enough free disk space on the launcher drive.");

@@ -1,8 +1,9 @@
 // A setup's first launch against what it cannot do without, in one run:
 //   tools     the stand-in innoextract unpacking the setup into a folder,
 //             then one ffmpeg process converting every dialog WAV
-//   launcher  provision_game_data (extract, merge with its flushes, record)
-//             and convert_dialog_audio (batches, each WAV's record line)
+//   launcher  provision_game_data (the header listing, extract, merge with
+//             its flushes, record) and convert_dialog_audio (batches, each
+//             WAV's record line); the header listing is also timed alone
 // The stand-in setup holds MIB of data in 10 MiB files, 200 small files and
 // WAVS dialog WAVs of 2 s (their bytes avoid the stand-in's separators).
 //   QOR_TOOLS_DIR=<tools> QOR_FFMPEG_EXE=<ffmpeg.exe> first_launch_bench [MIB] [WAVS] [ROUNDS]
@@ -20,6 +21,7 @@
 #include "config/launcher_paths.h"
 #include "gamedata/game_data_rules.h"
 #include "gamedata/game_data_win32.h"
+#include "gamedata/setup_headers_win32.h"
 #include "gamedata/tree_removal_win32.h"
 #include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
     std::printf("setup: %d MiB in %d files, 200 small files, %d dialog WAVs of 2 s; %d rounds\n", mib, mib / 10,
                 wavs, rounds);
 
-    std::vector<double> tools, ours;
+    std::vector<double> tools, ours, listings, starts;
     for (int round = 0; round < rounds; ++round) {
         // The tools alone: the extraction, then one ffmpeg for every WAV.
         const std::wstring scratch = base / (L"tools" + std::to_wstring(round));
@@ -117,6 +119,20 @@ int main(int argc, char** argv) {
         make_dirs(paths.innoextract_path.substr(0, paths.innoextract_path.rfind(L'\\')));
         CopyFileW(innoextract.c_str(), paths.innoextract_path.c_str(), FALSE);
         paths.ffmpeg_path = ffmpeg;
+        // What judging the setup from its headers adds: the launcher's own
+        // listing of them, which the provisioning below makes again.
+        setup_headers headers;
+        std::wstring refusal;
+        start = now_ms();
+        if (!read_setup_headers(paths, setup_path, L"", nullptr, &headers, &refusal) || !headers.listed) {
+            std::printf("the header listing failed\n");
+            return 1;
+        }
+        listings.push_back(now_ms() - start);
+        // The floor of any question to innoextract: starting it at all.
+        start = now_ms();
+        run_tool_until(paths.innoextract_path, L"--version", base.path(), nullptr);
+        starts.push_back(now_ms() - start);
         game_data_source source;
         source.installer = setup_path;
         start = now_ms();
@@ -128,11 +144,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         remove_folder_tree(paths.launcher_dir);
-        std::printf("round %d: tools %.0f ms, launcher %.0f ms\n", round + 1, tools.back(), ours.back());
+        std::printf("round %d: tools %.0f ms, launcher %.0f ms (of it the header listing %.0f ms)\n", round + 1,
+                    tools.back(), ours.back(), listings.back());
     }
     std::sort(tools.begin(), tools.end());
     std::sort(ours.begin(), ours.end());
+    std::sort(listings.begin(), listings.end());
+    std::sort(starts.begin(), starts.end());
     std::printf("best: tools %.0f ms, launcher %.0f ms, launcher / tools %.2f (goal: at most 1.30)\n", tools[0],
                 ours[0], ours[0] / tools[0]);
+    std::printf("header listing: median %.0f ms, fastest %.0f ms; innoextract --version alone: median %.0f ms\n",
+                listings[listings.size() / 2], listings[0], starts[starts.size() / 2]);
     return 0;
 }

@@ -28,6 +28,7 @@ TEST(LauncherConfig, DefaultsWithoutASection) {
     EXPECT_EQ(c.bits, 16);
     EXPECT_EQ(c.system_resolution, L"native");
     EXPECT_EQ(c.language, L"auto");
+    EXPECT_EQ(c.data_language, L"");
 }
 
 TEST(LauncherConfig, NumberRules) {
@@ -58,7 +59,7 @@ TEST(LauncherConfig, NumberRules) {
 TEST(LauncherConfig, BooleansTextsAndTheLastDuplicate) {
     const launcher_config c = read(
         L"[launcher]\nhide_when_ready=yes\nconvert_dialog=off\ndialog_dir=\nbits=8\nbits=24\n"
-        L"log_file=\"C:\\Logs\\qor log.txt\"\nconvert_dialog=maybe\nLanguage=de-AT\n");
+        L"log_file=\"C:\\Logs\\qor log.txt\"\nconvert_dialog=maybe\nLanguage=de-AT\ndata_language=german\n");
     EXPECT_TRUE(c.hide_when_ready);
     // The last line decides, and its unknown word leaves the default.
     EXPECT_TRUE(c.convert_dialog);
@@ -66,6 +67,7 @@ TEST(LauncherConfig, BooleansTextsAndTheLastDuplicate) {
     EXPECT_EQ(c.bits, 24);
     EXPECT_EQ(c.log_file, L"C:\\Logs\\qor log.txt");
     EXPECT_EQ(c.language, L"de-AT");
+    EXPECT_EQ(c.data_language, L"german");
 }
 
 TEST(LauncherConfig, TextsAreCutToTheirCapacity) {

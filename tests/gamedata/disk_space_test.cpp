@@ -46,3 +46,15 @@ TEST(FreeSpace, MessageShowsWholeMiBRoundedDown) {
     EXPECT_NE(low_space_message(1048575).find(L"Available: 0 MB\n"), std::wstring::npos);
     EXPECT_NE(low_space_message(~0ull).find(L"Available: 17592186044415 MB\n"), std::wstring::npos);
 }
+
+// A setup's listing says what its files take, and the box says so.
+TEST(FreeSpace, MessageSaysWhatTheSetupLists) {
+    const space_need listed{(600ull << 20) + 70000, space_reason::setup_listing, 600ull << 20};
+    EXPECT_EQ(low_space_message(5ull << 20, listed),
+              L"Not enough free disk space on the launcher drive.\n\nThe setup lists 600 MB of files to unpack.\n\n"
+              L"Required: 601 MB\nAvailable: 5 MB\n\nPlease free some space and try again.");
+    const space_need copied{(1200ull << 20) + 70000, space_reason::setup_listing_copied, 600ull << 20};
+    EXPECT_NE(low_space_message(5ull << 20, copied).find(L"copied to the game folder on another drive"),
+              std::wstring::npos);
+    EXPECT_NE(low_space_message(5ull << 20, copied).find(L"Required: 1201 MB\n"), std::wstring::npos);
+}

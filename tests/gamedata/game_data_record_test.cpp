@@ -38,6 +38,17 @@ TEST(GameDataRecord, FormatIsWhatSha256sumReadsAndParsesBack) {
     EXPECT_EQ(parsed.files[0].size, 1048576u);
     EXPECT_EQ(parsed.files[0].digest, sample().files[0].digest);
     EXPECT_EQ(parsed.files[1].path, L"gamedata.bin");
+    EXPECT_EQ(parsed.language, L"");
+
+    // A setup with several languages: the one unpacked is named after the source.
+    game_data_record german = sample();
+    german.kind = record_source_kind::setup;
+    german.language = L"german";
+    const std::string with_language = format_record(german);
+    EXPECT_NE(with_language.find("\n# language german\n# size 1048576 "), std::string::npos) << with_language;
+    ASSERT_TRUE(parse_record(with_language, &parsed));
+    EXPECT_EQ(parsed.language, L"german");
+    EXPECT_EQ(parsed.files.size(), 2u);
 }
 
 // Every way a record can be damaged or edited makes it no record at all.
@@ -73,6 +84,8 @@ TEST(GameDataRecord, CutEditedOrForeignTextIsRefused) {
         {"CR LF line ends", replaced("record 1\n", "record 1\r\n")},
         {"not UTF-8", replaced("\xc3\xa9t", "\xe9t")},
         {"same path twice", format_record(twice)},
+        {"language line without a language", replaced("# size 1048576", "# language \n# size 1048576")},
+        {"language line after a file", replaced("# size 0 ", "# language german\n# size 0 ")},
     };
     for (const auto& row : rows) {
         game_data_record parsed;

@@ -13,6 +13,9 @@ TEST(InnoextractArguments, CheckedExtractionWithEachPathOneArgument) {
     // A folder ending in a backslash would otherwise escape its closing quote.
     EXPECT_EQ(innoextract_arguments(L"s.exe", L"C:\\out\\"),
               L"-e -t -n --color=0 --progress=0 -d \"C:\\out\\\\\" \"s.exe\"");
+    // One of a setup's languages, as innoextract names it.
+    EXPECT_EQ(innoextract_arguments(L"s.exe", L"C:\\out", L"german"),
+              L"-e -t -n --color=0 --progress=0 --language=german -d \"C:\\out\" \"s.exe\"");
 }
 
 TEST(InnoextractArguments, CutAt8191Units) {

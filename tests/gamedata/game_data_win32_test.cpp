@@ -324,11 +324,22 @@ TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
              f.source.installer = elsewhere / L"setup_qor_1.exe";
          },
          "Running innoextract...\r\nERROR: innoextract failed.\r\n", false},
+        // Judged from its headers: refused before a file is written, named as innoextract names it.
         {"a setup without the game's data", nullptr,
          [&](launcher_folder& f, const temp_dir&) {
-             setup_in_gamefiles(f, "QOR STAND-IN SETUP\nfile\tapp\\other.bin\tx\n");
+             setup_in_gamefiles(f, "QOR STAND-IN SETUP\ntitle\tQor Patch 1.1\ngogid\t1207658924\n"
+                                   "file\tapp\\other.bin\tx\n");
          },
-         "Done.\r\nERROR: extracted game files could not be merged or gamedata.bin is still missing.\r\n", true},
+         "Running innoextract...\r\nERROR: This setup does not hold Qor's game data: setup_qor_1.exe installs \"Qor "
+         "Patch 1.1\" (GOG id 1207658924). Choose the GOG setup of Qor.\r\n",
+         false},
+        {"data found where the merge does not take it from", nullptr,
+         [&](launcher_folder& f, const temp_dir&) {
+             setup_in_gamefiles(f, "QOR STAND-IN SETUP\nfile\tapp\\app\\gamedata.bin\tx\n");
+         },
+         "ERROR: This setup does not hold Qor's game data: setup_qor_1.exe installs \"Qor\". Choose the GOG setup of "
+         "Qor.\r\n",
+         false},
         // Copied onto itself: refused before a file is touched.
         {"installed copy holding the assets folder", nullptr,
          [](launcher_folder& f, const temp_dir&) {

@@ -2,30 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "common/text_codec.h"
-
-namespace {
-
-// A transcript recorded from a real innoextract (see innoextract_transcripts/README.md).
-std::wstring transcript(const char* name) {
-    const char* root = std::getenv("QOR_SOURCE_DIR");
-    std::string path = std::string(root ? root : ".") + "/tests/gamedata/innoextract_transcripts/" + name;
-#ifdef _WIN32
-    if (path[0] == '/') path = "Z:" + path;
-#endif
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    std::wstring text;
-    EXPECT_TRUE(file.good() && utf8_to_utf16_strict(bytes.str(), &text)) << path;
-    return text;
-}
-
-}  // namespace
+#include "innoextract_transcript.h"
 
 TEST(InnoextractOutcome, RecordedRunsGiveOneSentence) {
     struct row {
@@ -36,6 +13,8 @@ TEST(InnoextractOutcome, RecordedRunsGiveOneSentence) {
     };
     const row rows[] = {
         {"success.txt", 0, extraction_fault::none, L""},
+        // One language of two: the files are named with their language.
+        {"extract_german.txt", 0, extraction_fault::none, L""},
         {"checksum.txt", 2, extraction_fault::damaged,
          L"The setup setup_qor_test.exe or one of its parts is damaged: download it again."},
         // Without -e -t innoextract only warns and exits 0: the warning still decides.
@@ -48,12 +27,15 @@ TEST(InnoextractOutcome, RecordedRunsGiveOneSentence) {
         {"too_new.txt", 2, extraction_fault::too_new,
          L"The setup setup_qor_test.exe is newer than the innoextract 1.9 in utils can unpack: put a newer "
          L"innoextract.exe there."},
+        // A setup renamed as a second download: innoextract looks for parts of the new name only.
+        {"renamed_slice.txt", 2, extraction_fault::missing_part,
+         L"Put all parts of the setup next to it: setup_qor_1.0_(12345) (1)-1.bin is missing."},
         {"not_setup.txt", 2, extraction_fault::not_setup,
          L"setup_qor_test.exe is not a setup the innoextract 1.9 in utils can read: choose the game's GOG setup, "
          L"or put a newer innoextract.exe there."},
     };
     for (const row& r : rows) {
-        const extraction_verdict verdict = judge_innoextract(r.exit_code, transcript(r.file));
+        const extraction_verdict verdict = judge_innoextract(r.exit_code, innoextract_transcript(r.file));
         EXPECT_EQ(verdict.fault, r.fault) << r.file;
         EXPECT_EQ(extraction_sentence(verdict, L"setup_qor_test.exe", L"1.9", r.exit_code), r.sentence) << r.file;
     }
@@ -86,24 +68,47 @@ TEST(InnoextractOutcome, VersionFromItsFirstLine) {
     EXPECT_EQ(innoextract_version_of(L"Not innoextract"), L"");
 }
 
-TEST(InnoextractOutcome, FirstMissingPartBesideTheSetup) {
+TEST(InnoextractOutcome, PartsBesideTheSetupAsTheyAreOnDisk) {
     struct row {
+        const wchar_t* setup;
         std::vector<std::wstring> names;
         const wchar_t* missing;
+        std::vector<std::wstring> files;  // when none is missing
+        bool renamed;
     };
     const row rows[] = {
-        {{L"setup_x.exe"}, L""},  // one file: nothing to miss as far as can be told
-        {{L"setup_x.exe", L"setup_x-1.bin", L"setup_x-2.bin", L"setup_x-3.bin"}, L""},
-        {{L"setup_x.exe", L"setup_x-1.bin", L"setup_x-3.bin"}, L"setup_x-2.bin"},
-        {{L"setup_x.exe", L"setup_x-2.bin"}, L"setup_x-1.bin"},
+        {L"setup_x.exe", {L"setup_x.exe"}, L"", {}, false},  // one file: nothing to miss as far as can be told
+        {L"setup_x.exe", {L"setup_x.exe", L"setup_x-1.bin", L"setup_x-2.bin"}, L"", {L"setup_x-1.bin", L"setup_x-2.bin"}, false},
+        {L"setup_x.exe", {L"setup_x.exe", L"setup_x-1.bin", L"setup_x-3.bin"}, L"setup_x-2.bin", {}, false},
+        {L"setup_x.exe", {L"setup_x.exe", L"setup_x-2.bin"}, L"setup_x-1.bin", {}, false},
         // Any case, in any order, as innoextract finds them.
-        {{L"SETUP_X-2.BIN", L"setup_x.exe", L"Setup_X-1.Bin"}, L""},
+        {L"setup_x.exe", {L"SETUP_X-2.BIN", L"setup_x.exe", L"Setup_X-1.Bin"}, L"", {L"Setup_X-1.Bin", L"SETUP_X-2.BIN"}, false},
         // Another setup's parts and other names are not this one's.
-        {{L"setup_x.exe", L"setup_xy-1.bin", L"setup_x-a.bin", L"setup_x-3.txt", L"setup_x-1.bin"}, L""},
-        {{L"setup_x.exe", L"setup_xy-2.bin", L"setup_x-2.bin"}, L"setup_x-1.bin"},
-        {{L"setup_x.exe", L"setup_x-0.bin", L"setup_x-00001.bin"}, L""},
+        {L"setup_x.exe", {L"setup_x.exe", L"setup_xy-1.bin", L"setup_x-a.bin", L"setup_x-3.txt", L"setup_x-1.bin"}, L"",
+         {L"setup_x-1.bin"}, false},
+        {L"setup_x.exe", {L"setup_x.exe", L"setup_xy-2.bin", L"setup_x-2.bin"}, L"setup_x-1.bin", {}, false},
+        {L"setup_x.exe", {L"setup_x.exe", L"setup_x-0.bin", L"setup_x-00001.bin"}, L"", {}, false},
+        // A parts' second download beside a setup that was not renamed is another download's.
+        {L"setup_x.exe", {L"setup_x-1 (1).bin"}, L"", {}, false},
+        // The setup downloaded again, its parts kept as they were or renamed the same way.
+        {L"setup_x_(12) (1).exe", {L"setup_x_(12)-1.bin", L"setup_x_(12)-2.bin"}, L"",
+         {L"setup_x_(12)-1.bin", L"setup_x_(12)-2.bin"}, true},
+        {L"setup_x_(12) (1).exe", {L"setup_x_(12)-1 (1).bin", L"setup_x_(12)-2 (1).bin", L"setup_x_(12)-2.bin"}, L"",
+         {L"setup_x_(12)-1 (1).bin", L"setup_x_(12)-2 (1).bin"}, true},
+        // innoextract's own names win; a part of another copy does not count.
+        {L"setup_x (1).exe", {L"setup_x (1)-1.bin", L"setup_x-1.bin", L"setup_x-2 (2).bin"}, L"", {L"setup_x (1)-1.bin"}, false},
+        // The missing one is named as its siblings are on disk.
+        {L"setup_x_(12) (1).exe", {L"setup_x_(12)-1.bin", L"setup_x_(12)-3.bin"}, L"setup_x_(12)-2.bin", {}, false},
+        {L"setup_x (2).exe", {L"setup_x-1 (2).bin", L"setup_x-3 (2).bin"}, L"setup_x-2 (2).bin", {}, false},
     };
     for (const row& r : rows) {
-        EXPECT_EQ(first_missing_part(L"setup_x.exe", r.names), r.missing) << r.names.size();
+        const setup_parts parts = find_setup_parts(r.setup, r.names);
+        EXPECT_EQ(parts.missing, r.missing) << r.setup << " " << r.names.size();
+        EXPECT_EQ(parts.files, r.files) << r.setup << " " << r.names.size();
+        EXPECT_EQ(parts.renamed, r.renamed) << r.setup << " " << r.names.size();
     }
+    EXPECT_EQ(innoextract_part_name(L"setup_x (1).exe", 3), L"setup_x (1)-3.bin");
+    EXPECT_EQ(download_copy_suffix(L"setup_qor_1.0_(12345) (1)"), L" (1)");
+    EXPECT_EQ(download_copy_suffix(L"setup_qor_1.0_(12345)"), L"");  // GOG's build number is no copy
+    EXPECT_EQ(download_copy_suffix(L" (1)"), L"");
 }

@@ -175,6 +175,8 @@ TEST(SetupParts, APartNamesItsSetupProgram) {
         {L"D:\\Downloads\\setup_qor-0.bin", L""},
         {L"D:\\Downloads\\setup_qor-12345.bin", L""},
         {L"D:/Downloads/setup_qor-9999.bin", L"D:/Downloads/setup_qor.exe"},
+        // A part saved as a second download names the setup renamed the same way.
+        {L"D:\\Downloads\\setup_qor-1 (1).bin", L"D:\\Downloads\\setup_qor (1).exe"},
     };
     for (const row& r : rows) EXPECT_EQ(setup_of_part(r.path), r.setup) << r.path;
 }

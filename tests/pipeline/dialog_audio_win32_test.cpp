@@ -359,7 +359,7 @@ TEST(DialogAudio, AConversionThatEndsPartWayLeavesTheRecordTrue) {
         f.paths.dialog_path = f.dir / L"app\\Dialog";
         ASSERT_TRUE(system_made(make_dirs(f.paths.dialog_path), "make_dirs"));
         ASSERT_TRUE(write_bytes(f.paths.gamedata_path, "data"));
-        game_data_record record{record_source_kind::setup, f.dir / L"setup_qor.exe", {}};
+        game_data_record record{record_source_kind::setup, f.dir / L"setup_qor.exe", {}, {}};
         std::vector<char> buffer;
         for (const wchar_t* name : r.files) ASSERT_TRUE(write_bytes(f.wav(name), "original"));
         for (const std::wstring& path : {f.paths.gamedata_path, f.wav(r.files[0]), f.wav(r.files[1]),

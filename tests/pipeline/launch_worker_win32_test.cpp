@@ -472,8 +472,12 @@ TEST_F(LaunchWorker, AStopEndsEachLongStageAndLeavesNothingHalfDone) {
                                      "QOR STAND-IN SETUP\nfile\tapp\\gamedata.bin\tdata\nsleep\t60000\n"
                                      "file\tapp\\late.txt\tlate\n"));
          },
-         // Once the window has heard how many files are out.
-         [] { return g_progress[static_cast<int>(launch_phase::extracting)].done == 1; },
+         // Once the window has heard how far the extraction has come of what
+         // the setup's headers list: gamedata.bin's 4 bytes of the 8.
+         [] {
+             const launch_progress& progress = g_progress[static_cast<int>(launch_phase::extracting)];
+             return progress.done == 4 && progress.total == 8;
+         },
          [this]() {
              EXPECT_EQ(children_running(file_name_of(launcher.paths.innoextract_path)), 0);
              EXPECT_FALSE(folder_exists(folder / L"gamefiles\\.qor-installer-extract"));

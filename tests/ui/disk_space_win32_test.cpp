@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -148,5 +149,31 @@ TEST(FreeSpaceGuard, ARepairNeedsTheFilesItReplacesOrWhatItsSetupUnpacks) {
     EXPECT_EQ(box.text, L"Not enough free disk space on the launcher drive.\n\nThe repair unpacks the whole setup "
                         L"(601 MB) to take the damaged files from it.\n\n" +
                             refusal(L"5", L"601").substr(51));
+    set_free_space_query(nullptr);
+}
+
+// A chosen setup whose headers were read asks for what they list, and the box says so.
+TEST(FreeSpaceGuard, ASetupNeedsWhatItsHeadersList) {
+    set_free_space_query(fake_query);
+    g_free = 5ull << 20;
+    game_data_source setup;
+    setup.installer = L"D:\\Downloads\\setup_qor.exe";
+    box_seen unread;  // headers not read: the usual 700 MB
+    EXPECT_FALSE(check(L"C:\\Qor\\", setup, &unread));
+    EXPECT_EQ(unread.text, refusal(L"5"));
+    setup_headers headers;
+    headers.setup_path = setup.installer;
+    headers.listed = true;
+    headers.listing.files = {{L"app/gamedata.bin", 3ull << 20}, {L"app/speech.dat", 1ull << 20}};
+    headers.listing.total_bytes = 4ull << 20;
+    setup.headers = std::make_shared<const setup_headers>(headers);
+    EXPECT_TRUE(check_free_space(nullptr, L"C:\\Qor\\", &setup));  // 4 MiB and the record's room fit in 5
+    setup.merge_copies = true;
+    box_seen box;
+    EXPECT_FALSE(check(L"C:\\Qor\\", setup, &box));
+    EXPECT_NE(box.text.find(L"The setup lists 4 MB of files to unpack. They are unpacked here and then copied"),
+              std::wstring::npos)
+        << box.text;
+    EXPECT_NE(box.text.find(L"Required: 9 MB\nAvailable: 5 MB"), std::wstring::npos) << box.text;
     set_free_space_query(nullptr);
 }

@@ -12,6 +12,7 @@ TEST(StatusText, ProgressReadsAsThePlayerSeesIt) {
         {{launch_phase::converting_dialog, 1000, 12345}, L"Converting dialog audio: 1,000 of 12,345..."},
         {{launch_phase::extracting, 1234, 0}, L"Extracting game data: 1,234 files..."},
         {{launch_phase::extracting, 0, 0}, L"Extracting game data: 0 files..."},
+        {{launch_phase::extracting, 350000000, 1200000000}, L"Extracting game data: 0.3 of 1.2 GB..."},
         {{launch_phase::copying_game_data, 1234567890, 3456789012}, L"Copying game data: 1.2 of 3.4 GB..."},
         {{launch_phase::copying_game_data, 99999999, 100000000}, L"Copying game data: 0.0 of 0.1 GB..."},
         {{launch_phase::patching_config, 1, 2}, L"Patching config..."},

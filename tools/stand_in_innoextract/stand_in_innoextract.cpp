@@ -18,14 +18,32 @@
 //   large<TAB>PATH<TAB>MIB             a file of MIB mebibytes, each byte its offset's low byte,
 //                                      written a mebibyte at a time
 //   gogid<TAB>ID                       the GOG id its headers give
-// Asked only about the headers, as the source search asks:
-//   innoextract-stand-in -s --gog-game-id "SETUP"   prints the gogid line's ID (nothing without one)
-//   innoextract-stand-in -l "SETUP"                 prints  - "PATH" for each file and large line
+//   title<TAB>NAME                     the name its headers give (default "Qor")
+//   language<TAB>NAME<TAB>DESCRIPTION  a language it offers (none: one, "default")
+//   langfile<TAB>LANG<TAB>PATH<TAB>CONTENT  a file of one language: with --language=NAME only
+//                                      that language's are written; without, all, the last
+//                                      of a path winning, as innoextract does
+//   ghost<TAB>PATH<TAB>SIZE            a file the headers list with SIZE bytes and the
+//                                      extraction names but never writes
+//   parts<TAB>N                        a multi-part setup: unpacking opens "<stem>-1.bin" ...
+//                                      "<stem>-N.bin" beside the SETUP it is given (stem: SETUP's
+//                                      name without ".exe") and fails as innoextract does
+//                                      when one is not there
+//   stallheaders<TAB>MS                a slow header: every header question waits MS milliseconds
+//   --language=NAME                    (argument) unpacks that language's files only
+// Asked only about the headers, as innoextract answers:
+//   -s --gog-game-id "SETUP"           the gogid line's ID (nothing without one)
+//   -l "SETUP"                         - "PATH" for each file
+//   -s -l --list-sizes [--list-languages] [--language=NAME] "SETUP"
+//                                      the languages ("NAME DESCRIPTION") and an empty line,
+//                                      then "SIZE PATH" for each file of that language
+//   --gog-game-id "SETUP"              Inspecting "TITLE" ..., then the id or that there is none
 // Exit codes: 0 done, 1 setup missing or not a setup or wrong arguments,
-// CODE for a "fail" line.
+// CODE for a "fail" line, 2 for a part that is not there.
 #include <windows.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -100,45 +118,158 @@ bool write_file(const std::wstring& path, const std::string& content) {
     return ok && done == content.size();
 }
 
-// -s --gog-game-id SETUP and -l SETUP: what the headers say, nothing written.
-// -1 when the arguments ask for something else.
-int answer_about_headers(int argc, wchar_t** argv) {
-    const bool gog_id = argc == 4 && std::wstring(argv[1]) == L"-s" && std::wstring(argv[2]) == L"--gog-game-id";
-    const bool list = argc == 3 && std::wstring(argv[1]) == L"-l";
-    if (!gog_id && !list) return -1;
-    std::string text;
-    if (!read_all(argv[argc - 1], &text) || text.rfind("QOR STAND-IN SETUP", 0) != 0) {
-        print(L"Not a supported Inno Setup installer!");
-        return 1;
-    }
-    for (std::string line : split(text, '\n')) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::vector<std::string> fields = split(line, '\t');
-        if (gog_id && fields[0] == "gogid" && fields.size() == 2) print(wide(fields[1]));
-        if (list && (fields[0] == "file" || fields[0] == "large") && fields.size() == 3) {
-            std::wstring path = wide(fields[1]);
-            for (wchar_t& c : path) c = c == L'\\' ? L'/' : c;
-            print(L" - \"" + path + L"\"");
-        }
-    }
-    return 0;
-}
+// What the command line asks.
+struct request {
+    std::wstring setup;
+    std::wstring folder;
+    std::wstring language;  // --language=NAME
+    bool silent = false, list = false, sizes = false, languages = false, gog_id = false, version = false;
+    bool well_formed = true;
+};
 
-}  // namespace
-
-// The setup and the folder, from either argument order.
-bool read_arguments(int argc, wchar_t** argv, std::wstring* setup, std::wstring* folder) {
+request read_request(int argc, wchar_t** argv) {
+    request r;
     for (int i = 1; i < argc; ++i) {
         const std::wstring argument = argv[i];
         if (argument == L"-d" && i + 1 < argc) {
-            *folder = argv[++i];
+            r.folder = argv[++i];
+        } else if (argument == L"-s") {
+            r.silent = true;
+        } else if (argument == L"-l") {
+            r.list = true;
+        } else if (argument == L"--list-sizes") {
+            r.sizes = true;
+        } else if (argument == L"--list-languages") {
+            r.languages = true;
+        } else if (argument == L"--gog-game-id") {
+            r.gog_id = true;
+        } else if (argument == L"--version") {
+            r.version = true;
+        } else if (argument.rfind(L"--language=", 0) == 0) {
+            r.language = argument.substr(11);
         } else if (argument.empty() || argument[0] != L'-') {
-            if (!setup->empty()) return false;
-            *setup = argument;
+            if (!r.setup.empty()) r.well_formed = false;
+            r.setup = argument;
         }
     }
-    return !setup->empty() && !folder->empty();
+    return r;
 }
+
+std::vector<std::vector<std::string>> setup_lines(const std::string& text) {
+    std::vector<std::vector<std::string>> lines;
+    for (std::string line : split(text, '\n')) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(split(line, '\t'));
+    }
+    return lines;
+}
+
+std::wstring slashed(const std::string& path) {
+    std::wstring wide_path = wide(path);
+    for (wchar_t& c : wide_path) c = c == L'\\' ? L'/' : c;
+    return wide_path;
+}
+
+bool same_text_nocase(std::wstring a, std::wstring b) {
+    CharLowerW(a.data());
+    CharLowerW(b.data());
+    return a == b;
+}
+
+// The files the headers list for a language (empty: all, the last of a path winning).
+struct listed {
+    std::wstring path;
+    unsigned long long size;
+};
+std::wstring lowered(std::wstring text) {
+    CharLowerW(text.data());
+    return text;
+}
+
+std::vector<listed> listed_files(const std::vector<std::vector<std::string>>& lines, const std::wstring& language) {
+    std::vector<listed> files;
+    std::map<std::wstring, std::size_t> known;  // lowercase path: its place in files
+    const auto add = [&](const std::string& path, unsigned long long size) {
+        const std::wstring name = slashed(path);
+        const auto [at, added] = known.emplace(lowered(name), files.size());
+        if (added) {
+            files.push_back({name, size});
+        } else {
+            files[at->second] = {name, size};
+        }
+    };
+    for (const std::vector<std::string>& f : lines) {
+        if (f[0] == "file" && f.size() == 3) add(f[1], f[2].size());
+        if (f[0] == "large" && f.size() == 3) add(f[1], std::strtoull(f[2].c_str(), nullptr, 10) << 20);
+        if (f[0] == "ghost" && f.size() == 3) add(f[1], std::strtoull(f[2].c_str(), nullptr, 10));
+        if (f[0] == "langfile" && f.size() == 4 && (language.empty() || lowered(wide(f[1])) == lowered(language))) {
+            add(f[2], f[3].size());
+        }
+    }
+    return files;
+}
+
+std::string field_of(const std::vector<std::vector<std::string>>& lines, const char* kind, const std::string& fallback) {
+    for (const std::vector<std::string>& f : lines) {
+        if (f[0] == kind && f.size() == 2) return f[1];
+    }
+    return fallback;
+}
+
+// What the headers say, nothing written.
+int answer_about_headers(const request& r) {
+    std::string text;
+    if (!read_all(r.setup, &text) || text.rfind("QOR STAND-IN SETUP", 0) != 0) {
+        print(L"Not a supported Inno Setup installer!");
+        return 1;
+    }
+    const std::vector<std::vector<std::string>> lines = setup_lines(text);
+    Sleep(static_cast<DWORD>(std::atol(field_of(lines, "stallheaders", "0").c_str())));
+    const std::wstring title = wide(field_of(lines, "title", "Qor"));
+    const std::string id = field_of(lines, "gogid", "");
+    if (!r.silent && (r.gog_id || r.languages)) print(L"Inspecting \"" + title + L"\" - setup data version 5.6.0 (unicode)");
+    if (r.gog_id) {
+        if (r.silent && !id.empty()) print(wide(id));
+        if (!r.silent) print(id.empty() ? std::wstring(L"No GOG.com game ID found!") : L"GOG.com game ID is " + wide(id));
+    }
+    if (r.languages) {
+        bool any = false;
+        for (const std::vector<std::string>& f : lines) {
+            if (f[0] != "language" || f.size() != 3) continue;
+            any = true;
+            print(r.silent ? wide(f[1]) + L" " + wide(f[2]) : L" - " + wide(f[1]) + L": " + wide(f[2]));
+        }
+        if (!any) print(r.silent ? L"default English" : L" - default: English");
+        if (r.list) print(L"");
+    }
+    if (r.list) {
+        for (const listed& file : listed_files(lines, r.language)) {
+            if (r.silent) {
+                print(r.sizes ? std::to_wstring(file.size) + L" " + file.path : file.path);
+            } else {
+                print(L" - \"" + file.path + L"\"");
+            }
+        }
+    }
+    if (!r.silent && (r.gog_id || r.languages)) print(L"Done.");
+    return 0;
+}
+
+// The first part innoextract would not find beside the setup it was given, as it names it.
+std::wstring part_not_there(const std::wstring& setup, const std::vector<std::vector<std::string>>& lines) {
+    const long parts = std::atol(field_of(lines, "parts", "0").c_str());
+    const std::size_t slash = setup.find_last_of(L"\\/");
+    const std::wstring name = slash == std::wstring::npos ? setup : setup.substr(slash + 1);
+    const std::wstring stem = name.substr(0, name.rfind(L'.'));
+    const std::wstring folder = slash == std::wstring::npos ? L"" : setup.substr(0, slash + 1);
+    for (long n = 1; n <= parts; ++n) {
+        const std::wstring part = stem + L"-" + std::to_wstring(n) + L".bin";
+        if (GetFileAttributesW((folder + part).c_str()) == INVALID_FILE_ATTRIBUTES) return part;
+    }
+    return {};
+}
+
+}  // namespace
 
 // Prints a recorded transcript byte for byte.
 int replay(const std::wstring& setup, const std::string& relative, int code) {
@@ -154,19 +285,22 @@ int replay(const std::wstring& setup, const std::string& relative, int code) {
 }
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc == 2 && std::wstring(argv[1]) == L"--version") {
+    const request r = read_request(argc, argv);
+    if (r.version) {
         print(L"innoextract 1.9-stand-in");
         return 0;
     }
-    if (const int answered = answer_about_headers(argc, argv); answered >= 0) return answered;
-    std::wstring setup;
-    std::wstring folder;
-    if (!read_arguments(argc, argv, &setup, &folder)) {
+    if (r.well_formed && !r.setup.empty() && r.folder.empty() && (r.list || r.languages || r.gog_id)) {
+        return answer_about_headers(r);
+    }
+    if (!r.well_formed || r.setup.empty() || r.folder.empty()) {
         print(L"innoextract stand-in: expected \"SETUP\" -d \"FOLDER\", got " + std::to_wstring(argc - 1) +
               L" arguments:");
         for (int i = 1; i < argc; ++i) print(L"<" + std::wstring(argv[i]) + L">");
         return 1;
     }
+    const std::wstring& setup = r.setup;
+    const std::wstring& folder = r.folder;
     std::string text;
     const bool read = read_all(setup, &text);
     replaying = text.find("\ntranscript\t") != std::string::npos;
@@ -183,7 +317,14 @@ int wmain(int argc, wchar_t** argv) {
         print(L"Not a supported Inno Setup installer!");
         return 1;
     }
-    print(L"Extracting \"Qor\" - setup data version 5.6.0 (unicode)");
+    const std::vector<std::vector<std::string>> fields_of_lines = setup_lines(text);
+    print(L"Extracting \"" + wide(field_of(fields_of_lines, "title", "Qor")) + L"\" - setup data version 5.6.0 (unicode)");
+    if (const std::wstring part = part_not_there(setup, fields_of_lines); !part.empty()) {
+        print(L"Stream error while extracting files!");
+        print(L" \u2514\u2500 error reason: could not open slice 0: \"" + part + L"\": iostream error");
+        print(L"Done with 1 error.");
+        return 2;
+    }
     make_folders(folder);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
@@ -194,6 +335,15 @@ int wmain(int argc, wchar_t** argv) {
                 print(L"Error writing \"" + wide(fields[1]) + L"\"");
                 return 1;
             }
+        } else if (fields[0] == "langfile" && fields.size() == 4) {
+            if (!r.language.empty() && !same_text_nocase(wide(fields[1]), r.language)) continue;
+            print(L" - \"" + wide(fields[2]) + L"\" [" + wide(fields[1]) + L"]");
+            if (!write_file(below(folder, fields[2]), fields[3])) {
+                print(L"Error writing \"" + wide(fields[2]) + L"\"");
+                return 1;
+            }
+        } else if (fields[0] == "ghost" && fields.size() == 3) {
+            print(L" - \"" + wide(fields[1]) + L"\"");
         } else if (fields[0] == "large" && fields.size() == 3) {
             print(L" - \"" + wide(fields[1]) + L"\"");
             std::string mebibyte(1 << 20, '\0');
@@ -219,8 +369,9 @@ int wmain(int argc, wchar_t** argv) {
             SetFileAttributesW(below(folder, fields[1]).c_str(), FILE_ATTRIBUTE_READONLY);
         } else if (fields[0] == "sleep" && fields.size() == 2) {
             Sleep(static_cast<DWORD>(std::atol(fields[1].c_str())));
-        } else if (fields[0] == "gogid") {
-            // read only by the header questions
+        } else if (fields[0] == "gogid" || fields[0] == "title" || fields[0] == "language" || fields[0] == "parts" ||
+                   fields[0] == "stallheaders") {
+            // read only by the header questions and the part check
         } else if (fields[0] == "transcript" && fields.size() == 3) {
             return replay(setup, fields[1], std::atoi(fields[2].c_str()));
         } else if (fields[0] == "fail" && fields.size() == 2) {
