@@ -31,6 +31,15 @@ if [ -n "${QOR_WINE_DPI:-}" ] && [ "$(cat "$WINEPREFIX/qor-dpi" 2>/dev/null)" !=
   wineserver -w
   echo "$QOR_WINE_DPI" > "$WINEPREFIX/qor-dpi"
 fi
+# A test that plants files in Wine's own home (WINEHOMEDIR, which Wine takes
+# from HOME when it starts) names a folder of its own in QOR_WINE_HOME: Wine
+# starts the test (not the prefix's set-up above) with that HOME, so the
+# test sees Wine's real environment and the machine's home is never
+# written to.
+if [ -n "${QOR_WINE_HOME:-}" ]; then
+  mkdir -p "$QOR_WINE_HOME"
+  export HOME="$QOR_WINE_HOME"
+fi
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" wine "$@"
 fi

@@ -40,6 +40,11 @@ if [ -n "${QOR_WINE_DPI:-}" ]; then
       echo "$QOR_WINE_DPI" > "$W32_HOME/qor-dpi"
   fi
 fi
+# A test's own Wine home, as cmake/wine-run.sh gives it.
+if [ -n "${QOR_WINE_HOME:-}" ]; then
+  mkdir -p "$QOR_WINE_HOME"
+  export HOME="$QOR_WINE_HOME"
+fi
 code=0
 wine32 "$@" || code=$?
 cat "$out"

@@ -68,6 +68,18 @@ bool read_file_bytes(const std::wstring& path, std::string* bytes) {
     return read_to_end(file.get(), static_cast<std::size_t>(size.QuadPart), bytes);
 }
 
+bool read_file_bytes_at_most(const std::wstring& path, std::uint64_t max_bytes, std::string* bytes) {
+    unique_hfile file = open_shared_for_reading(path);
+    if (!file) return false;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return false;
+    if (static_cast<std::uint64_t>(size.QuadPart) > max_bytes || size.QuadPart > INT_MAX) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return false;
+    }
+    return read_to_end(file.get(), static_cast<std::size_t>(size.QuadPart), bytes);
+}
+
 bool read_file_tail(const std::wstring& path, std::uint64_t max_bytes, std::string* bytes, bool* whole) {
     unique_hfile file = open_shared_for_reading(path);
     if (!file) return false;

@@ -17,6 +17,10 @@ void ensure_parent_dir(const std::wstring& path);
 
 // Reads every byte; the file may be open elsewhere for reading or writing.
 bool read_file_bytes(const std::wstring& path, std::string* bytes);
+// read_file_bytes for a file another program writes, which may be of any
+// size: one larger than max_bytes is not read (false, GetLastError
+// ERROR_FILE_TOO_LARGE), so no such file can take the process's memory.
+bool read_file_bytes_at_most(const std::wstring& path, std::uint64_t max_bytes, std::string* bytes);
 // Reads the last max_bytes bytes (every byte of a smaller file), shared as
 // read_file_bytes; *whole tells whether that was the whole file.
 bool read_file_tail(const std::wstring& path, std::uint64_t max_bytes, std::string* bytes, bool* whole);

@@ -41,6 +41,26 @@ bool setup_own_entry(std::wstring_view name, bool folder) {
     return false;
 }
 
+bool is_setup_of_this_game(std::wstring_view file_name) {
+    constexpr std::wstring_view start = L"setup_qor";
+    constexpr std::wstring_view end = L".exe";
+    return file_name.size() >= start.size() + end.size() && str_starts_with_nocase(file_name, start) &&
+           str_equal_nocase(file_name.substr(file_name.size() - end.size()), end);
+}
+
+bool names_this_game(std::wstring_view title) {
+    constexpr std::wstring_view game = L"Qor";
+    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
+    while (!title.empty() && blank(title.front())) title.remove_prefix(1);
+    while (!title.empty() && blank(title.back())) title.remove_suffix(1);
+    if (!str_starts_with_nocase(title, game)) return false;
+    if (title.size() == game.size()) return true;
+    const wchar_t next = title[game.size()];
+    const bool letter_or_digit = (next >= L'a' && next <= L'z') || (next >= L'A' && next <= L'Z') ||
+                                 (next >= L'0' && next <= L'9') || next > 0x7F;
+    return !letter_or_digit;
+}
+
 bool extraction_data_path(std::wstring_view path) {
     for (std::wstring_view place : {L"gamedata.bin", L"app/gamedata.bin", L"game/gamedata.bin"}) {
         if (str_equal_nocase(path, place)) return true;

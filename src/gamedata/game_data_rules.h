@@ -43,6 +43,22 @@ merge_plan choose_merge(bool gamedata_at_top, bool app_folder_at_top, bool gamed
 // GOG's goggame-* files.
 bool setup_own_entry(std::wstring_view name, bool folder);
 
+// A setup program of this game, by its file name: "setup_qor*.exe", without
+// case. The provisioning takes the first such file in the gamefiles folder,
+// the search trusts such a setup that holds the game data, and the ranking
+// puts it before other setups.
+inline constexpr std::wstring_view setup_of_this_game_pattern = L"setup_qor*.exe";
+bool is_setup_of_this_game(std::wstring_view file_name);
+// Any store setup, as GOG names them: what the search lists and asks
+// innoextract about.
+inline constexpr std::wstring_view store_setup_pattern = L"setup_*.exe";
+
+// Whether a store's own record (a GOG key's gameName, a goggame-*.info's
+// name, a Steam manifest's name, Heroic's title) names this game: "Qor",
+// without case, alone or followed by anything but a letter or digit
+// ("Qor: Remastered", "Qor (1998)"), blanks around it ignored.
+bool names_this_game(std::wstring_view title);
+
 // Whether a path inside the extraction ('/' between the levels, any case)
 // is the game's gamedata.bin in one of the layouts above.
 bool extraction_data_path(std::wstring_view path);

@@ -34,14 +34,15 @@ bool is_real_folder(const std::wstring& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// The first "setup_qor*.exe" file that the gamefiles folder lists, if any.
+// The first setup of this game that the gamefiles folder lists, if any.
 bool find_setup_in_gamefiles(const launcher_paths& paths, std::wstring* setup_path) {
     std::wstring pattern;
-    path_join(&pattern, paths.gamefiles_path, L"setup_qor*.exe");
+    path_join(&pattern, paths.gamefiles_path, setup_of_this_game_pattern);
     folder_listing listing;
     if (!open_listing(pattern, &listing)) return false;
     while (next_listed(&listing)) {
-        if (!(listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        // The pattern also matches a short (8.3) name; the rule decides by the long one.
+        if (!(listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && is_setup_of_this_game(listing.entry.cFileName)) {
             path_join(setup_path, paths.gamefiles_path, listing.entry.cFileName);
             return true;
         }
@@ -131,12 +132,55 @@ std::wstring overlap_with_assets(const launcher_paths& paths, const std::wstring
            L", so its files cannot be copied from there: choose the game folder of another installation.";
 }
 
+// A file the copy or the merge kept (it was already in place) is recorded
+// with the source's hash, not its own, so a kept file that differs (cut,
+// zeroed, or the player's edit) is named now and by every Verify, which
+// offers the source's file in its place.
+struct kept_file {
+    std::wstring destination;
+    std::wstring setup_file;  // the source's file that was not put in its place
+    bool hashed = false;      // in_place holds the kept file's figures already
+    file_hash in_place;
+};
+
+// source_words: whose files they are ("the setup's", "the installed copy's").
+bool record_kept_files(const std::vector<kept_file>& kept, std::wstring_view source_words, HANDLE stop,
+                       record_builder* builder) {
+    std::vector<char> buffer;
+    std::wstring relative;
+    std::vector<std::wstring> differing;
+    for (const kept_file& file : kept) {
+        if (!recordable_path(builder->paths, file.destination, &relative)) continue;
+        file_hash from_setup;
+        if (!hash_file(file.setup_file, stop, &buffer, &from_setup)) {
+            if (GetLastError() != ERROR_CANCELLED) log_last_error(L"Could not read " + file.setup_file);
+            return false;
+        }
+        file_hash in_place = file.in_place;
+        const bool read = file.hashed || hash_file(file.destination, stop, &buffer, &in_place);
+        if (!read && GetLastError() == ERROR_CANCELLED) return false;
+        if (!read || in_place.bytes != from_setup.bytes || in_place.digest != from_setup.digest) {
+            differing.push_back(relative);
+        }
+        builder->add(file.destination, from_setup.bytes, from_setup.digest);
+    }
+    if (differing.empty()) return true;
+    const bool one = differing.size() == 1;
+    log_line(L"WARNING: " + std::to_wstring(differing.size()) +
+             (one ? L" file already in the game folder differs" : L" files already in the game folder differ") +
+             L" from " + std::wstring(source_words) + L" and " + (one ? L"was" : L"were") + L" kept: " + first_files(differing, 3) +
+             L". \"Verify game data\" offers to replace them.");
+    return true;
+}
+
 // gamedata.bin last: its part file is written and hashed, the record that
 // lists it is saved, and only then is it renamed into place.
 bool place_data_file_last(const held_back_file& data, tree_copy_policy policy, record_builder* builder,
                           tree_copy_failure* failure) {
     bool saved = true;
+    const auto check = std::move(policy.before_rename);
     policy.before_rename = [&](const copied_file& file) {
+        if (check && !check(file)) return false;
         builder->add(file.destination, file.bytes, file.digest);
         saved = save_game_data_record(builder->paths, builder->record);
         return saved;
@@ -168,8 +212,11 @@ bool copy_installed_game(const launcher_paths& paths, const game_data_source& so
     std::uint64_t done = 0;
     report_progress(reporter, &pacer, launch_progress{launch_phase::copying_game_data, 0, total});
     record_builder builder{paths, {record_source_kind::installed, installed_app, {}, {}}};
-    tree_copy_policy policy{.existing = existing_entries::replace,
-                            .links = folder_links::walk,
+    // What is already in the assets folder stays, as a setup's merge keeps
+    // it: the player's qor.cfg, edits, files the source does not have. A
+    // folder link in the copy is entered only while it stays inside it.
+    tree_copy_policy policy{.existing = existing_entries::keep,
+                            .links = folder_links::inside_source,
                             .refuse_linked_source = false,
                             .left_out = {},
                             .stop = stop,
@@ -177,15 +224,24 @@ bool copy_installed_game(const launcher_paths& paths, const game_data_source& so
                             .held_back = paths.gamedata_path,
                             .on_file_done = {},
                             .before_rename = {}};
+    std::vector<kept_file> kept;
     policy.on_file_done = [&](const copied_file& file) {
-        builder.add(file.destination, file.bytes, file.digest);
+        if (file.kept) {
+            kept.push_back({file.destination, std::wstring(file.kept_instead), file.hashed, {file.bytes, file.digest}});
+        } else {
+            builder.add(file.destination, file.bytes, file.digest);
+        }
         done += file.bytes;
         report_progress(reporter, &pacer, launch_progress{launch_phase::copying_game_data, done, total});
     };
     tree_copy_failure failure;
     std::optional<held_back_file> data;
-    if (!copy_folder_tree(installed_app, paths.assets_path, policy, &failure, &data) ||
-        (data && !place_data_file_last(*data, policy, &builder, &failure))) {
+    const bool copied = copy_folder_tree(installed_app, paths.assets_path, policy, &failure, &data);
+    if (copied && !record_kept_files(kept, L"the installed copy's", stop, &builder)) {
+        if (!stop_requested(stop)) log_line(L"ERROR: failed to copy files from installed game directory.");
+        return false;
+    }
+    if (!copied || (data && !place_data_file_last(*data, policy, &builder, &failure))) {
         if (stop_requested(stop)) return false;
         log_copy_failure(failure);
         log_line(L"ERROR: failed to copy files from installed game directory.");
@@ -222,43 +278,6 @@ bool hash_moved_files(const std::vector<std::wstring>& moved, HANDLE stop, recor
         }
         builder->add(recorded[i], hash.hash.bytes, hash.hash.digest);
     }
-    return true;
-}
-
-// A file the merge kept (it was already in place) is recorded with the
-// setup's hash, not its own, so a kept file that differs (cut, zeroed, or
-// the player's edit) is named now and by every Verify, which offers the
-// setup's file in its place.
-struct kept_file {
-    std::wstring destination;
-    std::wstring setup_file;
-};
-
-bool record_kept_files(const std::vector<kept_file>& kept, HANDLE stop, record_builder* builder) {
-    std::vector<char> buffer;
-    std::wstring relative;
-    std::vector<std::wstring> differing;
-    for (const kept_file& file : kept) {
-        if (!recordable_path(builder->paths, file.destination, &relative)) continue;
-        file_hash from_setup;
-        if (!hash_file(file.setup_file, stop, &buffer, &from_setup)) {
-            if (GetLastError() != ERROR_CANCELLED) log_last_error(L"Could not read " + file.setup_file);
-            return false;
-        }
-        file_hash in_place;
-        const bool read = hash_file(file.destination, stop, &buffer, &in_place);
-        if (!read && GetLastError() == ERROR_CANCELLED) return false;
-        if (!read || in_place.bytes != from_setup.bytes || in_place.digest != from_setup.digest) {
-            differing.push_back(relative);
-        }
-        builder->add(file.destination, from_setup.bytes, from_setup.digest);
-    }
-    if (differing.empty()) return true;
-    const bool one = differing.size() == 1;
-    log_line(L"WARNING: " + std::to_wstring(differing.size()) +
-             (one ? L" file already in the game folder differs" : L" files already in the game folder differ") +
-             L" from the setup's and " + (one ? L"was" : L"were") + L" kept: " + first_files(differing, 3) +
-             L". \"Verify game data\" offers to replace them.");
     return true;
 }
 
@@ -324,7 +343,7 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     options.stop = stop;
     options.on_file_done = [&](const copied_file& file) {
         if (file.kept) {
-            kept.push_back({file.destination, std::wstring(file.kept_instead)});
+            kept.push_back({file.destination, std::wstring(file.kept_instead), false, {}});
         } else {
             moved.push_back(file.destination);
         }
@@ -347,7 +366,7 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
         log_line(L"ERROR: extracted app files could not be merged.");
         return false;
     }
-    if (!hash_moved_files(moved, stop, builder) || !record_kept_files(kept, stop, builder)) return false;
+    if (!hash_moved_files(moved, stop, builder) || !record_kept_files(kept, L"the setup's", stop, builder)) return false;
     if (data) return commit_data_file(*data, repair != nullptr, stop, builder);
     return save_game_data_record(paths, builder->record);
 }
@@ -550,6 +569,24 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
     return true;
 }
 
+// The record's entry for a recorded path, if it has one.
+std::optional<record_file> recorded_entry(const game_data_record& record, const std::wstring& relative) {
+    for (const record_file& file : record.files) {
+        if (str_equal_nocase(file.path, relative)) return file;
+    }
+    return std::nullopt;
+}
+
+// The one WARNING for a repair's files that the source no longer has as
+// recorded (another version, or cut or damaged there).
+std::wstring source_changed_line(const std::wstring& source, const std::vector<std::wstring>& changed) {
+    const bool one = changed.size() == 1;
+    return L"WARNING: the installed copy " + source + L" no longer has " +
+           (one ? std::wstring(L"this file") : std::to_wstring(changed.size()) + L" files") +
+           L" as the game data record has " + (one ? L"it" : L"them") + L", so " + (one ? L"it was" : L"they were") +
+           L" not taken: " + first_files(changed, 3) + L".";
+}
+
 // Takes the listed files again from the source the request names, replacing
 // what is there; gamedata.bin, when listed, last. The record is updated with
 // what the source holds now.
@@ -581,7 +618,22 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
         policy.hash = true;
         policy.on_file_done = [&](const copied_file& file) { builder.add(file.destination, file.bytes, file.digest); };
         std::optional<held_back_file> data;
+        std::optional<record_file> data_recorded;
+        std::wstring data_relative;
         tree_copy_failure failure;
+        // The source's files that are no longer what the record says: not
+        // taken, their entries left as they were.
+        std::vector<std::wstring> changed;
+        std::optional<record_file> recorded;  // copies: the record grows as files are taken
+        bool differs = false;
+        policy.before_rename = [&](const copied_file& file) {
+            differs = recorded && (file.bytes != recorded->size || file.digest != recorded->digest);
+            return !differs;
+        };
+        // A file reached through a folder link that leads out of the source
+        // is not the source's: it counts as not there as recorded.
+        std::wstring source_final;
+        final_path_of(source.installed_app, &source_final);
         repaired = true;
         for (std::size_t i = 0; i < wanted.size() && repaired; ++i) {
             std::wstring native = source.repair[i];
@@ -600,16 +652,46 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
             file.creation = info.ftCreationTime;
             file.last_access = info.ftLastAccessTime;
             file.last_write = info.ftLastWriteTime;
+            std::wstring file_final;
+            if (!source_final.empty() && final_path_of(file.source, &file_final) &&
+                below_folder(file_final, source_final) == 0) {
+                changed.push_back(source.repair[i]);
+                continue;
+            }
+            recorded = recorded_entry(builder.record, source.repair[i]);
+            // The size first: a cut source is told before a byte is copied.
+            const std::uint64_t bytes = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+            if (recorded && bytes != recorded->size) {
+                changed.push_back(source.repair[i]);
+                continue;
+            }
             ensure_parent_dir(file.destination);
             if (same_path(file.destination, paths.gamedata_path)) {
                 data = file;
+                data_recorded = recorded;
+                data_relative = source.repair[i];
                 continue;
             }
+            differs = false;
             repaired = copy_file_into_place(file, policy, &failure);
+            if (!repaired && differs) {
+                changed.push_back(source.repair[i]);
+                repaired = true;
+            }
         }
-        if (repaired && data) repaired = place_data_file_last(*data, policy, &builder, &failure);
-        else if (repaired) repaired = save_game_data_record(paths, builder.record);
+        if (repaired && data) {
+            recorded = data_recorded;
+            differs = false;
+            repaired = place_data_file_last(*data, policy, &builder, &failure);
+            if (!repaired && differs) {
+                changed.push_back(data_relative);
+                repaired = true;
+            }
+        } else if (repaired) {
+            repaired = save_game_data_record(paths, builder.record);
+        }
         if (!repaired && !stop_requested(stop)) log_copy_failure(failure);
+        if (!changed.empty()) log_line(source_changed_line(source.installed_app, changed));
     } else if (!source.installer.empty()) {
         // The language the record names, so a repair takes the files the record vouches for.
         const std::wstring language = builder.record.language.empty() ? source.data_language : builder.record.language;

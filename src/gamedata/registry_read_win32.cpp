@@ -60,5 +60,13 @@ std::optional<std::wstring> read_registry_text(const registry_key& key, const wc
     // A value need not end in its terminator; one written with it has it counted.
     value.resize(bytes / sizeof(wchar_t));
     while (!value.empty() && value.back() == L'\0') value.pop_back();
-    return value;
+    if (type != REG_EXPAND_SZ) return value;
+    // %ProgramFiles%\... and the like, as the shell would read them.
+    const DWORD needed = ExpandEnvironmentStringsW(value.c_str(), nullptr, 0);
+    if (needed == 0 || needed > 32768) return std::nullopt;
+    std::wstring expanded(needed, L'\0');
+    const DWORD written = ExpandEnvironmentStringsW(value.c_str(), expanded.data(), needed);
+    if (written == 0 || written > needed) return std::nullopt;
+    expanded.resize(written - 1);
+    return expanded;
 }

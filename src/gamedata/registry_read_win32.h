@@ -22,6 +22,6 @@ struct registry_key {
 bool open_registry_key(HKEY root, const std::wstring& path, REGSAM view, registry_key* key);
 // The names of the key's subkeys; false with GetLastError set.
 bool list_registry_subkeys(const registry_key& key, std::vector<std::wstring>* names);
-// A REG_SZ or REG_EXPAND_SZ value (not expanded), or nothing when the value
-// is absent or of another type.
+// A REG_SZ value, or a REG_EXPAND_SZ value with its %VARIABLES% expanded;
+// nothing when the value is absent or of another type.
 std::optional<std::wstring> read_registry_text(const registry_key& key, const wchar_t* name);

@@ -382,6 +382,7 @@ std::vector<heroic_install> parse_heroic_installed(std::string_view json) {
         if (item.type != json_value::kind::object) continue;
         heroic_install install;
         install.app_name = text_member(item, L"appName");
+        install.title = text_member(item, L"title");
         const json_value* path = member(item, L"install_path");
         if (path && path->type == json_value::kind::string) install.install_path = trim_folder(path->text);
         const json_value* dlc = member(item, L"is_dlc");
@@ -397,6 +398,51 @@ std::wstring wine_path_of_linux(std::wstring_view linux_path) {
     std::wstring path = L"Z:";
     for (wchar_t c : linux_path) path.push_back(c == L'/' ? L'\\' : c);
     return trim_folder(path);
+}
+
+searched_path_form searched_path_form_of(std::wstring_view path, std::wstring* probed) {
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    const auto letter = [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); };
+    std::wstring plain(path);
+    // The extended forms of a drive or network path stand for the plain ones.
+    if (plain.size() >= 4 && separator(plain[0]) && separator(plain[1]) && plain[2] == L'?' && separator(plain[3])) {
+        const std::wstring_view rest = std::wstring_view(plain).substr(4);
+        if (rest.size() >= 3 && letter(rest[0]) && rest[1] == L':' && separator(rest[2])) {
+            plain = std::wstring(rest);
+        } else if (rest.size() > 4 && str_starts_with_nocase(rest, L"UNC") && separator(rest[3])) {
+            plain = L"\\\\" + std::wstring(rest.substr(4));
+        } else {
+            return searched_path_form::refused;  // GLOBALROOT, Volume{...} and the like
+        }
+    }
+    if (plain.empty() || plain.size() > 1039) return searched_path_form::refused;
+    if (plain.size() >= 3 && letter(plain[0]) && plain[1] == L':' && separator(plain[2])) {
+        *probed = plain;
+        return searched_path_form::drive;
+    }
+    if (plain.size() < 5 || !separator(plain[0]) || !separator(plain[1])) return searched_path_form::refused;
+    // \\server\share: both names there, neither a device's "." nor a namespace's "?".
+    const std::size_t server_end = plain.find_first_of(L"\\/", 2);
+    if (server_end == std::wstring::npos || server_end == 2) return searched_path_form::refused;
+    const std::wstring_view server = std::wstring_view(plain).substr(2, server_end - 2);
+    if (server == L"." || server == L"?" || server.find_first_of(L"?*:") != std::wstring_view::npos) {
+        return searched_path_form::refused;
+    }
+    const std::size_t share_end = plain.find_first_of(L"\\/", server_end + 1);
+    const std::size_t share_length = (share_end == std::wstring::npos ? plain.size() : share_end) - server_end - 1;
+    if (share_length == 0) return searched_path_form::refused;
+    *probed = plain;
+    return searched_path_form::network;
+}
+
+std::wstring wine_home_folder(std::wstring_view wine_home_dir, std::wstring_view home) {
+    constexpr std::wstring_view nt_prefix = L"\\??\\";
+    if (wine_home_dir.substr(0, nt_prefix.size()) == nt_prefix) wine_home_dir.remove_prefix(nt_prefix.size());
+    const bool drive_path = wine_home_dir.size() >= 3 && wine_home_dir[1] == L':' && wine_home_dir[2] == L'\\' &&
+                            ((wine_home_dir[0] >= L'A' && wine_home_dir[0] <= L'Z') ||
+                             (wine_home_dir[0] >= L'a' && wine_home_dir[0] <= L'z'));
+    if (drive_path) return trim_folder(wine_home_dir);
+    return wine_path_of_linux(home);
 }
 
 std::wstring gog_id_from_output(std::string_view output) {

@@ -15,6 +15,15 @@
 // at its end; a drive root keeps its own ("C:\").
 std::wstring trim_folder(std::wstring_view folder);
 
+// What a folder that a store's key or file names is to the search. Only a
+// full drive path (D:\Games\Qor, either separator) or a network path
+// (\\server\share\...), at most 1039 units, is looked at; a relative path,
+// a bare "C:", a device or namespace form (\\.\pipe\x, \\?\GLOBALROOT\...,
+// \??\...) is not. \\?\D:\x counts as D:\x and \\?\UNC\server\share as
+// \\server\share; *probed gets that plain form.
+enum class searched_path_form { refused, drive, network };
+searched_path_form searched_path_form_of(std::wstring_view path, std::wstring* probed);
+
 // A GOG id's form: one digit or more, nothing else.
 bool all_digits(std::wstring_view text);
 
@@ -58,6 +67,7 @@ std::wstring game_id_of_infos(const std::vector<gog_info>& infos);
 // ~/.config/heroic/gog_store/installed.json: each installed GOG product.
 struct heroic_install {
     std::wstring app_name;  // the GOG id
+    std::wstring title;     // the game's name, where Heroic writes it
     std::wstring install_path;  // a Linux path
     bool is_dlc = false;
 };
@@ -65,6 +75,13 @@ std::vector<heroic_install> parse_heroic_installed(std::string_view json);
 
 // A Linux path as Wine's drive Z: shows it; empty for anything not absolute.
 std::wstring wine_path_of_linux(std::wstring_view linux_path);
+
+// The Linux home as the Windows side reaches it under Wine. Wine does not
+// pass HOME to Windows programs; it gives the Unix home as WINEHOMEDIR, in
+// the NT form "\??\Z:\home\<user>" (the prefix taken off here). HOME, a
+// Linux path, counts only when WINEHOMEDIR is absent or not a drive path
+// (a runner that passes HOME itself). Empty when neither gives one.
+std::wstring wine_home_folder(std::wstring_view wine_home_dir, std::wstring_view home);
 
 // innoextract -s --gog-game-id: the id it printed (digits), or empty.
 std::wstring gog_id_from_output(std::string_view output);

@@ -4,11 +4,12 @@
 
 #include "common/path_rules.h"
 #include "common/text.h"
+#include "gamedata/game_data_rules.h"
 #include "gamedata/source_search_parse.h"
 
 namespace {
 
-bool named_for_game(const std::wstring& setup) { return str_starts_with_nocase(file_part(setup), L"setup_qor"); }
+bool named_for_game(const std::wstring& setup) { return is_setup_of_this_game(file_part(setup)); }
 
 bool same_place(const std::wstring& a, const std::wstring& b) { return str_equal_nocase(trim_folder(a), trim_folder(b)); }
 
@@ -31,11 +32,12 @@ void rank_candidates(std::vector<source_candidate>* candidates) {
                std::find(installed_ids.begin(), installed_ids.end(), c.gog_id) == installed_ids.end();
     });
     std::stable_sort(kept.begin(), kept.end(), [](const source_candidate& a, const source_candidate& b) {
+        if (a.named_by_store != b.named_by_store) return a.named_by_store;
         if (a.kind != b.kind) return a.kind == candidate_kind::installed;
         if (a.kind == candidate_kind::setup && named_for_game(a.path) != named_for_game(b.path)) {
             return named_for_game(a.path);
         }
-        return a.place < b.place;
+        return a.rank < b.rank;
     });
     *candidates = std::move(kept);
 }
@@ -47,5 +49,6 @@ std::wstring describe_candidate(const source_candidate& candidate) {
         const std::uint64_t mib = (candidate.bytes + 1048575) / 1048576;
         line += L" (" + std::to_wstring(mib) + L" MB)";
     }
+    if (!candidate.named_by_store) line += L" (a guess)";
     return line;
 }

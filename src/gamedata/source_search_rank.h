@@ -7,9 +7,11 @@
 
 enum class candidate_kind { installed, setup };
 
-// Where a candidate was found, in the order they are trusted: what a
-// store wrote down before what the search guessed from a folder's name.
-enum class candidate_place { gog_key, uninstall_key, heroic, steam, games_folder, launcher_folder, gamefiles, downloads };
+// Where a candidate was found: which store's entry (source_search_win32.cpp
+// holds each store's entry: where it looks, its rank, its words).
+enum class candidate_place {
+    gog_key, uninstall_key, heroic, steam, games_folder, gog_games, launcher_folder, gamefiles, downloads
+};
 
 struct source_candidate {
     candidate_kind kind = candidate_kind::installed;
@@ -20,14 +22,19 @@ struct source_candidate {
     std::wstring shown;
     std::uint64_t bytes = 0;  // 0: not known
     std::wstring gog_id;      // empty: not known
+    // The store's own record names this game (or the setup is named for it);
+    // false: a guess from a folder's or file's name, never preselected.
+    bool named_by_store = false;
+    int rank = 0;  // the place's rank, from its store's entry: lower first
 };
 
 // Leaves one candidate per path (the first found), drops setups of another
 // game (their GOG id known and none of the installed copies' known ids),
-// and orders the rest: installed copies first (a copy needs no unpacking),
-// then by place, setups named for the game before other setups; otherwise
-// as found.
+// and orders the rest: what a store's record names before guesses, then
+// installed copies (a copy needs no unpacking), setups named for the game
+// before other setups, then by rank; otherwise as found.
 void rank_candidates(std::vector<source_candidate>* candidates);
 
-// One line for the window: kind, path, and the size when known.
+// One line for the log: kind, path, the size when known, and "(a guess)"
+// for what no store's record names.
 std::wstring describe_candidate(const source_candidate& candidate);

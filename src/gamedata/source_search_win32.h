@@ -5,33 +5,48 @@
 // setups. It only reads: nothing found is used before the player says so.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/launcher_paths.h"
+#include "lang/text_ids.h"
 #include "gamedata/source_search_rank.h"
 
-// A place the search looked at, for "nothing found": a folder, or a list
-// that the window names in the player's language.
-enum class searched_place_kind { folder, gog_keys, uninstall_keys, steam_libraries, heroic_list };
+// A place the search looked at, for "nothing found": a store's list that
+// the window names in the player's language (words), or a folder.
 struct searched_place {
-    searched_place_kind kind = searched_place_kind::folder;
-    std::wstring folder;  // for a folder
+    std::optional<text_id> words;  // the store's words for where it looked
+    std::wstring folder;           // without words: the folder listed
 };
 
 struct source_search {
     std::vector<source_candidate> candidates;  // ranked, best first
     std::vector<searched_place> places;        // what was looked at
+    bool stopped = false;                      // the caller's stop ended it
 };
 
-// Logs every place searched and what it gave; a key or file it cannot read
-// is one log line and no more. A set stop (null: never) ends it between
-// places, and ends a running innoextract.
+// The longest a search takes, whatever the places hold: then it ends with
+// what it has found.
+inline constexpr DWORD search_time_limit_ms = 5000;
+// The longest a network folder (UNC, or a drive mapped to one) is waited for.
+inline constexpr DWORD network_probe_ms = 1000;
+
+// Logs every place that holds game data and what it gave, and counts the
+// others; a key or file it cannot read is one log line and no more. A set
+// stop (null: never) ends it within a second, a running innoextract with
+// it, and so does the time limit.
 source_search search_game_sources(const launcher_paths& paths, HANDLE stop);
 
 // The folder below folder that holds gamedata.bin itself: folder, app,
 // game or gamefiles\app, in that order. False when none does.
 bool find_game_data_folder(const std::wstring& folder, std::wstring* data_folder);
+
+// Whether a store's own record beside an installed copy's data folder names
+// it as this game: the goggame-*.info of its game folder (every GOG install
+// has one, through Galaxy, a setup or Heroic) or the manifest of the Steam
+// library it lies in. Reads only, capped as the search reads; logs nothing.
+bool store_record_names_game(const std::wstring& data_folder);
 
 // The sentence for a picked folder that holds no game data.
 std::wstring no_game_data_sentence(const std::wstring& folder);

@@ -4,6 +4,7 @@
 
 #include "common/file_calls_win32.h"
 #include "common/file_io_win32.h"
+#include "common/final_path_win32.h"
 #include "common/folder_walk_win32.h"
 #include "common/scope_guard.h"
 #include "common/stop_event_win32.h"
@@ -111,6 +112,13 @@ bool leads_back(const copy_walk& walk, const folder_identity& target, const fold
         if (target.same_as(level.extra.identity)) return true;
     }
     return false;
+}
+
+// Whether the folder a link names lies below the source, by both final
+// names; a link that cannot be followed to a name is left out.
+bool leads_inside(const std::wstring& link, const std::wstring& source_final) {
+    std::wstring target;
+    return final_path_of(link, &target) && below_folder(target, source_final) != 0;
 }
 
 // Enters the source folder and makes sure its destination is a folder. When
@@ -315,7 +323,12 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
         failure->system_error = false;
         return false;
     }
-    const bool walk_links = policy.links == folder_links::walk;
+    const bool walk_links = policy.links != folder_links::skip;
+    // The source as the file system names it, for the links that must stay inside it.
+    std::wstring source_final;
+    if (policy.links == folder_links::inside_source && !final_path_of(source_root, &source_final)) {
+        return stop(failure, L"Could not read the folder " + source_root);
+    }
 
     copy_walk walk;
     copy_level top;
@@ -374,6 +387,10 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
         if (walk_links) {
             inner.identity = identity_of(from);
             if (leads_back(walk, inner.identity, destination_identity)) continue;
+            if (!source_final.empty() && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                !leads_inside(from, source_final)) {
+                continue;
+            }
         }
         if (!enter_folder(from, std::move(inner), false, policy, &walk, &entered, failure)) return false;
     }

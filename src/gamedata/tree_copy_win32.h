@@ -51,6 +51,11 @@ enum class folder_links {
     // Neither entered nor copied, so nothing outside the source tree is read
     // through one.
     skip,
+    // Walked as above only when the folder it leads to lies inside the
+    // source (its final path below the source's); any other is left out, so
+    // a link planted in an installed copy never pulls a folder from
+    // elsewhere into the copy.
+    inside_source,
 };
 
 struct tree_copy_policy {

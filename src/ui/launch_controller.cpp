@@ -100,6 +100,8 @@ void on_game_starting(job_state* s, const job_event& e, effects* out) {
 
 void on_close_requested(job_state* s, effects* out) {
     if (s->offer_open || s->phase == job_phase::asking) {
+        // The search before the source window is no question to wait for.
+        if (s->phase == job_phase::asking && !s->close_pending) out->push_back(job_effect::stop_search);
         s->close_pending = true;
         return;
     }
@@ -261,6 +263,7 @@ job_step next_job_state(const job_state& state, const job_event& e) {
         case job_event_kind::close_requested: on_close_requested(s, out); break;
         case job_event_kind::close_answered: on_close_answered(s, e, out); break;
         case job_event_kind::session_ending:
+            if (s->phase == job_phase::asking) out->push_back(job_effect::stop_search);
             if (!preparing_or_stopping(*s)) break;
             if (job_can_stop(*s)) {
                 out->push_back(job_effect::log_session_stop);

@@ -120,6 +120,7 @@ enum class job_effect {
     start_repair_questions,   // the repair's questions, then a job (or questions_ended)
     start_record_rewrite,     // the record written anew, as a job
     wait_for_job,             // the session ends: a few seconds for the stopped job
+    stop_search,              // the search for the game's data, if one runs (it ends within a second)
     destroy_window,
 };
 

@@ -21,6 +21,8 @@
 namespace {
 
 bool g_class_registered = false;
+// The installed copies the player chose in this session (the window's thread only).
+std::vector<std::wstring> g_chosen_installed;
 
 // What the window was opened with and what the player chose in it.
 struct source_question {
@@ -305,7 +307,8 @@ bool ensure_game_data_source(HWND owner, const launcher_state& launcher, game_da
     if (is_file(launcher.paths.gamedata_path)) return true;
     bool quit = false;
     const source_search found = search_while_painting(launcher.paths, &quit);
-    if (quit) return false;
+    // Stopped (a close, the end of the session): no window opens after it.
+    if (quit || found.stopped) return false;
     return ask_game_data_source(owner, chosen, &found);
 }
 
@@ -316,10 +319,17 @@ bool ask_game_data_source(HWND owner, game_data_source* chosen, const source_sea
     question.search = found;
     const int choice = ask_for_source(owner, &question, &quit);
     if (quit) return false;
-    if (choice == IDC_SOURCE_USE_FOUND && found) return take_found(*found, question.found, chosen);
-    if (choice == IDC_SOURCE_GOG) return choose_setup_program(owner, chosen);
-    if (choice == IDC_SOURCE_INSTALLED) return choose_installed_game(owner, chosen);
-    return false;
+    bool taken = false;
+    if (choice == IDC_SOURCE_USE_FOUND && found) taken = take_found(*found, question.found, chosen);
+    if (choice == IDC_SOURCE_GOG) taken = choose_setup_program(owner, chosen);
+    if (choice == IDC_SOURCE_INSTALLED) taken = choose_installed_game(owner, chosen);
+    if (taken && !chosen->installed_app.empty()) g_chosen_installed.push_back(chosen->installed_app);
+    return taken;
+}
+
+bool chosen_in_this_session(const std::wstring& installed_app) {
+    return std::any_of(g_chosen_installed.begin(), g_chosen_installed.end(),
+                       [&](const std::wstring& chosen) { return str_equal_nocase(chosen, installed_app); });
 }
 
 LRESULT CALLBACK source_choice_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

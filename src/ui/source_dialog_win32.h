@@ -26,5 +26,8 @@ bool ensure_game_data_source(HWND owner, const launcher_state& launcher, game_da
 // found (null: no search was made) adds what the search found, or where it
 // looked when it found nothing.
 bool ask_game_data_source(HWND owner, game_data_source* chosen, const source_search* found = nullptr);
+// Whether the player chose this installed copy (its data folder) in the
+// source window or its picker since the launcher started.
+bool chosen_in_this_session(const std::wstring& installed_app);
 
 LRESULT CALLBACK source_choice_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

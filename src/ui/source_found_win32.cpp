@@ -36,6 +36,17 @@ HWND create_child(HWND parent, const wchar_t* class_name, const wchar_t* text, D
 
 }  // namespace
 
+namespace {
+
+// The stop of the search that runs now: one at a time, on the window's thread.
+HANDLE g_running_search_stop = nullptr;
+
+}  // namespace
+
+void stop_source_search() {
+    if (g_running_search_stop) SetEvent(g_running_search_stop);
+}
+
 source_search search_while_painting(const launcher_paths& paths, bool* quit) {
     unique_handle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     // Shared with the thread: a search left behind by a quit still has its record.
@@ -48,37 +59,38 @@ source_search search_while_painting(const launcher_paths& paths, bool* quit) {
         run_search(job.get());
         return std::move(job->result);
     }
+    g_running_search_stop = stop.get();
+    // The messages keep coming until the search has ended, a stop included:
+    // it ends within a second, and the windows paint meanwhile.
     HANDLE wait = thread.get();
+    int quit_code = 0;
     for (;;) {
         const DWORD woke = MsgWaitForMultipleObjects(1, &wait, FALSE, INFINITE, QS_ALLINPUT);
         if (woke != WAIT_OBJECT_0 + 1) break;  // the search ended (or the wait failed)
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
+                // The quit belongs to the launcher's own loop, once the search has ended.
                 *quit = true;
+                quit_code = static_cast<int>(msg.wParam);
                 SetEvent(stop.get());
-                // The search ends at its next place; it touches nothing of the window.
-                WaitForSingleObject(wait, INFINITE);
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                return {};
+                continue;
             }
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
     }
+    g_running_search_stop = nullptr;
     WaitForSingleObject(wait, INFINITE);
+    if (*quit) {
+        PostQuitMessage(quit_code);
+        return {};
+    }
     return std::move(job->result);
 }
 
 std::wstring place_words(const searched_place& place) {
-    switch (place.kind) {
-        case searched_place_kind::gog_keys: return ui_text(text_id::source_place_gog_keys);
-        case searched_place_kind::uninstall_keys: return ui_text(text_id::source_place_uninstall_keys);
-        case searched_place_kind::steam_libraries: return ui_text(text_id::source_place_steam);
-        case searched_place_kind::heroic_list: return ui_text(text_id::source_place_heroic);
-        case searched_place_kind::folder: break;
-    }
-    return place.folder;
+    return place.words ? ui_text(*place.words) : place.folder;
 }
 
 std::wstring looked_line(const source_search& found) {
@@ -91,8 +103,11 @@ std::wstring looked_line(const source_search& found) {
 }
 
 std::wstring found_line(const source_candidate& candidate) {
-    const text_id kind =
-        candidate.kind == candidate_kind::installed ? text_id::source_found_installed : text_id::source_found_setup;
+    const bool installed = candidate.kind == candidate_kind::installed;
+    // A guess says so in its line: no store's record names it as the game.
+    const text_id kind = candidate.named_by_store
+                             ? (installed ? text_id::source_found_installed : text_id::source_found_setup)
+                             : (installed ? text_id::source_found_installed_guess : text_id::source_found_setup_guess);
     std::wstring line = ui_format(kind, {candidate.shown.empty() ? candidate.path : candidate.shown});
     if (candidate.bytes == 0) return line;
     const std::uint64_t mib = (candidate.bytes + 1048575) / 1048576;
@@ -117,7 +132,9 @@ int create_found_controls(HWND window, const source_search& found, HFONT font, i
         for (const source_candidate& candidate : found.candidates) {
             SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(found_line(candidate).c_str()));
         }
-        SendMessageW(list, LB_SETCURSEL, 0, 0);
+        // Only what a store's record names is preselected (ranked first); a
+        // guess is taken only by the player's own choice of its line.
+        SendMessageW(list, LB_SETCURSEL, found.candidates[0].named_by_store ? 0 : static_cast<WPARAM>(-1), 0);
         // A long path scrolls rather than being cut.
         SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scale_for_dpi(window, 1200)), 0);
     }

@@ -16,9 +16,13 @@ inline constexpr int IDC_SOURCE_LOOKED = 2007;     // where the search looked, w
 
 // Runs the search on a thread of its own and dispatches this thread's
 // messages until it ends, so every window keeps painting. A quit message
-// stops the search, is posted again for the launcher's own loop, and sets
-// *quit.
+// stops the search, is posted again for the launcher's own loop once the
+// search has ended, and sets *quit; stop_source_search (a close, the end
+// of the session) stops it too, and its result then says stopped.
 source_search search_while_painting(const launcher_paths& paths, bool* quit);
+// Stops the search that search_while_painting runs now, if one does; it
+// ends within a second. Called on the window's thread.
+void stop_source_search();
 
 // The room, in 96-DPI units, that the list with its label and button takes,
 // and the least that the line saying where the search looked takes.

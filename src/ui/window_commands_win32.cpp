@@ -23,6 +23,7 @@
 #include "ui/save_report_win32.h"
 #include "ui/settings_readback_win32.h"
 #include "ui/source_dialog_win32.h"
+#include "ui/source_found_win32.h"
 
 namespace {
 
@@ -218,6 +219,7 @@ void carry_out(main_window_state& state, job_effect effect) {
         // Nothing the job does waits for this thread.
         case job_effect::wait_for_job: wait_for_job_thread(state.running, session_end_wait_ms); return;
         case job_effect::destroy_window: DestroyWindow(state.window); return;
+        case job_effect::stop_search: stop_source_search(); return;
     }
 }
 

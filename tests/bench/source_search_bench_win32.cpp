@@ -1,12 +1,14 @@
 // The search for the game's data against a bare listing of the same places
 // (the registry keys opened and enumerated, the folders listed, nothing
 // looked into, no innoextract), side by side, in a world the benchmark
-// makes: HOME with ~/Games holding 40 other games and the game, Heroic's
-// list, and a setup of the game in the launcher folder (read with the
-// stand-in innoextract). The first run of each is the coldest this machine
-// gives (the files were just written); then five runs each, medians.
+// makes in Wine's own home (WINEHOMEDIR, from the HOME Wine was started
+// with, named again in QOR_WINE_HOME so the machine's home is never
+// written to): ~/Games holding 40 other games and the game, Heroic's list,
+// and a setup of the game in the launcher folder (read with the stand-in
+// innoextract). The first run of each is the coldest this machine gives
+// (the files were just written); then five runs each, medians.
 //
-//   QOR_TOOLS_DIR=$PWD/build/wine-tests/tools wine build/wine-tests/bench/source_search_bench.exe
+//   QOR_WINE_HOME=$(mktemp -d) QOR_TOOLS_DIR=$PWD/build/wine-tests/tools cmake/wine-run.sh build/wine-tests/bench/source_search_bench.exe
 #include <windows.h>
 
 #include <algorithm>
@@ -73,7 +75,6 @@ double median(std::vector<double> v) {
 int main() {
     log_sink_init();
     temp_dir launcher_folder;
-    temp_dir home;
     launcher_config config;
     config.device_arch = L"x86_64";
     launcher_paths paths;
@@ -84,15 +85,20 @@ int main() {
     CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(), paths.innoextract_path.c_str(),
               FALSE);
 
-    const std::wstring z_home = wine_path_of_linux(widen(unix_name(home.path())));
-    SetEnvironmentVariableW(L"HOME", widen(unix_name(home.path())).c_str());
-    for (int i = 0; i < 40; ++i) {
-        put(home / (L"Games\\Other" + std::to_wstring(i) + L"\\game.exe"), "MZ");
+    std::string why;
+    const std::wstring z_home = wine_own_home(&why);
+    if (z_home.empty()) {
+        std::fprintf(stderr, "source_search_bench: %s\n", why.c_str());
+        return 1;
     }
-    put(home / L"Games\\Qor\\gamedata.bin", "data");
-    put(home / L"Games\\Qor\\goggame-1207665883.info", "{\"gameId\": \"1207665883\"}");
-    put(home / L".config\\heroic\\gog_store\\installed.json",
-        "{\"installed\": [{\"appName\": \"1207665883\", \"install_path\": \"" + unix_name(home / L"Games\\Qor") +
+    const auto in_home = [&](const wchar_t* relative) { return z_home + L"\\" + relative; };
+    for (int i = 0; i < 40; ++i) {
+        put(z_home + L"\\Games\\Other" + std::to_wstring(i) + L"\\game.exe", "MZ");
+    }
+    put(in_home(L"Games\\Qor\\gamedata.bin"), "data");
+    put(in_home(L"Games\\Qor\\goggame-1207665883.info"), "{\"gameId\": \"1207665883\"}");
+    put(in_home(L".config\\heroic\\gog_store\\installed.json"),
+        "{\"installed\": [{\"appName\": \"1207665883\", \"install_path\": \"" + unix_name(in_home(L"Games\\Qor")) +
             "\"}]}");
     put(launcher_folder / L"setup_qor_1.0.exe", "QOR STAND-IN SETUP\ngogid\t1207665883\nfile\tapp\\gamedata.bin\tx\n");
 

@@ -1,7 +1,9 @@
 // The readers of what stores write (Steam's lists, GOG's and Heroic's JSON,
 // innoextract's output): whatever the bytes, no crash, no deep recursion,
 // and what they give is usable: a library folder never ends in a separator,
-// a manifest's folder never leaves the library, a GOG id is only digits.
+// a manifest's folder never leaves the library, a GOG id is only digits; and
+// a path the search would look at is a plain drive or network path, never a
+// device or namespace form, of at most 1039 units.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,5 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!digits_only(gog_id_from_output(bytes))) std::abort();
     listing_has_game_data(bytes);
+    std::wstring path;
+    for (unsigned char c : bytes) path.push_back(c == 0xFF ? L'\\' : static_cast<wchar_t>(c));
+    std::wstring probed;
+    const searched_path_form form = searched_path_form_of(path, &probed);
+    if (form != searched_path_form::refused) {
+        const bool separator0 = !probed.empty() && (probed[0] == L'\\' || probed[0] == L'/');
+        const bool drive = probed.size() >= 3 && probed[1] == L':' && (probed[2] == L'\\' || probed[2] == L'/');
+        const std::wstring_view server = std::wstring_view(probed).substr(2, probed.find_first_of(L"\\/", 2) - 2);
+        const bool network = probed.size() >= 5 && separator0 && (probed[1] == L'\\' || probed[1] == L'/') &&
+                             !server.empty() && server != L"." && server != L"?";
+        if (probed.size() > 1039 || (form == searched_path_form::drive) != drive ||
+            (form == searched_path_form::network) != network) {
+            std::abort();
+        }
+    }
     return 0;
 }

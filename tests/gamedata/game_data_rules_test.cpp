@@ -53,3 +53,31 @@ TEST(MergePlan, LayoutDecidesDestinationAndAppMerge) {
     EXPECT_FALSE(setup_own_entry(L"Dialog", true));
     EXPECT_FALSE(setup_own_entry(L"tmp", false));
 }
+
+TEST(GameDataRules, ASetupOfThisGameByItsName) {
+    struct row {
+        const wchar_t* name;
+        bool of_this_game;
+    };
+    const row rows[] = {
+        {L"setup_qor_1.0.exe", true},       {L"SETUP_QOR.EXE", true},        {L"setup_qor.exe", true},
+        {L"setup_qor_1.0 (1).exe", true},   {L"setup_other_1.0.exe", false}, {L"setup_qor_1.0-1.bin", false},
+        {L"setup_qor_1.0.exe.txt", false},  {L"my_setup_qor.exe", false},    {L"setup_qo.exe", false},
+        {L"", false},
+    };
+    for (const row& r : rows) EXPECT_EQ(is_setup_of_this_game(r.name), r.of_this_game) << testing::PrintToString(std::wstring(r.name));
+    EXPECT_EQ(setup_of_this_game_pattern, L"setup_qor*.exe");
+}
+
+TEST(GameDataRules, AStoreRecordNamesThisGame) {
+    struct row {
+        const wchar_t* title;
+        bool names;
+    };
+    const row rows[] = {
+        {L"Qor", true},   {L"qor", true},          {L"  Qor ", true},      {L"Qor: Remastered", true},
+        {L"Qor (1998)", true}, {L"Qor-Decomp", true}, {L"Qorx", false},    {L"Qor2", false},
+        {L"The Qor", false}, {L"", false},         {L"Witcher", false},    {L"Qor\u00e4", false},
+    };
+    for (const row& r : rows) EXPECT_EQ(names_this_game(r.title), r.names) << testing::PrintToString(std::wstring(r.title));
+}

@@ -13,6 +13,7 @@
 
 #include "common/unique_handle.h"
 #include "support/links_win32.h"
+#include "gamedata/game_data_record.h"
 #include "common/file_io_win32.h"
 #include "gamedata/game_data_check_win32.h"
 #include "support/log_capture_win32.h"
@@ -234,16 +235,53 @@ TEST_F(GameData, EveryLayoutPutsOnlyTheGamesFilesIntoTheAssetsFolder) {
     }
 }
 
-TEST_F(GameData, InstalledCopyReplacesFilesAndKeepsTheGamesQorCfg) {
+// What the assets folder already holds stays, as a setup's merge keeps it:
+// the player's qor.cfg, a file that differs (named once, recorded with the
+// installed copy's digest so that Verify offers it) and a file the copy
+// does not have. A folder link in the copy is taken only while it stays
+// inside the copy.
+TEST_F(GameData, InstalledCopyKeepsWhatIsAlreadyInTheAssetsFolder) {
     launcher_folder f;
+    const auto put = [](const std::wstring& path, const char* bytes) {
+        ensure_parent_dir(path);
+        return write_bytes(path, bytes);
+    };
     temp_dir installed;
-    ASSERT_TRUE(write_bytes(installed / L"gamedata.bin", "installed data"));
-    ASSERT_TRUE(write_bytes(installed / L"qor.cfg", "installed cfg"));
-    ASSERT_TRUE(write_bytes(f.assets(L"qor.cfg"), "older cfg"));
+    temp_dir elsewhere;
+    ASSERT_TRUE(put(installed / L"gamedata.bin", "installed data"));
+    ASSERT_TRUE(put(installed / L"qor.cfg", "installed cfg"));
+    ASSERT_TRUE(put(installed / L"maps\\e1.map", "installed map"));
+    ASSERT_TRUE(put(installed / L"maps\\e2.map", "installed map 2"));
+    ASSERT_TRUE(put(installed / L"same.txt", "same"));
+    ASSERT_TRUE(put(elsewhere / L"private.txt", "not game data"));
+    ASSERT_TRUE(put(f.assets(L"qor.cfg"), "my own cfg"));
+    ASSERT_TRUE(put(f.assets(L"maps\\e1.map"), "my own map"));
+    ASSERT_TRUE(put(f.assets(L"same.txt"), "same"));
+    ASSERT_TRUE(put(f.assets(L"notes.txt"), "mine"));
+    const bool links = make_symbolic_link(installed / L"outside", elsewhere.path().substr(0, elsewhere.path().size() - 1), true) &&
+                       make_symbolic_link(installed / L"maps-again", installed / L"maps", true);
     f.source.installed_app = installed.path();
+
     EXPECT_TRUE(provision(f)) << run_log;
-    EXPECT_EQ(read_bytes(f.assets(L"qor.cfg")), "installed cfg");
+
+    EXPECT_EQ(read_bytes(f.assets(L"qor.cfg")), "my own cfg");
+    EXPECT_EQ(read_bytes(f.assets(L"maps\\e1.map")), "my own map");
+    EXPECT_EQ(read_bytes(f.assets(L"maps\\e2.map")), "installed map 2");
+    EXPECT_EQ(read_bytes(f.assets(L"notes.txt")), "mine");
     EXPECT_EQ(read_bytes(f.paths.gamedata_path), "installed data");
+    EXPECT_TRUE(logged("WARNING: 1 file already in the game folder differs from the installed copy's and was kept: "
+                       "maps/e1.map. \"Verify game data\" offers to replace them.\r\n"))
+        << run_log;
+    EXPECT_TRUE(logged("Installed files copied successfully.")) << run_log;
+    game_data_record record;
+    ASSERT_EQ(load_game_data_record(f.paths, &record), record_state::valid);
+    std::vector<std::wstring> damaged;
+    EXPECT_EQ(verify_game_data(f.paths, record, launch_reporter{}, nullptr, &damaged), verify_result::damaged);
+    EXPECT_EQ(damaged, std::vector<std::wstring>{L"maps/e1.map"});
+    if (links) {
+        EXPECT_FALSE(exists(f.assets(L"outside"))) << run_log;
+        EXPECT_EQ(read_bytes(f.assets(L"maps-again\\e2.map")), "installed map 2") << run_log;
+    }
 }
 
 TEST_F(GameData, InnoextractsTextDecidesAndAFailurePutsNothingInPlace) {

@@ -139,6 +139,66 @@ TEST(HeroicInstalled, EveryInstalledProductWithItsPath) {
     EXPECT_EQ(wine_path_of_linux(L"Games/Qor"), L"");
 }
 
+TEST(SearchedPaths, OnlyFullDriveAndNetworkPathsAreLookedAt) {
+    struct row {
+        std::wstring path;
+        searched_path_form form;
+        std::wstring probed;
+    };
+    const std::wstring longest = L"C:\\" + std::wstring(1036, L'a');
+    const row rows[] = {
+        {L"C:\\GOG Games\\Qor", searched_path_form::drive, L"C:\\GOG Games\\Qor"},
+        {L"d:/Steam/steamapps", searched_path_form::drive, L"d:/Steam/steamapps"},
+        {L"\\\\?\\C:\\Games\\Qor", searched_path_form::drive, L"C:\\Games\\Qor"},
+        {L"\\\\nas\\games\\Qor", searched_path_form::network, L"\\\\nas\\games\\Qor"},
+        {L"\\\\nas\\games", searched_path_form::network, L"\\\\nas\\games"},
+        {L"\\\\?\\UNC\\nas\\games\\Qor", searched_path_form::network, L"\\\\nas\\games\\Qor"},
+        {longest, searched_path_form::drive, longest},
+        {longest + L"a", searched_path_form::refused, L""},
+        {L"", searched_path_form::refused, L""},
+        {L"C:", searched_path_form::refused, L""},
+        {L"C:Games", searched_path_form::refused, L""},
+        {L"Games\\Qor", searched_path_form::refused, L""},
+        {L"\\Games\\Qor", searched_path_form::refused, L""},
+        {L"\\\\.\\pipe\\qor", searched_path_form::refused, L""},
+        {L"\\\\.\\C:\\Games", searched_path_form::refused, L""},
+        {L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\Qor", searched_path_form::refused, L""},
+        {L"\\\\?\\Volume{12345678-0000-0000-0000-000000000000}\\Qor", searched_path_form::refused, L""},
+        {L"\\??\\C:\\Games", searched_path_form::refused, L""},
+        {L"\\\\nas", searched_path_form::refused, L""},
+        {L"\\\\nas\\", searched_path_form::refused, L""},
+        {L"\\\\\\share", searched_path_form::refused, L""},
+        {L"1:\\x", searched_path_form::refused, L""},
+    };
+    for (const row& r : rows) {
+        std::wstring probed;
+        EXPECT_EQ(searched_path_form_of(r.path, &probed), r.form) << testing::PrintToString(r.path);
+        if (r.form != searched_path_form::refused) {
+            EXPECT_EQ(probed, r.probed) << testing::PrintToString(r.path);
+        }
+    }
+}
+
+TEST(WineHome, WinesOwnHomeBeforeHome) {
+    struct row {
+        const wchar_t* wine_home_dir;
+        const wchar_t* home;
+        const wchar_t* folder;
+    };
+    const row rows[] = {
+        {L"\\??\\Z:\\home\\deck", L"", L"Z:\\home\\deck"},        // as Wine 8 gives it
+        {L"\\??\\Z:\\root\\", L"/home/other", L"Z:\\root"},       // Wine's own wins over a HOME passed in
+        {L"Z:\\home\\deck", L"", L"Z:\\home\\deck"},              // without the NT prefix
+        {L"", L"/home/deck/", L"Z:\\home\\deck"},                 // no WINEHOMEDIR: HOME, a Linux path
+        {L"\\??\\unix\\home\\deck", L"/home/deck", L"Z:\\home\\deck"},  // not a drive path
+        {L"", L"", L""},
+        {L"", L"C:\\users\\deck", L""},                           // HOME that is no Linux path
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(wine_home_folder(r.wine_home_dir, r.home), r.folder) << testing::PrintToString(std::wstring(r.wine_home_dir));
+    }
+}
+
 TEST(InnoextractOutput, GogIdAndGameDataInListing) {
     EXPECT_EQ(gog_id_from_output("1207665883\r\n"), L"1207665883");
     EXPECT_EQ(gog_id_from_output("Warning: unexpected setup data\n1207665883\n"), L"1207665883");

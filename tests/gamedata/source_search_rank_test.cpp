@@ -4,11 +4,12 @@
 
 namespace {
 
-source_candidate installed(candidate_place place, const wchar_t* path, const wchar_t* id = L"") {
-    return {candidate_kind::installed, place, path, path, 0, id};
+// Named by a store unless said otherwise; ranked in the places' order.
+source_candidate installed(candidate_place place, const wchar_t* path, const wchar_t* id = L"", bool named = true) {
+    return {candidate_kind::installed, place, path, path, 0, id, named, static_cast<int>(place)};
 }
-source_candidate setup(candidate_place place, const wchar_t* path, const wchar_t* id = L"") {
-    return {candidate_kind::setup, place, path, path, 0, id};
+source_candidate setup(candidate_place place, const wchar_t* path, const wchar_t* id = L"", bool named = true) {
+    return {candidate_kind::setup, place, path, path, 0, id, named, static_cast<int>(place)};
 }
 
 std::vector<std::wstring> paths_of(const std::vector<source_candidate>& candidates) {
@@ -49,6 +50,12 @@ TEST(CandidateRanking, InstalledFirstThenPlaceSetupsForTheGameFirst) {
         {"without a known installed id no setup is judged",
          {setup(candidate_place::downloads, L"C:\\D\\setup_qor.exe", L"900")},
          {L"C:\\D\\setup_qor.exe"}},
+        {"what a store's record names before any guess, a setup too",
+         {installed(candidate_place::gog_games, L"C:\\GOG Games\\Planted", L"", false),
+          installed(candidate_place::gog_key, L"C:\\G\\Other", L"", false),
+          setup(candidate_place::downloads, L"C:\\D\\setup_qor.exe"),
+          installed(candidate_place::steam, L"D:\\Steam\\Qor")},
+         {L"D:\\Steam\\Qor", L"C:\\D\\setup_qor.exe", L"C:\\G\\Other", L"C:\\GOG Games\\Planted"}},
         {"nothing", {}, {}},
     };
     for (const row& r : rows) {
@@ -67,4 +74,6 @@ TEST(CandidateRanking, LineShowsKindPathAndSizeWhenKnown) {
     EXPECT_EQ(describe_candidate(c), L"Installed game: C:\\GOG Games\\Qor (1 MB)");
     EXPECT_EQ(describe_candidate(setup(candidate_place::downloads, L"C:\\D\\setup_qor.exe")),
               L"GOG setup: C:\\D\\setup_qor.exe");
+    EXPECT_EQ(describe_candidate(installed(candidate_place::gog_games, L"C:\\GOG Games\\X", L"", false)),
+              L"Installed game: C:\\GOG Games\\X (a guess)");
 }

@@ -1,7 +1,8 @@
 // The search for the game's data on a real prefix: keys written with Wine's
 // reg.exe in the 32-bit view as GOG's setups write them, real folders, the
-// Linux side through Z: with HOME pointed at a folder of the test, and
-// setups read by the stand-in innoextract.
+// Linux side through Z: in Wine's own home (the runner starts Wine with a
+// HOME of the build's, so the environment is Wine's real one), and setups
+// read by the stand-in innoextract.
 #include "gamedata/source_search_win32.h"
 
 #include "gamedata/game_data_record.h"
@@ -12,6 +13,7 @@
 #include "launcher_folder_win32.h"
 #include "logging/command_line.h"
 #include "support/log_capture_win32.h"
+#include "support/links_win32.h"
 #include "support/process_win32.h"
 #include "support/store_traces_win32.h"
 #include "support/system_error_win32.h"
@@ -46,18 +48,28 @@ std::vector<std::wstring> paths_of(const source_search& search) {
     return paths;
 }
 
+// Wine's own home: what the search reads as ~, emptied of what a test planted.
+struct wine_home {
+    std::wstring path;
+    std::wstring operator/(std::wstring_view name) const { return path + L"\\" + std::wstring(name); }
+    void clear() const {
+        for (const wchar_t* planted : {L"Games", L".config", L".var", L".local", L".steam"}) {
+            if (GetFileAttributesW((*this / planted).c_str()) != INVALID_FILE_ATTRIBUTES) remove_with_linux_rm(*this / planted);
+        }
+    }
+};
+
 class SourceSearch : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The Linux side is a folder of the test, not the machine's home.
-        wchar_t old_home[1040] = {};
-        had_home = GetEnvironmentVariableW(L"HOME", old_home, 1040) > 0;
-        saved_home = old_home;
-        const std::string unix_home = unix_name(home.path());
-        ASSERT_FALSE(unix_home.empty());
-        SetEnvironmentVariableW(L"HOME", widen(unix_home).c_str());
+        std::string why;
+        home.path = wine_own_home(&why);
+        ASSERT_FALSE(home.path.empty()) << why;
+        home.clear();
     }
-    void TearDown() override { SetEnvironmentVariableW(L"HOME", had_home ? saved_home.c_str() : nullptr); }
+    void TearDown() override {
+        if (!home.path.empty()) home.clear();
+    }
 
     source_search search() {
         log_capture capture;
@@ -67,11 +79,9 @@ protected:
     }
 
     launcher_folder f;
-    temp_dir home;
+    wine_home home;
     temp_dir installs;
     std::string log;
-    bool had_home = false;
-    std::wstring saved_home;
 };
 
 }  // namespace
@@ -91,8 +101,8 @@ TEST_F(SourceSearch, GogKeysInTheThirtyTwoBitViewGiveTheirFolders) {
     ASSERT_TRUE(system_made(make_dirs(empty), "make_dirs"));
 
     const gog_key keys[] = {
-        {L"1207665883", {{L"path", qor + L"\\"}, {L"exe", qor + L"\\qor.exe"}}},
-        {L"1207665884", {{L"exe", by_exe + L"\\qor.exe"}}},
+        {L"1207665883", {{L"path", qor + L"\\"}, {L"exe", qor + L"\\qor.exe"}, {L"gameName", L"Qor"}}},
+        {L"1207665884", {{L"exe", by_exe + L"\\qor.exe"}}},  // no name: a guess
         {L"1207665885", {{L"path", installs / L"Gone"}}},  // uninstalled, the key left behind
         {L"1207665886", {{L"path", other}}},               // a folder another game took over
         {L"1207665887", {{L"path", empty}}},
@@ -102,12 +112,19 @@ TEST_F(SourceSearch, GogKeysInTheThirtyTwoBitViewGiveTheirFolders) {
     EXPECT_EQ(paths_of(found), (std::vector<std::wstring>{qor, by_exe + L"\\app"})) << log;
     ASSERT_FALSE(found.candidates.empty());
     EXPECT_EQ(found.candidates[0].gog_id, L"1207665883");
+    EXPECT_TRUE(found.candidates[0].named_by_store);
+    EXPECT_FALSE(found.candidates[1].named_by_store);
     const std::string where = "GOG key HKLM\\SOFTWARE\\GOG.com\\Games\\";
     EXPECT_NE(log.find(where + "1207665883: " + narrow(qor) + " (game data found)"), std::string::npos) << log;
-    EXPECT_NE(log.find(where + "1207665885: " + narrow(installs / L"Gone") + " (folder gone, skipped)"), std::string::npos) << log;
+    EXPECT_NE(log.find(where + "1207665884: " + narrow(by_exe) +
+                       " (game data found, but no store's record names it Qor: listed as a guess)"),
+              std::string::npos) << log;
     EXPECT_NE(log.find(where + "1207665886: " + narrow(other) + " (goggame-999.info is another game than 1207665886, skipped)"),
               std::string::npos) << log;
-    EXPECT_NE(log.find(where + "1207665887: " + narrow(empty) + " (no game data)"), std::string::npos) << log;
+    // The folders without the game data are only counted.
+    EXPECT_EQ(log.find("Gone"), std::string::npos) << log;
+    EXPECT_EQ(log.find(narrow(empty)), std::string::npos) << log;
+    EXPECT_NE(log.find("GOG key: 2 other GOG keys skipped (no game data there)."), std::string::npos) << log;
     EXPECT_NE(log.find("Found 2 sources of game data."), std::string::npos) << log;
 }
 
@@ -121,24 +138,26 @@ TEST_F(SourceSearch, SetupsAreReadByTheirHeaders) {
     ASSERT_TRUE(put_file(f.dir / L"setup_qor_other.exe", "QOR STAND-IN SETUP\ngogid\t999\nfile\tgamedata.bin\tx\n"));
     const std::wstring installed = home / L"Games\\Qor";
     ASSERT_TRUE(put_file(installed + L"\\gamedata.bin", "data"));
-    ASSERT_TRUE(put_file(installed + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\"}"));
+    ASSERT_TRUE(put_file(installed + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\", \"name\": \"Qor\"}"));
     const source_search found = search();
     ASSERT_EQ(found.candidates.size(), 2u) << log;
     EXPECT_EQ(found.candidates[1].path, f.dir / L"setup_qor_1.0.exe") << log;
     EXPECT_EQ(found.candidates[1].kind, candidate_kind::setup);
     EXPECT_EQ(found.candidates[1].gog_id, L"1207665883");
     EXPECT_EQ(found.candidates[1].bytes, qor_setup.size() + 1000);
-    EXPECT_NE(log.find(": " + narrow(f.gamefiles(L"setup_other_2.0.exe")) + " (no game data in it, skipped)"), std::string::npos)
-        << log;
+    EXPECT_EQ(log.find("setup_other_2.0.exe"), std::string::npos) << log;
+    EXPECT_NE(log.find("Gamefiles: 1 other setup skipped (no game data there)."), std::string::npos) << log;
     EXPECT_NE(log.find(": " + narrow(f.gamefiles(L"setup_broken.exe")) + " (innoextract cannot read it, skipped)"),
               std::string::npos) << log;
 }
 
 TEST_F(SourceSearch, LinuxSideThroughDriveZ) {
+    // Wine's real environment: no HOME on the Windows side, only WINEHOMEDIR.
+    EXPECT_EQ(GetEnvironmentVariableW(L"HOME", nullptr, 0), 0u);
     // Heroic's list names a game in its own folder; ~/Games holds another copy.
     const std::wstring heroic_game = home / L"Games\\Heroic\\Qor";
     ASSERT_TRUE(put_file(heroic_game + L"\\gamedata.bin", "data"));
-    const std::string heroic_list = "{\"installed\": [{\"appName\": \"1207665883\", \"install_path\": \"" +
+    const std::string heroic_list = "{\"installed\": [{\"appName\": \"1207665883\", \"title\": \"Qor\", \"install_path\": \"" +
                                     unix_name(heroic_game) + "\", \"is_dlc\": false}]}";
     ASSERT_TRUE(put_file(home / L".config\\heroic\\gog_store\\installed.json", heroic_list));
     const std::wstring games_copy = home / L"Games\\QorCopy";
@@ -166,9 +185,61 @@ TEST_F(SourceSearch, LinuxSideThroughDriveZ) {
     EXPECT_FALSE(has(via_z(damaged))) << log;
     ASSERT_FALSE(found.candidates.empty());
     EXPECT_EQ(found.candidates[0].place, candidate_place::heroic) << log;
+    EXPECT_TRUE(found.candidates[0].named_by_store) << log;  // Heroic's title names it
     EXPECT_NE(log.find("Heroic 1207665883: Z:\\"), std::string::npos) << log;
-    EXPECT_NE(log.find("NotQor (no game data)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("NotQor"), std::string::npos) << log;
+    EXPECT_NE(log.find("Games folder: 2 other folders skipped (no game data there)."), std::string::npos) << log;
     EXPECT_NE(log.find("Damaged (gamedata.bin differs from its record, skipped)"), std::string::npos) << log;
+}
+
+// Uninstall keys are read in both views, a REG_EXPAND_SZ location is
+// expanded, and only full drive or network paths are looked at: a relative
+// path, a bare drive and the device forms are counted, never probed. A
+// store's file larger than its cap is skipped with its line.
+TEST_F(SourceSearch, UninstallKeysInBothViewsAndOnlyFullPaths) {
+    const std::wstring uninstall = L"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    const std::wstring wide_install = installs / L"Qor64";
+    ASSERT_TRUE(put_file(wide_install + L"\\gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(wide_install + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\", \"name\": \"Qor\"}"));
+    const std::wstring capped = installs / L"Capped";
+    ASSERT_TRUE(put_file(capped + L"\\gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(capped + L"\\goggame-1400000002.info", std::string((1 << 20) + 1, ' ')));
+    ASSERT_TRUE(system_made(SetEnvironmentVariableW(L"QOR_TEST_INSTALLS", trim_folder(installs.path()).c_str()), "SetEnvironmentVariableW"));
+    struct key_row {
+        const wchar_t* name;
+        const wchar_t* type;
+        std::wstring location;
+        const wchar_t* view;
+    };
+    const key_row keys[] = {
+        {L"1207665883_is1", L"REG_EXPAND_SZ", L"%QOR_TEST_INSTALLS%\\Qor64", L"/reg:64"},
+        {L"1400000002_is1", L"REG_SZ", capped, L"/reg:32"},
+        {L"1400000003_is1", L"REG_SZ", L"Games\\Qor", L"/reg:32"},
+        {L"1400000004_is1", L"REG_SZ", L"C:", L"/reg:32"},
+        {L"1400000005_is1", L"REG_SZ", L"\\\\.\\pipe\\qor", L"/reg:32"},
+        {L"1400000006_is1", L"REG_SZ", L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\Qor", L"/reg:64"},
+        {L"Private Diary Pro", L"REG_SZ", installs / L"Diary", L"/reg:64"},
+        // A share on a server that is not there: waited for at most a second.
+        {L"1400000007_is1", L"REG_SZ", L"\\\\qor-no-such-server\\games\\Qor", L"/reg:32"},
+    };
+    for (const key_row& k : keys) {
+        run_reg_exe(L"add " + quote_argument(uninstall + k.name) + L" /v InstallLocation /t " + k.type + L" /d " +
+                    quote_argument(k.location) + L" /f " + k.view);
+    }
+    const source_search found = search();
+    for (const key_row& k : keys) run_reg_exe(L"delete " + quote_argument(uninstall + k.name) + L" /f " + k.view);
+    SetEnvironmentVariableW(L"QOR_TEST_INSTALLS", nullptr);
+
+    ASSERT_EQ(found.candidates.size(), 2u) << log;
+    EXPECT_EQ(found.candidates[0].path, wide_install) << log;
+    EXPECT_TRUE(found.candidates[0].named_by_store);
+    EXPECT_EQ(found.candidates[1].path, capped) << log;
+    EXPECT_NE(log.find("GOG file " + narrow(capped) + "\\goggame-1400000002.info: larger than 1 MiB, no store's file; skipped."),
+              std::string::npos) << log;
+    EXPECT_EQ(log.find("Private Diary"), std::string::npos) << log;
+    EXPECT_EQ(log.find("pipe"), std::string::npos) << log;
+    EXPECT_EQ(log.find("qor-no-such-server"), std::string::npos) << log;
+    EXPECT_NE(log.find(" other uninstall entries skipped (no game data there)."), std::string::npos) << log;
 }
 
 TEST_F(SourceSearch, NothingFoundSaysWhereItLooked) {
@@ -201,4 +272,23 @@ TEST(PickedFolder, DataAtTopInAppGameOrGamefilesApp) {
     EXPECT_FALSE(find_game_data_folder(d / L"old", &data_folder));
     EXPECT_EQ(no_game_data_sentence(L"C:\\Games\\Old\\"),
               L"C:\\Games\\Old has no gamedata.bin in itself, app\\, game\\ or gamefiles\\app\\.");
+}
+
+// Whatever the places hold, the search ends at its time limit with what it
+// has found: here an innoextract that would take a minute over a setup's
+// headers, beside an installed copy found before it.
+TEST_F(SourceSearch, TheTimeLimitEndsTheSearchWithWhatItFound) {
+    const std::wstring installed = home / L"Games\\Qor";
+    ASSERT_TRUE(put_file(installed + L"\\gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(f.dir / L"setup_qor_1.0.exe", "QOR STAND-IN SETUP\nstallheaders\t60000\nfile\tapp\\gamedata.bin\tdata\n"));
+    const ULONGLONG started = GetTickCount64();
+    const source_search found = search();
+    const ULONGLONG took = GetTickCount64() - started;
+    EXPECT_GE(took, search_time_limit_ms);
+    EXPECT_LT(took, search_time_limit_ms + 2000) << log;
+    EXPECT_FALSE(found.stopped);
+    ASSERT_EQ(found.candidates.size(), 1u) << log;
+    EXPECT_EQ(found.candidates[0].path, installed) << log;
+    EXPECT_NE(log.find("The search for the game data took 5 s and ended there with what it had found."), std::string::npos)
+        << log;
 }

@@ -371,8 +371,8 @@ const std::vector<row>& table() {
         {"idle, press asked", K::close_requested, [](job_state&) {}, {E::destroy_window}},
         {"idle, minimised", K::close_requested, [](job_state& s) { s.minimised_for_game = false; },
          {E::destroy_window}},
-        {"asking", K::close_requested, [](job_state& s) { s.close_pending = true; }, {}},
-        {"asking for the shortcut", K::close_requested, [](job_state& s) { s.close_pending = true; }, {}},
+        {"asking", K::close_requested, [](job_state& s) { s.close_pending = true; }, {E::stop_search}},
+        {"asking for the shortcut", K::close_requested, [](job_state& s) { s.close_pending = true; }, {E::stop_search}},
         {"preparing", K::close_requested, [](job_state& s) { s.close_question_open = true; },
          {E::ask_stop_and_close}},
         {"preparing, damage found", K::close_requested, [](job_state& s) { s.close_question_open = true; },
@@ -424,6 +424,10 @@ const std::vector<row>& table() {
          {E::log_session_stop, E::set_stop, E::wait_for_job}},
         {"preparing, no stop", K::session_ending, [](job_state&) {}, {E::wait_for_job}},
         {"stopping", K::session_ending, [](job_state&) {}, {E::wait_for_job}},
+        // Asking: the search for the game's data stops; the questions end by themselves.
+        {"asking", K::session_ending, [](job_state&) {}, {E::stop_search}},
+        {"asking, close pending", K::session_ending, [](job_state&) {}, {E::stop_search}},
+        {"asking for the shortcut", K::session_ending, [](job_state&) {}, {E::stop_search}},
     };
     return rows;
 }

@@ -95,6 +95,59 @@ void expect_in_order(const std::string& text, std::initializer_list<const char*>
 
 }  // namespace
 
+// A close while the search for the game's data waits on a slow innoextract
+// (reading a setup's headers) ends the launcher at once: the stop reaches
+// the search and the innoextract it runs, and the source window never opens.
+TEST_F(LauncherProcess, ACloseDuringTheSearchStopsItAtOnceAndOpensNoWindow) {
+    ASSERT_TRUE(system_made(DeleteFileW((folder / L"gamefiles\\app\\gamedata.bin").c_str()), "DeleteFileW"));
+    CreateDirectoryW((folder / L"utils").c_str(), nullptr);
+    ASSERT_TRUE(system_made(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(),
+                          (folder / L"utils\\innoextract.x86_64.exe").c_str(), FALSE), "CopyFileW"));
+    ASSERT_TRUE(write_bytes(folder / L"setup_qor_1.0.exe",
+                            "QOR STAND-IN SETUP\nstallheaders\t60000\nfile\tapp\\gamedata.bin\tdata\n"));
+    child_process launcher;
+    ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
+    HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
+    ASSERT_TRUE(window);
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_LAUNCH, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window, IDC_LAUNCH)));
+    const ULONGLONG started = GetTickCount64();
+    while (log().find("Looking for the game data...") == std::string::npos && GetTickCount64() - started < 30000) Sleep(20);
+    ASSERT_NE(log().find("Looking for the game data..."), std::string::npos) << log();
+    // By then innoextract has long been started and sleeps in the setup's headers.
+    Sleep(1500);
+
+    // The launcher has ended its work when it logs that the launch was
+    // cancelled, right before its window goes. Wine then takes about 2 s
+    // more to end any program that had a window (a bare window program
+    // measured 2.0 s from WM_CLOSE to its end here), which the process's
+    // end is allowed on top.
+    const ULONGLONG closed_at = GetTickCount64();
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    bool source_window = false;
+    ULONGLONG cancelled_after = 0;
+    while (WaitForSingleObject(launcher.process.get(), 10) == WAIT_TIMEOUT && GetTickCount64() - closed_at < 10000) {
+        if (HWND other = FindWindowW(L"QorSourceChoiceWnd", nullptr)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(other, &pid);
+            source_window |= pid == launcher.pid;
+        }
+        if (!cancelled_after && log().find("Launch cancelled.") != std::string::npos) {
+            cancelled_after = GetTickCount64() - closed_at;
+        }
+    }
+    const ULONGLONG ended_after = GetTickCount64() - closed_at;
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(launcher, 30000, &code)) << log();
+    EXPECT_GT(cancelled_after, 0u) << log();
+    EXPECT_LE(cancelled_after, 1000u) << log();
+    EXPECT_LE(ended_after, 2000u + 2000u) << log();
+    EXPECT_EQ(code, 0u);
+    EXPECT_FALSE(source_window);
+    expect_in_order(log(), {"Launch button clicked.\r\n", "Looking for the game data...\r\n",
+                            "The search for the game data was stopped.\r\n", "Launch cancelled.\r\n"});
+}
+
 TEST_F(LauncherProcess, LaunchFromOutsideRunsTheGameAndReturnsToReady) {
     child_process launcher;
     ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
@@ -584,3 +637,4 @@ TEST_F(LauncherProcess, AStartWhileTheFirstShowsItsStartUpBoxSaysTheLauncherRuns
     ASSERT_TRUE(wait_exit(first, 30000, &code));
     EXPECT_EQ(code, 1u);
 }
+

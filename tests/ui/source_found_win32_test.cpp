@@ -11,10 +11,13 @@
 #include "support/log_capture_win32.h"
 #include "support/process_win32.h"
 #include "support/store_traces_win32.h"
+#include "support/links_win32.h"
 #include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 #include "ui/source_dialog_win32.h"
 #include "ui/source_found_win32.h"
+#include "ui/game_data_repair_win32.h"
+#include "gamedata/source_search_parse.h"
 
 namespace {
 
@@ -66,6 +69,7 @@ TEST(SourceFound, OfferedSelectedAndEnterProvidesTheData) {
             ASSERT_TRUE(put_file(game + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\"}"));
             ASSERT_NO_FATAL_FAILURE(
                 run_reg_exe(L"add " + key + L" /v path /d " + quote_argument(game) + L" /f /reg:32"));
+            ASSERT_NO_FATAL_FAILURE(run_reg_exe(L"add " + key + L" /v gameName /d Qor /f /reg:32"));
         }
         if (r.setup) {
             ASSERT_TRUE(put_file(folder / L"setup_qor_1.0.exe",
@@ -126,4 +130,105 @@ TEST(SourceFound, OfferedSelectedAndEnterProvidesTheData) {
         EXPECT_EQ(read_bytes(launcher.paths.gamedata_path), r.key ? "installed data" : "setup data") << r.what;
         EXPECT_NE(capture.text().find("Using "), std::string::npos) << r.what;
     }
+}
+
+// A folder found by its name alone (any user may make one under C:\) is
+// offered as a guess that says so, and nothing is preselected: Enter takes
+// nothing until the player picks the line.
+TEST(SourceFound, AFolderFoundByItsNameAloneIsAGuessAndNotPreselected) {
+    const std::wstring planted = L"C:\\GOG Games\\Planted";
+    ASSERT_TRUE(put_file(planted + L"\\gamedata.bin", "planted data"));
+    ASSERT_TRUE(put_file(planted + L"\\goggame-1.info", "{\"gameId\": \"1\"}"));
+    temp_dir folder;
+    launcher_state launcher;
+    launcher.config.device_arch = L"x86_64";
+    launcher.paths.launcher_dir = folder.path();
+    derive_paths(launcher.config, &launcher.paths);
+    ASSERT_TRUE(system_made(make_dirs(launcher.paths.assets_path), "make_dirs"));
+
+    std::vector<std::wstring> lines;
+    int selected = 0;
+    bool open_after_enter = false;
+    modal_watch watch;
+    const DWORD ui_thread = GetCurrentThreadId();
+    watch.start(source_choice_class, [&](HWND window) {
+        HWND list = GetDlgItem(window, IDC_SOURCE_FOUND);
+        const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            wchar_t line[2048] = {};
+            if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 2048) SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+            lines.push_back(line);
+        }
+        selected = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+        PostMessageW(focus_of(ui_thread), WM_KEYDOWN, VK_RETURN, 0);
+        open_after_enter = !wait_until([window] { return !IsWindow(window); }, 1000);
+        if (IsWindow(window)) PostMessageW(window, WM_CLOSE, 0, 0);
+    });
+    game_data_source chosen;
+    log_capture capture;
+    const bool result = ensure_game_data_source(nullptr, launcher, &chosen);
+    EXPECT_TRUE(watch.finish());
+    remove_with_linux_rm(planted);
+
+    EXPECT_FALSE(result) << capture.text();
+    ASSERT_EQ(lines.size(), 1u) << capture.text();
+    EXPECT_EQ(lines[0], L"Installed game, a guess from its folder (no store names it): " + planted);
+    EXPECT_EQ(selected, LB_ERR);
+    EXPECT_TRUE(open_after_enter);
+    EXPECT_TRUE(chosen.installed_app.empty());
+    EXPECT_NE(capture.text().find("GOG Games: C:\\GOG Games\\Planted (game data found, but no store's record names it Qor: "
+                                  "listed as a guess)"),
+              std::string::npos)
+        << capture.text();
+}
+
+// A record names whatever folder an earlier copy came from. A repair from
+// an installed copy that no store's record names, and that the player did
+// not choose in this session, asks first; No repairs nothing. Once GOG's
+// own file beside it names the game, the repair asks nothing.
+TEST(RepairSource, AnInstalledCopyNoStoreNamesIsAskedForFirst) {
+    temp_dir folder;
+    temp_dir installed;
+    launcher_state launcher;
+    launcher.config.device_arch = L"x86_64";
+    launcher.paths.launcher_dir = folder.path();
+    derive_paths(launcher.config, &launcher.paths);
+    ASSERT_TRUE(system_made(make_dirs(launcher.paths.assets_path), "make_dirs"));
+    ASSERT_TRUE(put_file(installed / L"gamedata.bin", "data"));
+    ASSERT_TRUE(put_file(installed / L"levels\\a.bin", "level a"));
+    game_data_source copy;
+    copy.installed_app = trim_folder(installed.path());
+    log_capture capture;
+    ASSERT_TRUE(provision_game_data(launcher.paths, copy, launch_reporter{})) << capture.text();
+    ASSERT_TRUE(system_made(DeleteFileW((launcher.paths.assets_path + L"\\levels\\a.bin").c_str()), "DeleteFileW"));
+
+    for (const int answer : {IDNO, IDYES}) {
+        std::wstring question;
+        modal_watch watch;
+        watch.start(L"#32770", [&](HWND box) {
+            question = message_box_text(box);
+            PostMessageW(box, WM_COMMAND, answer, 0);
+        });
+        game_data_source source;
+        check_game_data_before_launch(nullptr, launcher, &source);
+        EXPECT_TRUE(watch.finish()) << answer;
+        EXPECT_EQ(question, L"The game data would be repaired from " + copy.installed_app +
+                                L".\nNo store names that folder as Qor, and it was not chosen since the launcher "
+                                L"started.\n\nRepair from there?");
+        EXPECT_EQ(source.installed_app, answer == IDYES ? copy.installed_app : L"") << answer;
+        EXPECT_EQ(source.repair, answer == IDYES ? std::vector<std::wstring>{L"levels/a.bin"} : std::vector<std::wstring>{})
+            << answer;
+    }
+    EXPECT_NE(capture.text().find("Not repairing from " + std::string(copy.installed_app.begin(), copy.installed_app.end()) +
+                                  ": no store names it as the game and the player said no."),
+              std::string::npos)
+        << capture.text();
+
+    ASSERT_TRUE(put_file(installed / L"goggame-1207665883.info", "{\"gameId\": \"1207665883\", \"name\": \"Qor\"}"));
+    modal_watch watch;
+    watch.start(L"#32770", [](HWND box) { PostMessageW(box, WM_COMMAND, IDNO, 0); });
+    game_data_source source;
+    check_game_data_before_launch(nullptr, launcher, &source);
+    EXPECT_FALSE(watch.finish()) << "asked although GOG's file names the game";
+    EXPECT_EQ(source.installed_app, copy.installed_app);
 }
