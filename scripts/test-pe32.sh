@@ -109,7 +109,8 @@ run_shipped() {
   has "$folder/log.txt" "Launcher started." "Saved launch-qor-decomp.ini." ||
     fail "the log after start-up and Save"
   # Save writes every row's value back and keeps the lines it does not own.
-  has "$folder/launch-qor-decomp.ini" "; Settings of the Qor launcher." "QOR_MUSIC_VOLUME=80" "QOR_PLAYER_NAME=Avatar" ||
+  has "$folder/launch-qor-decomp.ini" "; Settings of the Qor launcher." "QOR_MUSIC_VOLUME=80" "QOR_PLAYER_NAME=Avatar" \
+    "QOR_TEXTURE_QUALITY=medium" ||
     fail "launch-qor-decomp.ini after Save"
   passed+=("window" "Save")
 
@@ -122,6 +123,7 @@ run_shipped() {
   has "$folder/log.txt" "Run arch: x86" "Device arch: x86" "shipped\qord.x86.exe" "QOR_GAMEPAD_INI: " \
     "Game process finished; launcher ready." || fail "log.txt after Launch"
   local game=("Qor stand-in game starting" "gamefiles\app" "env: QOR_MUSIC_VOLUME=80" "env: QOR_PLAYER_NAME=Avatar"
+              "env: QOR_TEXTURE_QUALITY=medium"
               "env: QOR_GAMEPAD_INI=" "cfg: VideoMode = " "stand-in game: a line on standard error"
               "Game exited (exit code 0).")
   has "$work/view.txt" "${game[@]}" || fail "the game's output in the log view"

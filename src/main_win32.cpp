@@ -98,6 +98,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     if (!launcher.paths_whole) {
         log_line(L"WARNING: a path from launch-qor-decomp.ini is longer than 1039 characters and was cut.");
     }
+    for (const std::wstring& warning : launcher.env.warnings) log_line(warning);
     warn_of_leftover_settings_copy(launcher.paths.ini_path);
     if (launcher.config.ring_buffer_capped) {
         log_line(L"WARNING: ring_buffer_bytes in launch-qor-decomp.ini is larger than 67108864 and was capped.");

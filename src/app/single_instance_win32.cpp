@@ -24,7 +24,7 @@ constexpr DWORD poll_ms = 50;
 unsigned long long launcher_folder_hash(const std::wstring& launcher_dir) {
     std::wstring name;
     if (!final_path_of(launcher_dir, &name)) name = launcher_dir;
-    while (!name.empty() && (name.back() == L'\\' || name.back() == L'/')) name.pop_back();
+    name.resize(without_trailing_separators(name).size());
     if (!name.empty()) CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
     return folder_hash(std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.size()));
 }

@@ -5,6 +5,7 @@
 
 #include "common/long_path.h"
 #include "common/text.h"
+#include "common/path_rules.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ bool next_listed(folder_listing* listing) {
 
 bool every_entry_pattern(const std::wstring& folder, std::wstring* pattern) {
     *pattern = folder;
-    if (!pattern->empty() && pattern->back() != L'\\' && pattern->back() != L'/') *pattern += L'\\';
+    if (!pattern->empty() && !is_path_separator(pattern->back())) *pattern += L'\\';
     *pattern += L'*';
     if (pattern->size() < path_capacity) return true;
     SetLastError(ERROR_FILENAME_EXCED_RANGE);

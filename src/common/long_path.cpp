@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "common/path_root.h"
+#include "common/path_rules.h"
 
 namespace {
 
 constexpr std::wstring_view extended_prefix = L"\\\\?\\";
 
-bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool is_separator(wchar_t c) { return is_path_separator(c); }
 
 bool is_ascii_letter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 

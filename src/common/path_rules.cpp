@@ -8,11 +8,45 @@ std::wstring_view file_part(std::wstring_view path) {
     return separator == std::wstring_view::npos ? path : path.substr(separator + 1);
 }
 
+bool is_path_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
 namespace {
 
-bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool is_separator(wchar_t c) { return is_path_separator(c); }
+
+std::wstring replaced(std::wstring_view path, wchar_t from, wchar_t to) {
+    std::wstring out(path);
+    for (wchar_t& c : out) c = c == from ? to : c;
+    return out;
+}
 
 }  // namespace
+
+std::wstring with_backslashes(std::wstring_view path) { return replaced(path, L'/', L'\\'); }
+
+std::wstring with_slashes(std::wstring_view path) { return replaced(path, L'\\', L'/'); }
+
+std::wstring_view without_trailing_separators(std::wstring_view path) {
+    while (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
+    return path;
+}
+
+bool same_path(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const wchar_t x = a[i] == L'/' ? L'\\' : a[i];
+        const wchar_t y = b[i] == L'/' ? L'\\' : b[i];
+        if (x != y && !str_equal_nocase(std::wstring_view(&x, 1), std::wstring_view(&y, 1))) return false;
+    }
+    return true;
+}
+
+std::size_t below_folder(std::wstring_view path, std::wstring_view folder) {
+    folder = without_trailing_separators(folder);
+    if (folder.empty() || path.size() <= folder.size() + 1) return 0;
+    if (!is_separator(path[folder.size()])) return 0;
+    return same_path(path.substr(0, folder.size()), folder) ? folder.size() : 0;
+}
 
 bool path_join(std::wstring* destination, std::wstring_view base, std::wstring_view name) {
     constexpr std::size_t limit = path_capacity - 1;

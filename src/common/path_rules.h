@@ -7,6 +7,23 @@
 #include <string_view>
 #include <vector>
 
+// Both separators count everywhere a path is read; the launcher writes backslashes.
+bool is_path_separator(wchar_t c);
+// The path with every forward slash a backslash (how the system spells it),
+// or every backslash a forward slash (how the game data record and the
+// setups' listings spell a relative path).
+std::wstring with_backslashes(std::wstring_view path);
+std::wstring with_slashes(std::wstring_view path);
+// The path without the separators it ends in (all of them: "C:\" gives "C:").
+std::wstring_view without_trailing_separators(std::wstring_view path);
+
+// Whether two paths name the same place as the launcher spells them: without
+// case, either separator.
+bool same_path(std::wstring_view a, std::wstring_view b);
+// The length of folder without its trailing separators when path lies below
+// it (a separator follows that much of path, and a name after it), else 0.
+std::size_t below_folder(std::wstring_view path, std::wstring_view folder);
+
 // base + separator + name in at most 1039 units; false when the result was cut.
 bool path_join(std::wstring* destination, std::wstring_view base, std::wstring_view name);
 

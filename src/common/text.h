@@ -43,6 +43,20 @@ bool parse_double(std::wstring_view text, double* out);
 // 1/true/yes/on and 0/false/no/off in any ASCII case; anything else leaves *out alone.
 bool parse_bool(std::wstring_view text, bool* out);
 
+// The lines of a text, one at a time: *position starts at 0 and is advanced
+// past each line's LF; *line is the line without that LF (a CR before it is
+// the caller's to keep or drop). A last line without LF counts; a text that
+// ends in LF has no empty line after it. False when no line is left.
+template <typename View>
+bool next_line(View text, std::size_t* position, View* line) {
+    if (*position >= text.size()) return false;
+    std::size_t end = text.find(typename View::value_type('\n'), *position);
+    if (end == View::npos) end = text.size();
+    *line = text.substr(*position, end - *position);
+    *position = end + 1;
+    return true;
+}
+
 // ';'-separated tokens: skips empty ones, knows no quoting. *position starts
 // at 0 and is advanced past each token; false when no token is left.
 bool next_token(std::wstring_view text, std::size_t* position, std::wstring_view* token);

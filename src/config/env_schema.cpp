@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/text.h"
+#include "config/env_values.h"
 
 namespace {
 
@@ -13,11 +14,19 @@ std::wstring_view strip_quote_pair(std::wstring_view text) {
     return text;
 }
 
-env_type type_from_word(std::wstring_view word) {
-    if (str_equal_nocase(word, L"bool")) return env_bool;
-    if (str_equal_nocase(word, L"int")) return env_int;
-    if (str_equal_nocase(word, L"float")) return env_float;
-    return env_string;
+// `choices=a|b|c`: each word trimmed, empty ones and repeats left out.
+std::vector<std::wstring> choice_words(std::wstring_view list) {
+    std::vector<std::wstring> words;
+    for (;;) {
+        const std::size_t bar = list.find(L'|');
+        const std::wstring_view word = str_trim_view(list.substr(0, bar));
+        const bool known = std::any_of(words.begin(), words.end(),
+                                       [word](const std::wstring& w) { return str_equal_nocase(w, word); });
+        if (!word.empty() && !known) words.emplace_back(word);
+        if (bar == std::wstring_view::npos) break;
+        list.remove_prefix(bar + 1);
+    }
+    return words;
 }
 
 std::wstring initial_value(const ini_document& document, const env_spec& var) {
@@ -30,16 +39,13 @@ std::wstring initial_value(const ini_document& document, const env_spec& var) {
 
 std::wstring env_default_value(const env_spec& var) {
     if (var.default_value) return *var.default_value;
-    switch (var.type) {
-        case env_bool: return var.false_value;
-        case env_int: return L"0";
-        case env_float: return L"0.0";
-        default: return L"";
-    }
+    return env_kind_of(var.type).fallback(var);
 }
 
-bool parse_env_declaration(std::wstring_view attributes, env_spec* var) {
+bool parse_env_declaration(std::wstring_view attributes, env_spec* var, std::vector<std::wstring>* warnings) {
     bool typed = false;
+    std::wstring unknown_type;
+    bool type_unknown = false;
     std::size_t position = 0;
     std::wstring_view token;
     while (next_token(attributes, &position, &token)) {
@@ -51,8 +57,13 @@ bool parse_env_declaration(std::wstring_view attributes, env_spec* var) {
         const std::wstring_view value = strip_quote_pair(str_trim_view(token.substr(equals + 1)));
 
         if (str_equal_nocase(name, L"type")) {
-            var->type = type_from_word(value);
+            const env_kind* kind = env_kind_named(value);
+            var->type = kind ? kind->type : env_string;
+            type_unknown = !kind;
+            unknown_type = value;
             typed = true;
+        } else if (str_equal_nocase(name, L"choices")) {
+            var->choices = choice_words(value);
         } else if (str_equal_nocase(name, L"label")) {
             var->label = std::wstring(value);
         } else if (str_equal_nocase(name, L"help")) {
@@ -78,7 +89,13 @@ bool parse_env_declaration(std::wstring_view attributes, env_spec* var) {
             parse_bool(value, &var->visible);
         }
     }
-    return typed && var->visible;
+    if (!typed || !var->visible) return false;
+    // Once per declaration, and only for one that is shown.
+    if (type_unknown && warnings) {
+        warnings->push_back(L"WARNING: " + var->name + L" in [ui.env] of launch-qor-decomp.ini has the unknown type \"" +
+                            unknown_type + L"\"; shown as text.");
+    }
+    return true;
 }
 
 bool build_env_specs(const ini_document& document, env_spec_list* list) {
@@ -86,8 +103,9 @@ bool build_env_specs(const ini_document& document, env_spec_list* list) {
         if (!line.is_pair || !line.section || !str_equal_nocase(*line.section, L"ui.env")) continue;
         env_spec var;
         var.name = line.key;
-        if (!parse_env_declaration(line.value, &var)) continue;
+        if (!parse_env_declaration(line.value, &var, &list->warnings)) continue;
         var.value = initial_value(document, var);
+        if (const auto settle = env_kind_of(var.type).settle) settle(&var, &list->warnings);
         if (list->specs.size() == list->specs.capacity()) {
             list->specs.reserve(list->specs.empty() ? 64 : list->specs.capacity() * 2);
         }
@@ -118,4 +136,5 @@ std::vector<bool> store_env_values(const env_spec_list& list, ini_document* docu
 
 void env_spec_list_free(env_spec_list* list) {
     std::vector<env_spec>().swap(list->specs);
+    std::vector<std::wstring>().swap(list->warnings);
 }

@@ -8,7 +8,7 @@
 
 #include "config/ini_document.h"
 
-enum env_type : std::int32_t { env_bool = 0, env_int = 1, env_float = 2, env_string = 3 };
+enum env_type : std::int32_t { env_bool = 0, env_int = 1, env_float = 2, env_string = 3, env_choice = 4 };
 
 struct env_spec {
     std::wstring name;
@@ -26,19 +26,25 @@ struct env_spec {
     bool secret = false;
     std::int32_t order = 1000;
     bool visible = true;
+    // A choice's words (`choices=a|b|c`), in their order, each once.
+    std::vector<std::wstring> choices;
     std::wstring value;
 };
 
 struct env_spec_list {
     std::vector<env_spec> specs;
+    // What the schema put right, one WARNING line each, for the log once it is open.
+    std::vector<std::wstring> warnings;
 };
 
 // The value a variable has when [env] does not name it: its default, else
-// the false value, "0", "0.0" or the empty text by type.
+// the false value, "0", "0.0", the empty text or a choice's first word by type.
 std::wstring env_default_value(const env_spec& var);
 // Parses one declaration's attribute list into var; false when it declares
-// nothing (no type, or not visible).
-bool parse_env_declaration(std::wstring_view attributes, env_spec* var);
+// nothing (no type, or not visible). A type word no kind has gives text and
+// a line in warnings (when given).
+bool parse_env_declaration(std::wstring_view attributes, env_spec* var,
+                           std::vector<std::wstring>* warnings = nullptr);
 bool build_env_specs(const ini_document& document, env_spec_list* list);
 // Order, then label (or name), then name, ASCII case ignored; <0, 0 or >0.
 int env_spec_compare(const env_spec& a, const env_spec& b);

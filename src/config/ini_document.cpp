@@ -74,19 +74,14 @@ bool parse_key_value(std::wstring_view line, std::wstring* key, std::wstring* va
 
 bool ini_parse_text(std::wstring_view text, ini_document* document) {
     std::optional<std::wstring> current_section;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(L'\n', start);
-        const bool had_lf = end != std::wstring_view::npos;
-        if (!had_lf) end = text.size();
-        std::wstring_view raw = text.substr(start, end - start);
-        while (!raw.empty() && (raw.back() == L'\r' || raw.back() == L'\n')) raw.remove_suffix(1);
-        ini_line line = classify_line(raw, start == 0, current_section);
+    std::size_t position = 0;
+    std::wstring_view raw;
+    for (bool first = true; next_line(text, &position, &raw); first = false) {
+        while (!raw.empty() && raw.back() == L'\r') raw.remove_suffix(1);
+        ini_line line = classify_line(raw, first, current_section);
         if (line.is_header) current_section = line.section;
         reserve_for_one_more(document);
         document->lines.push_back(std::move(line));
-        if (!had_lf) break;
-        start = end + 1;
     }
     return true;
 }

@@ -54,12 +54,8 @@ std::wstring record_path_of(const launcher_paths& paths) {
 }
 
 std::wstring recorded_file_path(const launcher_paths& paths, std::wstring_view relative) {
-    std::wstring native(relative);
-    for (wchar_t& c : native) {
-        if (c == L'/') c = L'\\';
-    }
     std::wstring path;
-    path_join(&path, paths.assets_path, native);
+    path_join(&path, paths.assets_path, with_backslashes(relative));
     return path;
 }
 
@@ -71,10 +67,7 @@ bool recordable_path(const launcher_paths& paths, const std::wstring& path, std:
     for (const std::wstring* own : {&paths.convert_marker_path, &paths.intro_marker_path}) {
         if (same_path(path, *own)) return false;
     }
-    std::wstring rest = path.substr(assets_length + 1);
-    for (wchar_t& c : rest) {
-        if (c == L'\\') c = L'/';
-    }
+    const std::wstring rest = with_slashes(std::wstring_view(path).substr(assets_length + 1));
     if (str_equal_nocase(rest, record_file_name) || str_equal_nocase(rest, L"qor.cfg") || !record_path_safe(rest)) {
         return false;
     }

@@ -636,8 +636,7 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
         final_path_of(source.installed_app, &source_final);
         repaired = true;
         for (std::size_t i = 0; i < wanted.size() && repaired; ++i) {
-            std::wstring native = source.repair[i];
-            for (wchar_t& c : native) c = c == L'/' ? L'\\' : c;
+            const std::wstring native = with_backslashes(source.repair[i]);
             held_back_file file;
             path_join(&file.source, source.installed_app, native);
             file.destination = wanted[i];
@@ -648,10 +647,7 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
                 repaired = false;
                 break;
             }
-            file.attributes = info.dwFileAttributes;
-            file.creation = info.ftCreationTime;
-            file.last_access = info.ftLastAccessTime;
-            file.last_write = info.ftLastWriteTime;
+            file.stamp = stamp_of(info);
             std::wstring file_final;
             if (!source_final.empty() && final_path_of(file.source, &file_final) &&
                 below_folder(file_final, source_final) == 0) {

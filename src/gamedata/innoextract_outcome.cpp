@@ -36,17 +36,14 @@ std::wstring quoted_before(std::wstring_view text, std::wstring_view lower_text,
 // (" - \"app/x\""), whose names could hold any word.
 std::wstring own_lines(std::wstring_view output) {
     std::wstring kept;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find(L'\n', start);
-        if (end == std::wstring_view::npos) end = output.size();
-        const std::wstring_view line = output.substr(start, end - start);
+    std::size_t position = 0;
+    std::wstring_view line;
+    while (next_line(output, &position, &line)) {
         const std::wstring_view trimmed = str_trim_view(line);
         if (trimmed.substr(0, 3) != L"- \"") {
             kept += line;
             kept += L'\n';
         }
-        start = end + 1;
     }
     return kept;
 }

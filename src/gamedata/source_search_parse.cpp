@@ -11,7 +11,7 @@
 
 namespace {
 
-bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool is_separator(wchar_t c) { return is_path_separator(c); }
 
 std::wstring wide_of(std::string_view utf8) {
     std::wstring out;
@@ -395,9 +395,7 @@ std::vector<heroic_install> parse_heroic_installed(std::string_view json) {
 
 std::wstring wine_path_of_linux(std::wstring_view linux_path) {
     if (linux_path.empty() || linux_path[0] != L'/') return {};
-    std::wstring path = L"Z:";
-    for (wchar_t c : linux_path) path.push_back(c == L'/' ? L'\\' : c);
-    return trim_folder(path);
+    return trim_folder(L"Z:" + with_backslashes(linux_path));
 }
 
 searched_path_form searched_path_form_of(std::wstring_view path, std::wstring* probed) {
@@ -448,31 +446,27 @@ std::wstring wine_home_folder(std::wstring_view wine_home_dir, std::wstring_view
 std::wstring gog_id_from_output(std::string_view output) {
     // The id is the last line that is one number (innoextract may warn first).
     std::wstring id;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string_view::npos) end = output.size();
-        const std::wstring line(str_trim_view(wide_of(output.substr(start, end - start))));
+    std::size_t position = 0;
+    std::string_view raw;
+    while (next_line(output, &position, &raw)) {
+        const std::wstring line(str_trim_view(wide_of(raw)));
         if (all_digits(line) && line.size() < 20) id = line;
-        start = end + 1;
     }
     return id;
 }
 
 bool listing_has_game_data(std::string_view output) {
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string_view::npos) end = output.size();
-        std::wstring line = str_dup_lower(str_trim_view(wide_of(output.substr(start, end - start))));
-        start = end + 1;
+    std::size_t position = 0;
+    std::string_view raw;
+    while (next_line(output, &position, &raw)) {
+        std::wstring line = str_dup_lower(str_trim_view(wide_of(raw)));
         // innoextract writes ` - "app/gamedata.bin" (1.2 MiB)`, or the bare name with -s.
         if (line.size() > 2 && line[0] == L'-' && line[1] == L' ') line.erase(0, 2);
         if (!line.empty() && line[0] == L'"') {
             const std::size_t close = line.find(L'"', 1);
             line = line.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
         }
-        for (wchar_t& c : line) c = c == L'\\' ? L'/' : c;
+        line = with_slashes(line);
         if (extraction_data_path(line)) return true;
     }
     return false;

@@ -25,6 +25,7 @@
 #include "logging/child_process_win32.h"
 #include "logging/command_line.h"
 #include "logging/log_sink.h"
+#include "common/path_rules.h"
 
 namespace {
 
@@ -384,7 +385,7 @@ void search_steam(search_state* s) {
         std::wstring why;
         if (!may_look_into(s, trim_folder(named), &folder, &why)) return;
         folder = trim_folder(folder);
-        for (wchar_t& c : folder) c = c == L'/' ? L'\\' : c;  // SteamPath is written with slashes
+        folder = with_backslashes(folder);  // SteamPath is written with slashes
         for (const std::wstring& known : libraries) {
             if (str_equal_nocase(known, folder)) return;
         }

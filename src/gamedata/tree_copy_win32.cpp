@@ -15,40 +15,13 @@
 
 namespace {
 
-// The attribute bits a copy carries over; the rest describe the entry's
-// kind or storage and are the file system's to set.
-constexpr DWORD kept_attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
 // A megabyte a call: larger buffers measured no faster under Wine.
 constexpr std::size_t copy_buffer_bytes = 1 << 20;
 
-struct entry_stamp {
-    DWORD attributes = 0;
-    FILETIME creation{};
-    FILETIME last_access{};
-    FILETIME last_write{};
-};
-
-entry_stamp stamp_of(const WIN32_FIND_DATAW& entry) {
-    return {entry.dwFileAttributes, entry.ftCreationTime, entry.ftLastAccessTime, entry.ftLastWriteTime};
-}
-
-LARGE_INTEGER as_large(const FILETIME& time) {
-    LARGE_INTEGER value;
-    value.LowPart = time.dwLowDateTime;
-    value.HighPart = static_cast<LONG>(time.dwHighDateTime);
-    return value;
-}
-
 // Times and kept attributes in one call. Read-only comes last, once the
 // data is in: a read-only file could not be deleted after a failed copy.
-bool set_stamp(HANDLE entry, const entry_stamp& stamp) {
-    FILE_BASIC_INFO basic{};
-    basic.CreationTime = as_large(stamp.creation);
-    basic.LastAccessTime = as_large(stamp.last_access);
-    basic.LastWriteTime = as_large(stamp.last_write);
-    basic.FileAttributes = stamp.attributes & kept_attributes;  // 0: left as it is
+bool set_stamp(HANDLE entry, const file_stamp& stamp) {
+    FILE_BASIC_INFO basic = basic_info_of(stamp);
     return SetFileInformationByHandle(entry, FileBasicInfo, &basic, sizeof basic) != 0;
 }
 
@@ -82,7 +55,7 @@ folder_identity identity_of(const std::wstring& path) {
 struct copy_level {
     std::wstring destination;
     folder_identity identity;  // only when folder links are walked
-    entry_stamp stamp;
+    file_stamp stamp;
     bool stamp_when_done = false;  // the copy made destination and gives it stamp once its contents are in
 };
 
@@ -209,7 +182,7 @@ bool rename_into_place(const std::wstring& part, const std::wstring& to, bool ke
 // it is exactly as it was, and only the part file goes. Sources are opened
 // with every sharing, so a file the game, a sync client or a scanner holds
 // open is still copied.
-bool copy_one_file(const std::wstring& from, const std::wstring& to, const entry_stamp& stamp,
+bool copy_one_file(const std::wstring& from, const std::wstring& to, const file_stamp& stamp,
                    const tree_copy_policy& policy, const std::wstring& spare_folder, std::vector<char>* buffer,
                    background_hash* hasher, tree_copy_failure* failure) {
     const bool keep = policy.existing == existing_entries::keep;
@@ -285,29 +258,11 @@ bool is_part_file_name(std::wstring_view name) {
            str_equal_nocase(name.substr(name.size() - part_file_suffix.size()), part_file_suffix);
 }
 
-bool same_path(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const wchar_t x = a[i] == L'/' ? L'\\' : a[i];
-        const wchar_t y = b[i] == L'/' ? L'\\' : b[i];
-        if (x != y && !str_equal_nocase(std::wstring_view(&x, 1), std::wstring_view(&y, 1))) return false;
-    }
-    return true;
-}
-
-std::size_t below_folder(std::wstring_view path, std::wstring_view folder) {
-    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.remove_suffix(1);
-    if (folder.empty() || path.size() <= folder.size() + 1) return 0;
-    if (path[folder.size()] != L'\\' && path[folder.size()] != L'/') return 0;
-    return same_path(path.substr(0, folder.size()), folder) ? folder.size() : 0;
-}
-
 bool copy_file_into_place(const held_back_file& file, const tree_copy_policy& policy, tree_copy_failure* failure) {
     std::vector<char> buffer;
     background_hash hasher;
-    const entry_stamp stamp{file.attributes, file.creation, file.last_access, file.last_write};
-    const std::wstring folder = file.destination.substr(0, file.destination.find_last_of(L"\\/"));
-    return copy_one_file(file.source, file.destination, stamp, policy, folder, &buffer, &hasher, failure);
+    const std::wstring folder = parent_dir_of(file.destination);
+    return copy_one_file(file.source, file.destination, file.stamp, policy, folder, &buffer, &hasher, failure);
 }
 
 bool copy_folder_tree(const std::wstring& source, const std::wstring& destination, const tree_copy_policy& policy,
@@ -333,7 +288,7 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
     copy_walk walk;
     copy_level top;
     top.destination = destination_root;
-    top.stamp = {root.dwFileAttributes, root.ftCreationTime, root.ftLastAccessTime, root.ftLastWriteTime};
+    top.stamp = stamp_of(root);
     if (walk_links) top.identity = identity_of(source_root);
     bool entered = false;
     if (!enter_folder(source_root, std::move(top), true, policy, &walk, &entered, failure)) return false;
@@ -371,8 +326,7 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
             if (is_part_file_name(name)) continue;
             if (!policy.held_back.empty() && same_path(to, policy.held_back)) {
                 if (held_back) {
-                    *held_back = held_back_file{from, to, entry.dwFileAttributes, entry.ftCreationTime,
-                                                entry.ftLastAccessTime, entry.ftLastWriteTime, file_bytes(entry)};
+                    *held_back = held_back_file{from, to, stamp_of(entry), file_bytes(entry)};
                 }
                 continue;
             }

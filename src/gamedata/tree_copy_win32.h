@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "common/sha256_win32.h"
+#include "common/file_stamp_win32.h"
+#include "common/path_rules.h"
 
 // Either way, copied files and the folders the copy creates take the
 // source's attributes and time stamps. A file is written as
@@ -88,10 +90,7 @@ struct tree_copy_policy {
 struct held_back_file {
     std::wstring source;
     std::wstring destination;
-    DWORD attributes = 0;
-    FILETIME creation{};
-    FILETIME last_access{};
-    FILETIME last_write{};
+    file_stamp stamp;
     std::uint64_t bytes = 0;
 };
 
@@ -118,12 +117,6 @@ bool copy_folder_tree(const std::wstring& source, const std::wstring& destinatio
 // and on_file_done); the folder above it must exist.
 bool copy_file_into_place(const held_back_file& file, const tree_copy_policy& policy, tree_copy_failure* failure);
 
-// Whether two paths name the same place as the launcher spells them: without
-// case, either separator.
-bool same_path(std::wstring_view a, std::wstring_view b);
-// The length of folder without its trailing separators when path lies below
-// it (a separator follows that much of path), else 0.
-std::size_t below_folder(std::wstring_view path, std::wstring_view folder);
 
 // What a tree holds, folder links not entered: the figure a copy's progress
 // is measured against. Folders that cannot be read count as empty.

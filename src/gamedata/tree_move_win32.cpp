@@ -11,6 +11,7 @@
 #include <atomic>
 #include <vector>
 #include "config/launcher_paths.h"
+#include "common/path_rules.h"
 
 namespace {
 
@@ -28,23 +29,6 @@ bool fail(tree_copy_failure* failure, std::wstring step) {
     failure->system_error = true;
     failure->step = std::move(step);
     return false;
-}
-
-LARGE_INTEGER as_large(const FILETIME& time) {
-    LARGE_INTEGER value;
-    value.LowPart = time.dwLowDateTime;
-    value.HighPart = static_cast<LONG>(time.dwHighDateTime);
-    return value;
-}
-
-FILE_BASIC_INFO basic_of(const WIN32_FIND_DATAW& entry) {
-    FILE_BASIC_INFO basic{};
-    basic.CreationTime = as_large(entry.ftCreationTime);
-    basic.LastAccessTime = as_large(entry.ftLastAccessTime);
-    basic.LastWriteTime = as_large(entry.ftLastWriteTime);
-    basic.FileAttributes = entry.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                                     FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-    return basic;
 }
 
 void stamp_folder(const move_level& level) {
@@ -91,8 +75,7 @@ bool move_one_file(const std::wstring& from, const std::wstring& to, const WIN32
                                         .held_back = {},
                                         .on_file_done = options.on_file_done,
                                         .before_rename = {}};
-            const held_back_file file{from, to, entry.dwFileAttributes, entry.ftCreationTime,
-                                      entry.ftLastAccessTime, entry.ftLastWriteTime, bytes};
+            const held_back_file file{from, to, stamp_of(entry), bytes};
             return copy_file_into_place(file, copy, failure);
         } else {
             SetLastError(error);
@@ -131,16 +114,10 @@ bool plain_subtree(const std::wstring& folder, std::vector<listed_file>* files) 
     return true;
 }
 
-// Whether path lies below folder.
-bool lies_below(const std::wstring& path, const std::wstring& folder) {
-    return path.size() > folder.size() + 1 && same_path(path.substr(0, folder.size()), folder) &&
-           (path[folder.size()] == L'\\' || path[folder.size()] == L'/');
-}
-
 // A folder the destination lacks goes over in one rename, everything in it
 // at once, when none of it must stay behind or wait for the end.
 bool moved_whole(const std::wstring& from, const std::wstring& to, const tree_move_options& options) {
-    if (options.only || (!options.held_back.empty() && lies_below(options.held_back, to))) return false;
+    if (options.only || (!options.held_back.empty() && below_folder(options.held_back, to) != 0)) return false;
     std::vector<listed_file> files;
     if (!plain_subtree(from, &files)) return false;
     // Flushed side by side: the disk writes several files' pages at once
@@ -213,8 +190,7 @@ bool move_tree_into(const std::wstring& source, const std::wstring& destination,
                 if (held_back) {
                     const std::uint64_t bytes =
                         (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
-                    *held_back = held_back_file{from, to, entry.dwFileAttributes, entry.ftCreationTime,
-                                                entry.ftLastAccessTime, entry.ftLastWriteTime, bytes};
+                    *held_back = held_back_file{from, to, stamp_of(entry), bytes};
                 }
                 continue;
             }
@@ -228,7 +204,7 @@ bool move_tree_into(const std::wstring& source, const std::wstring& destination,
         if (existing == INVALID_FILE_ATTRIBUTES) {
             if (!create_folder(to)) return fail(failure, L"Could not create the folder " + to);
             inner.created = true;
-            inner.stamp = basic_of(entry);
+            inner.stamp = basic_info_of(stamp_of(entry));
         }
         if (!walk_enter(&walk, from, std::move(inner))) return fail(failure, L"Could not read the folder " + from);
     }

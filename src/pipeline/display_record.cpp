@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "common/text.h"
 #include "common/text_codec.h"
 
 namespace {
@@ -91,10 +92,9 @@ bool parse_display_record(std::string_view bytes, display_record* record) {
     display_record read;
     std::array<bool, key_count> seen{};
     bool first = true;
-    for (std::size_t start = 0; start < bytes.size();) {
-        const std::size_t end = bytes.find('\n', start);
-        std::string_view line = bytes.substr(start, end - start);
-        start = end + 1;
+    std::size_t position = 0;
+    std::string_view line;
+    while (next_line(bytes, &position, &line)) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (first) {
             if (line != header) return false;

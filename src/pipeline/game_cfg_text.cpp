@@ -45,15 +45,12 @@ std::wstring patch_game_cfg_text(std::wstring_view text, std::int32_t video_widt
     out.reserve(text.size() + 1024);
     bool video_seen = false;
     bool fullscreen_seen = false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(L'\n', start);
-        const bool had_lf = end != std::wstring_view::npos;
-        if (!had_lf) end = text.size();
-        std::wstring_view line = text.substr(start, end - start);
-        while (!line.empty() && (line.back() == L'\r' || line.back() == L'\n')) line.remove_suffix(1);
+    std::size_t position = 0;
+    std::wstring_view line;
+    for (bool first = true; next_line(text, &position, &line); first = false) {
+        while (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
         // A byte-order mark stays in front of the first line, whatever that line becomes.
-        const std::wstring_view body = start == 0 ? behind_byte_order_mark(line) : line;
+        const std::wstring_view body = first ? behind_byte_order_mark(line) : line;
         const std::wstring_view mark = line.substr(0, line.size() - body.size());
         const std::wstring_view trimmed = str_trim_view(body);
         if (str_starts_with_nocase(trimmed, L"videomode")) {
@@ -68,8 +65,6 @@ std::wstring patch_game_cfg_text(std::wstring_view text, std::int32_t video_widt
             out += line;
         }
         out += L"\r\n";
-        if (!had_lf) break;
-        start = end + 1;
     }
     if (!video_seen) out += video_line + L"\r\n";
     if (!fullscreen_seen) out += fullscreen_line + L"\r\n";

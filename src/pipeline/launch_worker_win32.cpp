@@ -15,6 +15,7 @@
 #include "gamedata/game_data_win32.h"
 #include "pipeline/game_launch_win32.h"
 #include "pipeline/launch_request.h"
+#include "pipeline/launch_stages_win32.h"
 
 namespace {
 
@@ -29,38 +30,53 @@ void save_launch_settings(const launch_request& request) {
     }
 }
 
-// The stages in order; the first that fails ends the run (it has logged
-// why). A stop asked for ends the run between stages, or inside the long
-// ones, which then log nothing; once the game starts it is no longer heard.
-bool run_stages(const launch_request& request) {
-    const launcher_config& config = request.config;
-    const launcher_paths& paths = request.paths;
-    const HANDLE stop = stop_event_of(request.stop);
-    if (!paths.assets_path.empty()) make_dirs(paths.assets_path);
-    if (!paths.dialog_path.empty()) make_dirs(paths.dialog_path);
+bool game_data_stage(stage_context& c) {
+    const launch_request& request = c.request;
+    if (provision_game_data(request.paths, request.source, c.reporter, c.stop)) return true;
+    // A repair that fails before a launch does not stop the game: what
+    // is there starts, and the line says what repairs it later.
+    const bool repairing = !request.source.repair.empty() && !request.repair_only;
+    if (!repairing || stop_requested(c.stop) || !is_file(request.paths.gamedata_path)) return false;
+    log_line(unrepaired_files_line(request.source.repair));
+    return true;
+}
 
-    if (stop_requested(stop)) return false;
-    if (!provision_game_data(paths, request.source, request.reporter, stop)) {
-        // A repair that fails before a launch does not stop the game: what
-        // is there starts, and the line says what repairs it later.
-        const bool repairing = !request.source.repair.empty() && !request.repair_only;
-        if (!repairing || stop_requested(stop) || !is_file(paths.gamedata_path)) return false;
-        log_line(unrepaired_files_line(request.source.repair));
+bool dialog_audio_stage(stage_context& c) {
+    return convert_dialog_audio(c.request.config, c.request.paths, c.reporter, c.stop);
+}
+
+bool template_cfg_stage(stage_context& c) { return prepare_game_cfg(c.request.paths, &c.assets_cfg_path); }
+
+bool display_mode_stage(stage_context& c) {
+    return switch_display_mode(c.request.config, c.request.paths.display_record_path, &c.display);
+}
+
+bool cfg_patch_stage(stage_context& c) {
+    const video_mode_choice video = choose_video_mode(c.request.config);
+    return patch_game_cfg(c.assets_cfg_path, video, c.request.config, c.reporter);
+}
+
+bool game_stage(stage_context& c) { return launch_game(c.request, &c.restore_display); }
+
+// In the order they run.
+constexpr launch_stage_entry launch_stages[] = {
+    {game_data_stage, true}, {dialog_audio_stage, false}, {template_cfg_stage, false},
+    {display_mode_stage, false}, {cfg_patch_stage, false}, {game_stage, false},
+};
+
+// The first stage that fails ends the run (it has logged why). A stop asked
+// for ends the run between stages (heard once more right before the game),
+// or inside the long ones, which then log nothing; once the game starts it
+// is no longer heard.
+bool run_stages(const launch_request& request) {
+    if (!request.paths.assets_path.empty()) make_dirs(request.paths.assets_path);
+    if (!request.paths.dialog_path.empty()) make_dirs(request.paths.dialog_path);
+    stage_context context(request, stop_event_of(request.stop));
+    for (const launch_stage_entry& stage : launch_stages) {
+        if (request.repair_only && !stage.in_repair) return true;
+        if (stop_requested(context.stop) || !stage.run(context)) return false;
     }
-    if (request.repair_only) return true;
-    if (stop_requested(stop) || !convert_dialog_audio(config, paths, request.reporter, stop)) return false;
-    std::wstring assets_cfg_path;
-    if (stop_requested(stop) || !prepare_game_cfg(paths, &assets_cfg_path)) return false;
-    display_switch display;
-    if (stop_requested(stop) || !switch_display_mode(config, paths.display_record_path, &display)) return false;
-    display_restore restore_display = restore_on_exit(display);
-    const video_mode_choice video = choose_video_mode(config);
-    // Heard once more after the patch: the game is the next step.
-    if (stop_requested(stop) || !patch_game_cfg(assets_cfg_path, video, config, request.reporter) ||
-        stop_requested(stop)) {
-        return false;
-    }
-    return launch_game(request, &restore_display);
+    return true;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "gamedata/game_data_record.h"
 #include "common/product_names.h"
 #include "lang/ui_text.h"
+#include "common/path_rules.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ inline constexpr std::size_t line_reach = 65536;
 // section's marker line.
 inline constexpr std::size_t trim_note_room = 256;
 inline constexpr std::size_t trim_marker_room = 128;
-
-bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 // A name inside a path level or a value is taken only as a whole word: the
 // user "bob" is in "D:\bob_games" and "USER=bob", not in "bobby" or "bob2".
@@ -41,17 +40,9 @@ inline constexpr std::size_t shortest_name_in_text = 3;
 
 // The text upper-cased, with one separator for both: what the patterns are matched on.
 std::wstring matching_form(std::wstring_view text, text_upper upper) {
-    std::wstring out(text);
+    std::wstring out = with_backslashes(text);
     if (!out.empty()) upper(out.data(), out.size());
-    for (wchar_t& c : out) {
-        if (c == L'/') c = L'\\';
-    }
     return out;
-}
-
-std::wstring_view without_trailing_separators(std::wstring_view path) {
-    while (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
-    return path;
 }
 
 // A folder whose last level names the user, in matching form.

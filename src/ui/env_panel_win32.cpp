@@ -2,57 +2,28 @@
 
 #include <windows.h>
 
-#include <memory>
-#include <new>
 #include <string>
 
-#include "ui/env_values.h"
+#include "config/env_values.h"
 #include "ui/fonts_win32.h"
 #include "ui/layout_win32.h"
 #include "ui/resolution_picker_win32.h"
 #include "ui/row_defaults_win32.h"
+#include "ui/row_kinds_win32.h"
+#include "ui/window_parts_win32.h"
 #include "lang/ui_text.h"
 
 namespace {
 
-HWND create_control(const main_window_state& state, DWORD ex_style, const wchar_t* window_class,
-                    const wchar_t* text, DWORD style, int id) {
-    HWND control = CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10,
-                                   state.settings_panel, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   state.instance, nullptr);
-    if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(text_font_for(state.settings_panel)), TRUE);
-    return control;
-}
-
-// A button shows "&" as a mnemonic; a caption shows as written.
-std::wstring button_text(const std::wstring& caption) {
-    std::wstring text;
-    for (wchar_t c : caption) {
-        if (c == L'&') text += L'&';
-        text += c;
-    }
-    return text;
-}
-
-// The check box carries the caption on the left of its box, where the other
-// rows show theirs: a box without text has no name for screen readers and
-// nowhere to draw its focus. BS_NOTIFY tells the panel when it gains focus.
-HWND create_input(const main_window_state& state, const env_spec& var, const std::wstring& caption, int id) {
-    if (var.type == env_bool) {
-        HWND box = create_control(state, 0, L"BUTTON", button_text(caption).c_str(),
-                                  WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFTTEXT | BS_NOTIFY, id);
-        if (box) SendMessageW(box, BM_SETCHECK, env_bool_starts_checked(var) ? BST_CHECKED : BST_UNCHECKED, 0);
-        return box;
-    }
-    HWND edit = create_control(state, WS_EX_CLIENTEDGE, L"EDIT", var.value.c_str(),
-                               WS_TABSTOP | ES_AUTOHSCROLL | (var.secret ? ES_PASSWORD : 0), id);
-    if (edit && var.maxlen > 0) SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(var.maxlen), 0);
-    return edit;
+HWND panel_control(const main_window_state& state, DWORD ex_style, const wchar_t* window_class,
+                   const wchar_t* text, DWORD style, int id) {
+    return create_control(state.settings_panel, ex_style, window_class, text, style, id,
+                          text_font_for(state.settings_panel));
 }
 
 // Disabled until its row differs from the default.
 HWND create_reset_button(const main_window_state& state, int id) {
-    return create_control(state, 0, L"BUTTON", ui_text(text_id::main_reset).c_str(), WS_TABSTOP | WS_DISABLED, id);
+    return panel_control(state, 0, L"BUTTON", ui_text(text_id::main_reset).c_str(), WS_TABSTOP | WS_DISABLED, id);
 }
 
 // The resolution row's reset and every variable row, in list order; shows
@@ -70,11 +41,12 @@ void create_env_controls(main_window_state& state) {
         // A plain static lets the mouse through to its parent; SS_NOTIFY lets
         // a caption with help take the mouse and so show its tooltip.
         // A caption shows as written: "&" is no mnemonic here.
-        if (var.type != env_bool) {
-            row.label = create_control(state, 0, L"STATIC", caption.c_str(), SS_NOPREFIX | (has_help ? SS_NOTIFY : 0), 0);
+        const row_kind& kind = row_kind_of(var);
+        if (!kind.own_caption) {
+            row.label = panel_control(state, 0, L"STATIC", caption.c_str(), SS_NOPREFIX | (has_help ? SS_NOTIFY : 0), 0);
         }
         // Created in this order, the reset follows its input in the Tab order.
-        row.input = create_input(state, var, caption, variable_row_input_id(i));
+        row.input = kind.create(state.settings_panel, var, caption, variable_row_input_id(i));
         row.reset = create_reset_button(state, variable_row_reset_id(i));
         state.rows.push_back(row);
     }
@@ -94,9 +66,9 @@ void fill_settings_panel(main_window_state& state) {
     // nothing of the panel paints until every row stands in its place.
     SendMessageW(panel, WM_SETREDRAW, FALSE, 0);
     // Created in Tab order: the caption, the list, then its reset and the rows.
-    state.resolution_label = create_control(state, 0, L"STATIC", ui_text(text_id::main_resolution).c_str(), 0, 0);
+    state.resolution_label = panel_control(state, 0, L"STATIC", ui_text(text_id::main_resolution).c_str(), 0, 0);
     state.resolution_combo =
-        create_control(state, WS_EX_CLIENTEDGE, L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST, IDC_RESOLUTION);
+        panel_control(state, WS_EX_CLIENTEDGE, L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST, IDC_RESOLUTION);
     fill_resolution_combo(state.resolution_combo, state.launcher->config);
     create_env_controls(state);
     // The whole window: a longer language's resolution entries may widen the panel.
@@ -107,16 +79,9 @@ void fill_settings_panel(main_window_state& state) {
 
 void read_env_control(HWND input, env_spec* var) {
     if (!var || !input) return;
-    if (var->type == env_bool) {
-        var->value = env_bool_value(*var, SendMessageW(input, BM_GETCHECK, 0, 0) == BST_CHECKED);
-        return;
-    }
-    const int length = GetWindowTextLengthW(input);
-    std::unique_ptr<wchar_t[]> text(new (std::nothrow) wchar_t[static_cast<std::size_t>(length) + 1]);
-    if (!text) return;
-    const int read = GetWindowTextW(input, text.get(), length + 1);
-    const std::wstring value = normalise_env_text(*var, std::wstring_view(text.get(), read > 0 ? read : 0));
+    const row_kind& kind = row_kind_of(*var);
+    const std::wstring value = normalise_env_value(*var, kind.read(input, *var));
     // The user sees what will be stored.
-    SetWindowTextW(input, value.c_str());
+    kind.show(input, *var, value);
     var->value = value;
 }

@@ -147,13 +147,35 @@ panel_placements place_panel_rows(std::int32_t panel_client_width, std::int32_t 
             r.input = {pad, y - scroll_offset, check_width, row_height};
         } else {
             r.label = {pad, y + (row_height - label_height) / 2 - scroll_offset, label_width, label_height};
-            r.input = {input_x, y - scroll_offset, input_width, row_height};
+            const bool list = kind == panel_row_kind::list;
+            r.input = {input_x, y - scroll_offset, input_width, list ? s(200) : row_height};
         }
         r.reset = {reset_x, y - scroll_offset, reset_width, row_height};
         p.rows.push_back(r);
         y += row_height + m.row_gap;
     }
     p.content_height = y;
+    return p;
+}
+
+std::int32_t source_text_width(std::int32_t dpi) { return scale_length(430, dpi); }
+
+source_placements place_source_controls(std::int32_t dpi, std::int32_t text_height,
+                                        const std::int32_t (&caption_widths)[3]) {
+    const auto s = [dpi](std::int32_t length) { return scale_length(length, dpi); };
+    const std::int32_t height = std::max(s(110), text_height);
+    source_placements p;
+    p.text = {s(16), s(16), source_text_width(dpi), height};
+    const std::int32_t top = p.text.y + height + s(24);
+    const std::int32_t minimum[3] = {s(140), s(140), s(80)};
+    std::int32_t x = s(16);
+    for (int i = 0; i < 3; ++i) {
+        const std::int32_t width = button_width_for(minimum[i], caption_widths[i], dpi);
+        p.buttons[i] = {x, top, width, s(30)};
+        x += width + s(12);
+    }
+    const std::int32_t buttons_right = p.buttons[2].x + p.buttons[2].width;
+    p.growth = {std::max(buttons_right - (p.text.x + p.text.width), 0), height - s(110)};
     return p;
 }
 
@@ -171,6 +193,12 @@ std::int32_t scroll_offset_to_reveal(std::int32_t offset, std::int32_t page_heig
 
 window_size min_size_within(window_size minimum, window_size work_area) {
     return {std::min(minimum.width, work_area.width), std::min(minimum.height, work_area.height)};
+}
+
+placement centred_within(window_size window, placement around, placement work_area) {
+    const placement centred{around.x + (around.width - window.width) / 2, around.y + (around.height - window.height) / 2,
+                            window.width, window.height};
+    return fit_within(centred, work_area);
 }
 
 placement fit_within(placement window, placement work_area) {

@@ -62,8 +62,9 @@ main_placements place_main_controls(std::int32_t client_width, std::int32_t clie
                                     const bar_text_widths& text = {}, std::int32_t panel_min_width = 0);
 
 // One row of the settings panel below the resolution row: check boxes are
-// shorter than edit boxes.
-enum class panel_row_kind { check, edit };
+// shorter than edit boxes; a drop-down list is as high as an edit box, and
+// its placement's height is its drop-down's, as the resolution list's is.
+enum class panel_row_kind { check, edit, list };
 
 // Every row ends with its reset button, in one column at the panel's right;
 // a narrow panel narrows the caption column before the inputs.
@@ -126,3 +127,22 @@ window_size min_size_within(window_size minimum, window_size work_area);
 // The window's rectangle cut to the work area's size and moved into it; a
 // rectangle that fits stays where it is.
 placement fit_within(placement window, placement work_area);
+// A window of that size centred on around (its owner, or the work area
+// itself), then fitted within the work area of around's monitor, which may
+// lie left of or above the primary monitor (negative coordinates).
+placement centred_within(window_size window, placement around, placement work_area);
+
+// The source window's controls (the game data's question), from lengths
+// given for 96 DPI and for English: the explanation, as tall as it is drawn
+// wrapped at source_text_width (never lower than 110 scaled), then its three
+// buttons in a row, each at least its 96-DPI width and wider for its caption
+// (Installed files, GOG setup, Cancel). growth: how much more room than
+// English needs the window must give.
+struct source_placements {
+    placement text;
+    placement buttons[3];
+    window_size growth;
+};
+std::int32_t source_text_width(std::int32_t dpi);
+source_placements place_source_controls(std::int32_t dpi, std::int32_t text_height,
+                                        const std::int32_t (&caption_widths)[3]);

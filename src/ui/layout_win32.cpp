@@ -5,6 +5,7 @@
 
 #include "ui/dpi_win32.h"
 #include "ui/row_help_win32.h"
+#include "ui/row_kinds_win32.h"
 #include "ui/text_extent_win32.h"
 #include "lang/ui_text.h"
 
@@ -20,7 +21,7 @@ std::vector<panel_row_kind> row_kinds(const env_spec_list& env) {
     std::vector<panel_row_kind> kinds;
     kinds.reserve(env.specs.size());
     for (const env_spec& var : env.specs) {
-        kinds.push_back(var.type == env_bool ? panel_row_kind::check : panel_row_kind::edit);
+        kinds.push_back(row_kind_of(var).layout);
     }
     return kinds;
 }
@@ -62,8 +63,14 @@ panel_text_widths measure_panel(const main_window_state& state, std::int32_t dpi
     widths.reset = control_text_width(state.resolution_reset);
     widths.caption = control_text_width(state.resolution_label);
     for (const settings_row& row : state.rows) widths.caption = std::max(widths.caption, control_text_width(row.label));
-    if (state.resolution_combo) {
-        widths.choice = widest_entry_width(state.resolution_combo) + combo_frame_width(state.resolution_combo, dpi);
+    // Every list shows its chosen entry whole: the resolution's and each choice row's.
+    std::vector<HWND> lists{state.resolution_combo};
+    const std::vector<env_spec>& specs = state.launcher->env.specs;
+    for (std::size_t i = 0; i < specs.size() && i < state.rows.size(); ++i) {
+        if (row_kind_of(specs[i]).layout == panel_row_kind::list) lists.push_back(state.rows[i].input);
+    }
+    for (HWND list : lists) {
+        if (list) widths.choice = std::max(widths.choice, widest_entry_width(list) + combo_frame_width(list, dpi));
     }
     return widths;
 }

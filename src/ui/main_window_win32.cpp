@@ -26,15 +26,10 @@
 #include "ui/job_view_win32.h"
 #include "lang/ui_text.h"
 #include "ui/window_commands_win32.h"
+#include "ui/window_parts_win32.h"
 #include "ui/work_area_win32.h"
 
 namespace {
-
-HWND create_child(const main_window_state& state, HWND parent, DWORD ex_style, const wchar_t* window_class,
-                  const wchar_t* text, DWORD style, int id) {
-    return CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), state.instance, nullptr);
-}
 
 // Tab follows the window's reading order: the settings, then Save report,
 // Save, Verify game data and Launch, then the log. Creation order alone would put the buttons first.
@@ -62,7 +57,7 @@ LRESULT on_nc_create(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 
 LRESULT on_create(main_window_state& state) {
     HWND window = state.window;
-    state.log_view = create_child(state, window, WS_EX_CLIENTEDGE, L"RICHEDIT50W", L"",
+    state.log_view = create_control(window, WS_EX_CLIENTEDGE, L"RICHEDIT50W", L"",
                                   WS_TABSTOP | WS_VSCROLL | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE, IDC_LOG);
     if (state.log_view) SendMessageW(state.log_view, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
     let_tab_leave_log_view(state.log_view);
@@ -71,20 +66,20 @@ LRESULT on_create(main_window_state& state) {
     state.log_label = CreateWindowExW(0, L"STATIC", ui_text(text_id::main_log).c_str(), WS_CHILD | SS_NOPREFIX, 0, 0,
                                       0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LOG_LABEL)),
                                       state.instance, nullptr);
-    state.status_label = create_child(state, window, 0, L"STATIC", ui_text(text_id::main_ready).c_str(), 0, IDC_STATUS);
+    state.status_label = create_control(window, 0, L"STATIC", ui_text(text_id::main_ready).c_str(), 0, IDC_STATUS);
     // Launch is the default button: Enter in a settings field launches.
     state.launch_button =
-        create_child(state, window, 0, L"BUTTON", ui_text(text_id::main_launch).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON,
+        create_control(window, 0, L"BUTTON", ui_text(text_id::main_launch).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON,
                      IDC_LAUNCH);
     state.save_button =
-        create_child(state, window, 0, L"BUTTON", ui_text(text_id::main_save).c_str(), WS_TABSTOP, IDC_SAVE);
+        create_control(window, 0, L"BUTTON", ui_text(text_id::main_save).c_str(), WS_TABSTOP, IDC_SAVE);
     state.verify_button =
-        create_child(state, window, 0, L"BUTTON", ui_text(text_id::main_verify).c_str(), WS_TABSTOP, IDC_VERIFY);
+        create_control(window, 0, L"BUTTON", ui_text(text_id::main_verify).c_str(), WS_TABSTOP, IDC_VERIFY);
     state.report_button =
-        create_child(state, window, 0, L"BUTTON", ui_text(text_id::main_report).c_str(), WS_TABSTOP, IDC_REPORT);
+        create_control(window, 0, L"BUTTON", ui_text(text_id::main_report).c_str(), WS_TABSTOP, IDC_REPORT);
     // The panel holds controls of its own, which Tab visits (WS_EX_CONTROLPARENT).
     // Its rows come once the window is on the screen (WM_LAUNCHER_FILL_PANEL).
-    state.settings_panel = create_child(state, window, WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, L"STATIC", L"",
+    state.settings_panel = create_control(window, WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, L"STATIC", L"",
                                         WS_VSCROLL, IDC_SETTINGS_PANEL);
 
     apply_fonts(window, static_cast<UINT>(window_dpi(window)), state.log_view);

@@ -3,10 +3,11 @@
 #include <string>
 
 #include "ui/dpi_win32.h"
-#include "ui/env_values.h"
+#include "config/env_values.h"
 #include "ui/fonts_win32.h"
 #include "ui/resolution_picker_win32.h"
 #include "ui/row_help_win32.h"
+#include "ui/row_kinds_win32.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ const std::wstring& default_resolution() {
 }
 
 bool input_differs(const env_spec& var, HWND input) {
-    if (var.type == env_bool) return !env_check_is_default(var, SendMessageW(input, BM_GETCHECK, 0, 0) == BST_CHECKED);
-    const int length = GetWindowTextLengthW(input);
-    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(input, text.data(), static_cast<int>(text.size()))));
-    return !env_text_is_default(var, text);
+    return !env_value_is_default(var, row_kind_of(var).read(input, var));
 }
 
 // The caption keeps the DPI its font was made for: the window's may be
@@ -66,10 +63,10 @@ bool variable_of(const main_window_state& state, int id, int first, std::size_t*
 }
 
 void on_input_notification(main_window_state& state, std::size_t index, int code) {
-    const bool check = state.launcher->env.specs[index].type == env_bool;
-    if (code == (check ? BN_CLICKED : EN_CHANGE)) show_variable_row(state, index);
-    if (code == (check ? BN_SETFOCUS : EN_SETFOCUS)) show_focus_help(state, index);
-    if (code == (check ? BN_KILLFOCUS : EN_KILLFOCUS)) hide_focus_help(state, index);
+    const row_kind& kind = row_kind_of(state.launcher->env.specs[index]);
+    if (code == kind.changed) show_variable_row(state, index);
+    if (code == kind.focus_gained) show_focus_help(state, index);
+    if (code == kind.focus_lost) hide_focus_help(state, index);
 }
 
 }  // namespace
@@ -104,10 +101,6 @@ void reset_settings_row(main_window_state& state, int reset_id) {
     const env_spec& var = state.launcher->env.specs[index];
     HWND input = state.rows[index].input;
     if (!input) return;
-    if (var.type == env_bool) {
-        SendMessageW(input, BM_SETCHECK, env_default_checked(var) ? BST_CHECKED : BST_UNCHECKED, 0);
-    } else {
-        SetWindowTextW(input, env_default_value(var).c_str());
-    }
+    row_kind_of(var).show(input, var, env_default_value(var));
     show_variable_row(state, index);
 }

@@ -14,6 +14,8 @@
 #include "ui/dpi_win32.h"
 #include "ui/source_dialog_pickers_win32.h"
 #include "ui/text_extent_win32.h"
+#include "ui/window_parts_win32.h"
+#include "ui/work_area_win32.h"
 #include "ui/source_found_win32.h"
 #include "common/product_caption.h"
 #include "lang/ui_text.h"
@@ -69,53 +71,26 @@ void end_choice(HWND window, int choice) {
     PostMessageW(nullptr, WM_NULL, 0, 0);
 }
 
-HWND create_control(HWND parent, const wchar_t* class_name, const wchar_t* text, DWORD style, int x, int y, int width,
-                    int height, int id, HFONT font) {
-    HWND control = CreateWindowExW(0, class_name, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), module_instance(), nullptr);
-    if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    return control;
-}
+RECT rect_of(const placement& p) { return {p.x, p.y, p.x + p.width, p.y + p.height}; }
 
-// The places are given for 96 DPI, for English. A longer explanation makes
-// the window taller, longer captions make the buttons, and then the window, wider.
-struct source_places {
-    RECT text{};
-    RECT buttons[3]{};
-    SIZE growth{};  // how much more room than English needs the window must give
-};
-
-source_places place_source_controls(HWND window, HFONT font, const std::wstring& text,
+// The places come from the layout, measured in the window's font: a longer
+// explanation makes the window taller, longer captions make the buttons,
+// and then the window, wider.
+source_placements measure_and_place(HWND window, HFONT font, const std::wstring& text,
                                     const std::wstring* const (&captions)[3]) {
-    const auto s = [window](int length) { return scale_for_dpi(window, length); };
-    const int text_height = std::max(s(110), wrapped_text_height(font, text, s(430)));
-    source_places p;
-    p.text = {s(16), s(16), s(16) + s(430), s(16) + text_height};
-    const int top = p.text.bottom + s(24);
-    const int minimum[3] = {s(140), s(140), s(80)};
-    int x = s(16);
-    for (int i = 0; i < 3; ++i) {
-        const int width = button_width_for(minimum[i], text_width_in_font(font, *captions[i]), window_dpi(window));
-        p.buttons[i] = {x, top, x + width, top + s(30)};
-        x += width + s(12);
-    }
-    p.growth = {std::max<LONG>(p.buttons[2].right - p.text.right, 0), text_height - s(110)};
-    return p;
-}
-
-HWND create_control(HWND parent, const wchar_t* class_name, const std::wstring& text, DWORD style, const RECT& at,
-                    int id, HFONT font) {
-    return create_control(parent, class_name, text.c_str(), style, at.left, at.top, at.right - at.left,
-                          at.bottom - at.top, id, font);
+    const std::int32_t dpi = window_dpi(window);
+    const std::int32_t widths[3] = {text_width_in_font(font, *captions[0]), text_width_in_font(font, *captions[1]),
+                                    text_width_in_font(font, *captions[2])};
+    return place_source_controls(dpi, wrapped_text_height(font, text, source_text_width(dpi)), widths);
 }
 
 // English fits the size the window was made with.
-void grow_window(HWND window, SIZE growth) {
-    if (growth.cx <= 0 && growth.cy <= 0) return;
+void grow_window(HWND window, window_size growth) {
+    if (growth.width <= 0 && growth.height <= 0) return;
     RECT outer{};
     GetWindowRect(window, &outer);
-    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + growth.cx, outer.bottom - outer.top + growth.cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + growth.width,
+                 outer.bottom - outer.top + growth.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
@@ -124,30 +99,30 @@ LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     const std::wstring& explanation = ui_text(text_id::source_explanation);
     const std::wstring* const captions[3] = {&ui_text(text_id::source_installed), &ui_text(text_id::source_gog),
                                              &ui_text(text_id::source_cancel)};
-    const source_places p = place_source_controls(window, font, explanation, captions);
+    const source_placements p = measure_and_place(window, font, explanation, captions);
     // First in z-order, before the buttons: screen readers take it as the text of the window.
-    create_control(window, L"STATIC", explanation, 0, p.text, 0, font);
+    create_control(window, 0, L"STATIC", explanation.c_str(), 0, 0, font, rect_of(p.text));
     // What the search found comes between the explanation and the buttons,
     // first in the order Tab visits them; the window was made that much taller.
     const source_search* search = choice_of(window) ? choice_of(window)->search : nullptr;
     const bool found = search && !search->candidates.empty();
     const auto in_96_dpi = [window](int pixels) { return MulDiv(pixels, 96, static_cast<int>(window_dpi(window))); };
-    if (found) create_found_controls(window, *search, font, in_96_dpi(p.text.bottom) + 4);
+    if (found) create_found_controls(window, *search, font, in_96_dpi(p.text.y + p.text.height) + 4);
     const int shift = found ? scale_for_dpi(window, found_height(search)) : 0;
+    const int ids[3] = {IDC_SOURCE_INSTALLED, IDC_SOURCE_GOG, IDC_SOURCE_CANCEL};
     RECT buttons[3];
+    HWND installed = nullptr;
     for (int i = 0; i < 3; ++i) {
-        buttons[i] = p.buttons[i];
+        buttons[i] = rect_of(p.buttons[i]);
         OffsetRect(&buttons[i], 0, shift);
+        HWND button = create_control(window, 0, L"BUTTON", captions[i]->c_str(), WS_TABSTOP, ids[i], font, buttons[i]);
+        if (i == 0) installed = button;
     }
-    HWND installed =
-        create_control(window, L"BUTTON", *captions[0], WS_TABSTOP, buttons[0], IDC_SOURCE_INSTALLED, font);
-    create_control(window, L"BUTTON", *captions[1], WS_TABSTOP, buttons[1], IDC_SOURCE_GOG, font);
-    create_control(window, L"BUTTON", *captions[2], WS_TABSTOP, buttons[2], IDC_SOURCE_CANCEL, font);
-    SIZE growth = p.growth;
+    window_size growth = p.growth;
     if (search && !found) {
         const int top = in_96_dpi(buttons[0].bottom) + 6;
         const int bottom = create_found_controls(window, *search, font, top);
-        growth.cy += scale_for_dpi(window, bottom - top - looked_line_height);
+        growth.height += scale_for_dpi(window, bottom - top - looked_line_height);
     }
     if (found) installed = GetDlgItem(window, IDC_SOURCE_FOUND);
     grow_window(window, growth);
@@ -197,24 +172,6 @@ LRESULT on_close(HWND window) {
     return 0;
 }
 
-// A modal window in the corner of the screen is easily missed: it opens
-// centred on its owner, or on the work area when the owner is not shown.
-void centre_on_owner(HWND window, HWND owner) {
-    RECT area{};
-    if (!owner || !IsWindowVisible(owner) || IsIconic(owner) || !GetWindowRect(owner, &area)) {
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    }
-    RECT own{};
-    GetWindowRect(window, &own);
-    const int width = own.right - own.left;
-    const int height = own.bottom - own.top;
-    int x = area.left + (area.right - area.left - width) / 2;
-    int y = area.top + (area.bottom - area.top - height) / 2;
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
-    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // Shows the window and runs its modal loop; the choice the user made.
 int ask_for_source(HWND owner, source_question* question, bool* quit) {
     int& choice = question->choice;
@@ -224,26 +181,14 @@ int ask_for_source(HWND owner, source_question* question, bool* quit) {
                                   scale_for_dpi(owner, 470), scale_for_dpi(owner, 230 + found_height(question->search)),
                                   owner, nullptr, module_instance(), question);
     if (!window) return SOURCE_CHOICE_NONE;
+    // A modal window in the corner of the screen is easily missed.
     centre_on_owner(window, owner);
     if (owner) EnableWindow(owner, FALSE);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
 
-    MSG msg;
-    while (IsWindow(window)) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            // The quit belongs to the launcher's own loop, which must still end.
-            *quit = true;
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (got == -1) break;
-        if (!IsDialogMessageW(window, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
+    // The quit belongs to the launcher's own loop, which must still end.
+    if (!run_modal_loop(window)) *quit = true;
     // Left early: the window must not outlive the question, nor write its
     // choice afterwards.
     if (IsWindow(window)) {

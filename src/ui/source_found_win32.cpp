@@ -9,6 +9,7 @@
 #include "ui/dpi_win32.h"
 #include "ui/layout_win32.h"
 #include "ui/text_extent_win32.h"
+#include "ui/window_parts_win32.h"
 
 namespace {
 
@@ -24,14 +25,11 @@ DWORD WINAPI run_search(void* parameter) {
     return 0;
 }
 
+// At a place given in 96-DPI pixels.
 HWND create_child(HWND parent, const wchar_t* class_name, const wchar_t* text, DWORD style, DWORD ex_style, int x,
                   int y, int width, int height, int id, HFONT font) {
-    HWND control = CreateWindowExW(ex_style, class_name, text, WS_CHILD | WS_VISIBLE | style, scale_for_dpi(parent, x),
-                                   scale_for_dpi(parent, y), scale_for_dpi(parent, width),
-                                   scale_for_dpi(parent, height), parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    return control;
+    const auto s = [parent](int length) { return scale_for_dpi(parent, length); };
+    return create_control(parent, ex_style, class_name, text, style, id, font, {s(x), s(y), s(x) + s(width), s(y) + s(height)});
 }
 
 }  // namespace
@@ -76,8 +74,8 @@ source_search search_while_painting(const launcher_paths& paths, bool* quit) {
                 SetEvent(stop.get());
                 continue;
             }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+            // Keys keep the navigation of the window they are for: Tab still moves.
+            dispatch_through(msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr, &msg);
         }
     }
     g_running_search_stop = nullptr;

@@ -28,6 +28,18 @@ window_size min_size_in_work_area(HWND window, window_size minimum) {
     return min_size_within(minimum, {work.width, work.height});
 }
 
+void centre_on_owner(HWND window, HWND owner) {
+    const bool owner_shown = owner && IsWindowVisible(owner) && !IsIconic(owner);
+    RECT area{};
+    RECT own{};
+    if (!work_area_of(owner_shown ? owner : window, &area) || !GetWindowRect(window, &own)) return;
+    RECT around = area;
+    if (owner_shown && !GetWindowRect(owner, &around)) around = area;
+    const placement now = placement_of(own);
+    const placement p = centred_within({now.width, now.height}, placement_of(around), placement_of(area));
+    SetWindowPos(window, nullptr, p.x, p.y, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void fit_window_in_work_area(HWND window) {
     RECT area{};
     RECT outer{};

@@ -18,3 +18,7 @@ void set_work_area_query(work_area_query query);
 window_size min_size_in_work_area(HWND window, window_size minimum);
 // Cuts and moves the window into its work area, before it is first shown.
 void fit_window_in_work_area(HWND window);
+// A window that asks a question opens centred on its owner, within the work
+// area of the owner's monitor; on the work area of its own monitor when the
+// owner is not shown.
+void centre_on_owner(HWND window, HWND owner);

@@ -28,6 +28,7 @@ const char settings[] =
     "QOR_GAMMA=type=float; label=Gamma; default=1.0; min=0.5; max=2.0; order=30\r\n"
     "QOR_PLAYER_NAME=type=string; label=Player name; default=Avatar; maxlen=24; order=40\r\n"
     "QOR_SERVER_TOKEN=type=string; label=Server token; secret=yes; order=50\r\n"
+    "QOR_TEXTURE_QUALITY=type=choice; label=Texture quality; choices=low|medium|high; default=medium; order=60\r\n"
     "[env]\r\nQOR_MUSIC_VOLUME=80\r\n";
 
 double now_ms() {

@@ -101,3 +101,31 @@ TEST(PathRules, JoinCutsAt1039Units) {
     EXPECT_FALSE(path_join(&out, std::wstring(1039, L'a'), L"b"));
     EXPECT_EQ(out, std::wstring(1039, L'a'));
 }
+
+TEST(BelowFolder, OnlyPathsInsideTheFolderCount) {
+    struct row {
+        const wchar_t* path;
+        const wchar_t* folder;
+        std::size_t length;
+    };
+    const row rows[] = {
+        {L"C:\\q\\gamefiles\\app\\x", L"C:\\q\\gamefiles", 14},
+        {L"C:/Q/GAMEFILES/app", L"C:\\q\\gamefiles\\", 14},  // either separator, any case
+        {L"C:\\q\\gamefiles2\\app\\x", L"C:\\q\\gamefiles", 0},  // a sibling whose name begins the same
+        {L"C:\\q\\gamefiles", L"C:\\q\\gamefiles", 0},           // the folder itself
+        {L"C:\\q\\gamefiles\\", L"C:\\q\\gamefiles", 0},
+        {L"C:\\q\\x", L"", 0},
+    };
+    for (const row& r : rows) EXPECT_EQ(below_folder(r.path, r.folder), r.length) << std::wstring(r.path);
+}
+
+TEST(PathRules, SamePathAndTheSeparatorForms) {
+    EXPECT_TRUE(same_path(L"C:\\Q\\game/App", L"c:/q/GAME\\app"));
+    EXPECT_FALSE(same_path(L"C:\\q\\a", L"C:\\q\\a\\"));
+    EXPECT_FALSE(same_path(L"C:\\q\\a", L"C:\\q\\b"));
+    EXPECT_EQ(with_backslashes(L"/home/bob/Games/x"), L"\\home\\bob\\Games\\x");
+    EXPECT_EQ(with_slashes(L"app\\Dialog\\a.wav"), L"app/Dialog/a.wav");
+    EXPECT_EQ(without_trailing_separators(L"C:\\q/\\"), L"C:\\q");
+    EXPECT_EQ(without_trailing_separators(L"\\"), L"");
+    EXPECT_TRUE(is_path_separator(L'/') && is_path_separator(L'\\') && !is_path_separator(L':'));
+}

@@ -131,3 +131,23 @@ TEST(Text, NextTokenSkipsEmptyTokens) {
     ASSERT_TRUE(next_token(L"label=\"x;y\"", &pos, &token));
     EXPECT_EQ(token, L"label=\"x");  // quotes do not protect a semicolon
 }
+
+TEST(Text, NextLineSplitsAtEachLineFeed) {
+    const auto lines = [](std::string_view text) {
+        std::vector<std::string> out;
+        std::size_t position = 0;
+        std::string_view line;
+        while (next_line(text, &position, &line)) out.emplace_back(line);
+        return out;
+    };
+    using v = std::vector<std::string>;
+    EXPECT_EQ(lines(""), v{});
+    EXPECT_EQ(lines("a"), v{"a"});
+    EXPECT_EQ(lines("a\n"), v{"a"});
+    EXPECT_EQ(lines("a\r\n\nb"), (v{"a\r", "", "b"}));  // the CR is the caller's
+    EXPECT_EQ(lines("\n\n"), (v{"", ""}));
+    std::size_t position = 0;
+    std::wstring_view wide;
+    ASSERT_TRUE(next_line(std::wstring_view(L"x\ny"), &position, &wide));
+    EXPECT_EQ(wide, L"x");
+}

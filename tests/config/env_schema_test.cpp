@@ -63,6 +63,8 @@ TEST(EnvSchema, WhatIsListedAndWithWhichType) {
         {L"", false, env_string},
         {L";;;", false, env_string},
         {L"type=int; =5; novalue", true, env_int},
+        {L"type=Choice; choices=a|b", true, env_choice},
+        {L"type=choice", true, env_string},  // nothing to choose from
     };
     for (const row& r : rows) {
         const env_spec_list list = build(std::wstring(L"[ui.env]\nV=") + r.declaration + L"\n");
@@ -151,4 +153,33 @@ TEST(EnvSchema, StoreWritesEveryValueInListOrderAtTheEndOfEnv) {
               "[launcher]\r\n");
     env_spec_list_free(&list);
     EXPECT_TRUE(list.specs.empty());
+}
+
+TEST(EnvSchema, AChoiceShowsOneOfItsWordsAndSaysWhenItPutAValueRight) {
+    const env_spec_list list = build(
+        L"[ui.env]\n"
+        L"Q=type=choice; choices= low | MID |high|| low; default=mid\n"
+        L"R=type=choice; choices=a|b|c; default=b\n"
+        L"S=type=choice; choices=a|b; default=z\n"
+        L"T=type=choise; label=T\n"
+        L"U=type=choice\n"
+        L"H=type=bogus; visible=no\n"
+        L"[env]\nQ=HIGH\nR=zz\n");
+    const env_spec* q = find(list, L"Q");
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->choices, (std::vector<std::wstring>{L"low", L"MID", L"high"}));
+    EXPECT_EQ(*q->default_value, L"MID");  // the list's spelling
+    EXPECT_EQ(q->value, L"high");
+    EXPECT_EQ(find(list, L"R")->value, L"b");  // not a word of the list: the default
+    EXPECT_EQ(find(list, L"S")->value, L"a");  // no default among the words: the first
+    EXPECT_EQ(find(list, L"T")->type, env_string);
+    EXPECT_EQ(find(list, L"U")->type, env_string);
+    // One line per fault; a declaration that is not shown says nothing.
+    EXPECT_EQ(list.warnings,
+              (std::vector<std::wstring>{
+                  L"WARNING: R=zz in [env] of launch-qor-decomp.ini is not one of a|b|c; shown as \"b\".",
+                  L"WARNING: S in [ui.env] of launch-qor-decomp.ini has the default \"z\", which is not one of a|b; "
+                  L"the default is \"a\".",
+                  L"WARNING: T in [ui.env] of launch-qor-decomp.ini has the unknown type \"choise\"; shown as text.",
+                  L"WARNING: U in [ui.env] of launch-qor-decomp.ini is a choice without choices; shown as text."}));
 }

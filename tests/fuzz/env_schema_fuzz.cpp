@@ -1,5 +1,5 @@
 // build_env_specs over arbitrary documents: every listed record is typed and
-// visible, the sort is a strict order, and writing the values back works.
+// visible, a choice holds one of its words, the sort is a strict order, and writing the values back works.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -20,9 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sort_env_specs(&list);
     for (std::size_t i = 0; i < list.specs.size(); ++i) {
         const env_spec& s = list.specs[i];
-        if (!s.visible || s.maxlen < 0 || s.type < env_bool || s.type > env_string) std::abort();
+        if (!s.visible || s.maxlen < 0 || s.type < env_bool || s.type > env_choice) std::abort();
         if (i > 0 && env_spec_compare(list.specs[i - 1], s) > 0) std::abort();
         if (env_spec_compare(s, s) != 0) std::abort();
+        // A choice always shows one of its words.
+        if (s.type == env_choice && std::find(s.choices.begin(), s.choices.end(), s.value) == s.choices.end()) {
+            std::abort();
+        }
     }
     const std::vector<bool> results = store_env_values(list, &doc);
     if (results.size() != list.specs.size()) std::abort();

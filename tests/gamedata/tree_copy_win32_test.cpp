@@ -381,20 +381,3 @@ TEST_F(Merge, NeverReplacesWhatIsThereAndLeavesOutOnlyTheTopLevelFolderAsked) {
     EXPECT_FALSE(exists(d(L"App")));  // compared without case
     EXPECT_EQ(read_bytes(d(L"sub\\app\\kept.txt")), "nested app");
 }
-
-TEST(BelowFolder, OnlyPathsInsideTheFolderCount) {
-    struct row {
-        const wchar_t* path;
-        const wchar_t* folder;
-        std::size_t length;
-    };
-    const row rows[] = {
-        {L"C:\\q\\gamefiles\\app\\x", L"C:\\q\\gamefiles", 14},
-        {L"C:/Q/GAMEFILES/app", L"C:\\q\\gamefiles\\", 14},  // either separator, any case
-        {L"C:\\q\\gamefiles2\\app\\x", L"C:\\q\\gamefiles", 0},  // a sibling whose name begins the same
-        {L"C:\\q\\gamefiles", L"C:\\q\\gamefiles", 0},           // the folder itself
-        {L"C:\\q\\gamefiles\\", L"C:\\q\\gamefiles", 0},
-        {L"C:\\q\\x", L"", 0},
-    };
-    for (const row& r : rows) EXPECT_EQ(below_folder(r.path, r.folder), r.length) << std::wstring(r.path);
-}

@@ -26,7 +26,8 @@ const std::string rows_ini =
     "[ui.env]\r\n"
     "QOR_FAST=type=bool; label=Fast start; order=1\r\n"
     "QOR_LEVEL=type=int; label=Level; min=1; max=8; default=2; order=2\r\n"
-    "QOR_GAMMA=type=float; help=Brightness curve; order=3\r\n";
+    "QOR_GAMMA=type=float; help=Brightness curve; order=3\r\n"
+    "QOR_QUALITY=type=choice; label=Quality; choices=low|medium|highest; default=medium; order=4\r\n";
 
 // The text's size as the control draws it, in its own font: wrapped at the
 // control's width when wrap is set, else on one line.
@@ -106,17 +107,19 @@ TEST_P(WindowLanguage, NoTextIsCutAndEveryControlIsNamed) {
     const main_window_state& state = ui();
     expect_text_fits(state.resolution_label, window_text(state.resolution_label), "the resolution's caption");
     expect_text_fits(state.resolution_reset, window_text(state.resolution_reset), "the resolution's reset");
-    // The resolution list's closed face shows any entry whole: "1920 x 1080 (Panoramiczna)".
-    COMBOBOXINFO combo{};
-    combo.cbSize = sizeof combo;
-    ASSERT_TRUE(GetComboBoxInfo(state.resolution_combo, &combo));
-    const LRESULT entries = SendMessageW(state.resolution_combo, CB_GETCOUNT, 0, 0);
-    ASSERT_GE(entries, 1);
-    for (LRESULT i = 0; i < entries; ++i) {
-        std::wstring entry(static_cast<std::size_t>(SendMessageW(state.resolution_combo, CB_GETLBTEXTLEN, i, 0)), L'\0');
-        SendMessageW(state.resolution_combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
-        EXPECT_LE(drawn_size(state.resolution_combo, entry, false).cx, combo.rcItem.right - combo.rcItem.left)
-            << testing::PrintToString(entry);
+    // A list's closed face shows any entry whole: "1920 x 1080 (Panoramiczna)", and the choice row's words.
+    for (HWND list : {state.resolution_combo, state.rows[3].input}) {
+        COMBOBOXINFO combo{};
+        combo.cbSize = sizeof combo;
+        ASSERT_TRUE(GetComboBoxInfo(list, &combo));
+        const LRESULT entries = SendMessageW(list, CB_GETCOUNT, 0, 0);
+        ASSERT_GE(entries, 1);
+        for (LRESULT i = 0; i < entries; ++i) {
+            std::wstring entry(static_cast<std::size_t>(SendMessageW(list, CB_GETLBTEXTLEN, i, 0)), L'\0');
+            SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
+            EXPECT_LE(drawn_size(list, entry, false).cx, combo.rcItem.right - combo.rcItem.left)
+                << testing::PrintToString(entry);
+        }
     }
     for (const settings_row& r : state.rows) {
         if (r.label) expect_text_fits(r.label, window_text(r.label), "a caption");
@@ -137,6 +140,28 @@ TEST_P(WindowLanguage, NoTextIsCutAndEveryControlIsNamed) {
     }
     EXPECT_EQ(accessible_name(state.log_label), ui_text(text_id::main_log));
     EXPECT_EQ(accessible_name(state.rows[1].input), L"Level");
+}
+
+// The choice row in this language and DPI: its list shows the file's words,
+// its reset puts the default back, and Save stores the word.
+TEST_P(WindowLanguage, TheChoiceRowShowsResetsAndSavesItsWord) {
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini));
+    pump();
+    const settings_row quality = row(L"QOR_QUALITY");
+    EXPECT_EQ(text_of(quality.input), L"medium");
+    EXPECT_FALSE(IsWindowEnabled(quality.reset));
+    SendMessageW(quality.input, CB_SETCURSEL, 2, 0);
+    SendMessageW(ui().settings_panel, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(quality.input), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(quality.input));
+    EXPECT_TRUE(IsWindowEnabled(quality.reset));
+    press(IDC_SAVE);
+    EXPECT_NE(ini_file().find("QOR_QUALITY=highest\r\n"), std::string::npos);
+    SendMessageW(ui().settings_panel, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(quality.reset), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(quality.reset));
+    EXPECT_EQ(text_of(quality.input), L"medium");
+    EXPECT_FALSE(IsWindowEnabled(quality.reset));
+    press(IDC_SAVE);
+    EXPECT_NE(ini_file().find("QOR_QUALITY=medium\r\n"), std::string::npos);
 }
 
 TEST_P(WindowLanguage, TheSourceWindowHoldsItsLongerTexts) {

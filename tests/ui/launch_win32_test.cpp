@@ -54,10 +54,11 @@ protected:
         LauncherWindow::TearDown();
     }
     void open(const std::string& launcher, const std::string& env, bool shown = false) {
-        ASSERT_NO_FATAL_FAILURE(open_window(
-            "[launcher]\r\nconvert_dialog=false\r\n" + launcher +
-                "[ui.env]\r\nQOR_T_LEVEL=type=int; max=5\r\n[env]\r\nQOR_STANDIN_SHOW=QOR_T_LEVEL\r\n" + env,
-            shown));
+        ASSERT_NO_FATAL_FAILURE(open_window("[launcher]\r\nconvert_dialog=false\r\n" + launcher +
+                                                "[ui.env]\r\nQOR_T_LEVEL=type=int; max=5\r\n"
+                                                "QOR_T_QUALITY=type=choice; choices=low|mid|high; default=mid\r\n"
+                                                "[env]\r\nQOR_STANDIN_SHOW=QOR_T_LEVEL;QOR_T_QUALITY\r\n" + env,
+                                            shown));
         g_watched = window;
     }
     bool idle() const { return status() == L"Ready" && IsWindowEnabled(control(IDC_LAUNCH)) && !job_runs(); }
@@ -85,8 +86,9 @@ protected:
 
 TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
     ASSERT_NO_FATAL_FAILURE(open("", ""));
-    HWND level = row(std::size_t{0}).input;
+    HWND level = row(L"QOR_T_LEVEL").input;
     SetWindowTextW(level, L"9");
+    SendMessageW(row(L"QOR_T_QUALITY").input, CB_SETCURSEL, 2, 0);
     press(IDC_LAUNCH);
     // Started: Save waits for the end, Launch is Cancel until the game starts;
     // the rows were read when Launch was pressed.
@@ -102,13 +104,15 @@ TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
 
     for (const wchar_t* line : {L"Launch button clicked.\r", L"Worker thread created successfully.\r",
                                 L"Worker thread started.\r", L"Launching game...\r", L"Qor stand-in game starting\r",
-                                L"show: QOR_T_LEVEL=5\r", L"Game process finished; launcher ready.\r"}) {
+                                L"show: QOR_T_LEVEL=5\r", L"show: QOR_T_QUALITY=high\r",
+                                L"Game process finished; launcher ready.\r"}) {
         EXPECT_TRUE(logged(line)) << testing::PrintToString(std::wstring(line));
     }
     EXPECT_TRUE(IsWindowEnabled(control(IDC_REPORT)));
     EXPECT_EQ(text_of(level), L"5");
     const std::string ini = ini_file();
     EXPECT_NE(ini.find("QOR_T_LEVEL=5\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("QOR_T_QUALITY=high\r\n"), std::string::npos);
     EXPECT_NE(ini.find("system_resolution=native\r\n"), std::string::npos);
     EXPECT_EQ(g_hidden, 0) << "hidden without hide_when_ready";
     EXPECT_EQ(g_minimised, 0) << "minimised without hide_when_ready";

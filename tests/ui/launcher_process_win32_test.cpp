@@ -57,6 +57,17 @@ protected:
 
     std::string log() const { return read_bytes(folder / L"log.txt"); }
 
+    // Starts the launcher, presses Launch from outside, closes the window;
+    // the launcher's exit code.
+    void launch_and_close(DWORD* code) {
+        child_process launcher;
+        ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
+        ASSERT_TRUE(wait_for_window(launcher.pid, L"QorLauncherWnd", 30000));
+        EXPECT_EQ(drive(L"launch"), 0u);
+        EXPECT_EQ(drive(L"close"), 0u);
+        ASSERT_TRUE(wait_exit(launcher, 30000, code));
+    }
+
     temp_dir folder;
     std::wstring exe;
     std::wstring driver;
@@ -234,6 +245,29 @@ TEST_F(LauncherProcess, StartsReadyAndClosesWithExitCode0WithoutSaving) {
     // The tests run under Wine, which the launcher names once.
     ASSERT_FALSE(wine_line().empty());
     EXPECT_EQ(log(), "Launcher started.\r\n" + language_line() + wine_line());
+}
+
+// What the schema put right is named once each, before "Launcher started.";
+// the list shows the default in place of a word it does not offer, and the
+// launch stores and passes the default.
+TEST_F(LauncherProcess, ARowTheSchemaPutRightIsNamedOnceAndShowsItsDefault) {
+    ASSERT_TRUE(write_bytes(folder / L"launch-qor-decomp.ini",
+                            "[launcher]\r\nconvert_dialog=false\r\n"
+                            "[ui.env]\r\nQOR_T_Q=type=choice; choices=low|mid|high; default=mid\r\n"
+                            "QOR_T_TYPO=type=choise; label=Typo\r\n"
+                            "[env]\r\nQOR_STANDIN_SHOW=QOR_T_Q\r\nQOR_T_Q=ultra\r\n"));
+    DWORD code = 99;
+    ASSERT_NO_FATAL_FAILURE(launch_and_close(&code));
+    const std::string text = log();
+    const std::string ultra = "WARNING: QOR_T_Q=ultra in [env] of launch-qor-decomp.ini is not one of low|mid|high; "
+                              "shown as \"mid\".\r\n";
+    const std::string typo =
+        "WARNING: QOR_T_TYPO in [ui.env] of launch-qor-decomp.ini has the unknown type \"choise\"; shown as text.\r\n";
+    expect_in_order(text, {ultra.c_str(), typo.c_str(), "Launcher started.\r\n"});
+    EXPECT_NE(read_bytes(folder / L"game-output.txt").find("show: QOR_T_Q=mid"), std::string::npos);
+    EXPECT_EQ(text.find(ultra), text.rfind(ultra));
+    EXPECT_EQ(text.find(typo), text.rfind(typo));
+    EXPECT_NE(read_bytes(folder / L"launch-qor-decomp.ini").find("QOR_T_Q=mid\r\n"), std::string::npos);
 }
 
 // As Steam starts a non-Steam game whose launch options hold --launch, after
@@ -484,14 +518,8 @@ TEST_F(LauncherProcess, NoDllPlantedInTheLauncherFolderRuns) {
     for (const wchar_t* name : planted)
         ASSERT_TRUE(system_made(CopyFileW(dll.c_str(), (folder / name).c_str(), FALSE), "CopyFileW")) << name;
 
-    child_process launcher;
-    ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
-    HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
-    ASSERT_TRUE(window);
-    EXPECT_EQ(drive(L"launch"), 0u);
-    EXPECT_EQ(drive(L"close"), 0u);
     DWORD code = 99;
-    ASSERT_TRUE(wait_exit(launcher, 30000, &code));
+    ASSERT_NO_FATAL_FAILURE(launch_and_close(&code));
     EXPECT_EQ(code, 0u);
     EXPECT_NE(log().find("Game process finished; launcher ready.\r\n"), std::string::npos) << log();
 

@@ -75,11 +75,11 @@ TEST(Layout, MinimisedClientAreaGivesNegativeSizesWithoutFailing) {
 }
 
 TEST(Layout, PanelRowsWorkedExample) {
-    const panel_placements p = place_panel_rows(365, 96, {kind::check, kind::edit}, 0);
+    const panel_placements p = place_panel_rows(365, 96, {kind::check, kind::edit, kind::list}, 0);
     EXPECT_EQ(p.resolution_label, (placement{10, 15, 180, 18}));
     EXPECT_EQ(p.resolution_combo, (placement{198, 10, 107, 200}));
     EXPECT_EQ(p.resolution_reset, (placement{311, 10, 44, 28}));
-    ASSERT_EQ(p.rows.size(), 2u);
+    ASSERT_EQ(p.rows.size(), 3u);
     // The check box spans the caption column; its box ends 13 pixels into the input column.
     EXPECT_EQ(p.rows[0].label, placement{});
     EXPECT_EQ(p.rows[0].input, (placement{10, 46, 201, 24}));
@@ -87,7 +87,11 @@ TEST(Layout, PanelRowsWorkedExample) {
     EXPECT_EQ(p.rows[1].label, (placement{10, 83, 180, 18}));
     EXPECT_EQ(p.rows[1].input, (placement{198, 78, 107, 28}));
     EXPECT_EQ(p.rows[1].reset, (placement{311, 78, 44, 28}));
-    EXPECT_EQ(p.content_height, 114);
+    // A list row is an edit row whose input's height is its drop-down's.
+    EXPECT_EQ(p.rows[2].label, (placement{10, 119, 180, 18}));
+    EXPECT_EQ(p.rows[2].input, (placement{198, 114, 107, 200}));
+    EXPECT_EQ(p.rows[2].reset, (placement{311, 114, 44, 28}));
+    EXPECT_EQ(p.content_height, 150);
 }
 
 TEST(Layout, ANarrowPanelNarrowsTheCaptionsBeforeTheInputs) {
@@ -216,4 +220,39 @@ TEST(Layout, AWindowBelowTheMinimumKeepsItsBottomRowInside) {
         EXPECT_EQ(p.settings_panel.height, height - 2 * 18 - 66);
         EXPECT_LT(p.settings_panel.y + p.settings_panel.height, p.launch_button.y);
     }
+}
+
+TEST(Layout, ASourceWindowIsCentredOnItsOwnerWithinTheOwnersMonitor) {
+    const placement left_monitor{-1280, 0, 1280, 984};  // left of the primary, taskbar below
+    struct {
+        placement owner;
+        placement expected;
+    } cases[] = {
+        {{-1000, 100, 800, 600}, {-835, 215, 470, 370}},  // centred on the owner
+        {{-1300, 100, 400, 300}, {-1280, 65, 470, 370}},  // an owner partly off the monitor: kept on it
+        {{-200, 800, 400, 300}, {-470, 614, 470, 370}},   // near the corner: moved in, never onto the primary
+        {left_monitor, {-875, 307, 470, 370}},            // no owner shown: the work area itself
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(centred_within({470, 370}, c.owner, left_monitor), c.expected) << c.owner.x << "," << c.owner.y;
+    }
+}
+
+TEST(Layout, SourceWindowPlacesFollowTheDpiAndTheTexts) {
+    // English at 96 DPI: the places the window was drawn with.
+    source_placements p = place_source_controls(96, 90, {70, 60, 40});
+    EXPECT_EQ(p.text, (placement{16, 16, 430, 110}));
+    EXPECT_EQ(p.buttons[0], (placement{16, 150, 140, 30}));
+    EXPECT_EQ(p.buttons[1], (placement{168, 150, 140, 30}));
+    EXPECT_EQ(p.buttons[2], (placement{320, 150, 80, 30}));
+    EXPECT_EQ(p.growth, (window_size{0, 0}));
+    // At 144 DPI everything is half as large again.
+    p = place_source_controls(144, 0, {0, 0, 0});
+    EXPECT_EQ(p.text, (placement{24, 24, 645, 165}));
+    EXPECT_EQ(p.buttons[2], (placement{480, 225, 120, 45}));
+    // A longer explanation makes the window taller; longer captions, wider.
+    p = place_source_controls(96, 150, {200, 200, 100});
+    EXPECT_EQ(p.buttons[0], (placement{16, 190, 224, 30}));
+    EXPECT_EQ(p.buttons[2].x + p.buttons[2].width, 16 + 224 + 12 + 224 + 12 + 124);
+    EXPECT_EQ(p.growth, (window_size{612 - 446, 40}));
 }

@@ -185,14 +185,15 @@ TEST_F(SettingsPanel, RowsReadBackThroughTheirControls) {
                     "C_TEXT=type=string; maxlen=4; order=3\r\n"
                     "D_BOOL=type=bool; true_value=true; false_value=false; order=4\r\n"
                     "E_SECRET=type=string; secret=yes; order=5\r\n"
-                    "[env]\r\nC_TEXT=abcdefgh\r\nD_BOOL=TRUE\r\n"));
+                    "F_CHOICE=type=choice; choices=low|mid|high; default=mid; order=6\r\n"
+                    "[env]\r\nC_TEXT=abcdefgh\r\nD_BOOL=TRUE\r\nF_CHOICE=HIGH\r\n"));
     struct {
         std::size_t row;
         const wchar_t* typed;  // null: leave the control as it is
         const wchar_t* value;
     } cases[] = {{0, L"12", L"8"},           {0, L" 3 ", L"3"},     {0, L"-4", L"1"},        {0, L"3.5", L"0"},
                  {0, L"", L"0"},             {1, L"3.14159265", L"3.14159"}, {1, L"abc", L"1.5"}, {2, nullptr, L"abcd"},
-                 {3, nullptr, L"true"},      {4, L"p4ss word", L"p4ss word"}};
+                 {3, nullptr, L"true"},      {4, L"p4ss word", L"p4ss word"}, {5, nullptr, L"high"}};
     for (const auto& c : cases) {
         env_spec& entry = var(c.row);
         SCOPED_TRACE(testing::PrintToString(entry.name));
@@ -206,6 +207,13 @@ TEST_F(SettingsPanel, RowsReadBackThroughTheirControls) {
     SendMessageW(input(3), BM_SETCHECK, BST_UNCHECKED, 0);
     read_env_control(input(3), &var(3));
     EXPECT_EQ(var(3).value, L"false");
+    // The list offers the words as the file lists them, and stores the one chosen.
+    HWND list = input(5);
+    ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(GetWindowLongW(list, GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+    SendMessageW(list, CB_SETCURSEL, 0, 0);
+    read_env_control(list, &var(5));
+    EXPECT_EQ(var(5).value, L"low");
 
     // Without a control nothing is read.
     env_spec detached = var(0);
@@ -347,6 +355,7 @@ TEST_F(SettingsPanel, EachRowIsResetToItsDefaultFromTheKeyboardAndSaveWritesIt) 
         "LEVEL=type=int; label=Level; default=2; max=8; order=2\r\n"
         "GAMMA=type=float; label=Gamma; order=3\r\n"
         "NAME=type=string; label=Name; default=Avatar; order=4\r\n"
+        "QUALITY=type=choice; label=Quality; choices=low|mid|high; default=mid; order=5\r\n"
         "[env]\r\nLEVEL=5\r\n";
     ASSERT_NO_FATAL_FAILURE(open_window(ini, true));
     SetForegroundWindow(window);
@@ -354,7 +363,7 @@ TEST_F(SettingsPanel, EachRowIsResetToItsDefaultFromTheKeyboardAndSaveWritesIt) 
     EXPECT_TRUE(bold(ui().resolution_label));
     EXPECT_TRUE(IsWindowEnabled(ui().resolution_reset));
     EXPECT_TRUE(bold(label(1)));
-    for (std::size_t i : {0u, 2u, 3u}) {
+    for (std::size_t i : {0u, 2u, 3u, 4u}) {
         EXPECT_FALSE(bold(row_caption(row(i)))) << i;
         EXPECT_FALSE(IsWindowEnabled(reset(i))) << i;
     }
@@ -374,6 +383,7 @@ TEST_F(SettingsPanel, EachRowIsResetToItsDefaultFromTheKeyboardAndSaveWritesIt) 
          [&] { return text_of(input(2)) == L"0.0"; }},
         {label(3), input(3), reset(3), [&] { SetWindowTextW(input(3), L"Bob"); },
          [&] { return text_of(input(3)) == L"Avatar"; }},
+        {label(4), input(4), reset(4), [&] { press_key(VK_DOWN); }, [&] { return text_of(input(4)) == L"mid"; }},
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const auto& r = rows[i];
@@ -397,7 +407,7 @@ TEST_F(SettingsPanel, EachRowIsResetToItsDefaultFromTheKeyboardAndSaveWritesIt) 
     // Written as any change is: in place, and new keys at the end of [env].
     const std::size_t schema = ini.find("[ui.env]");
     EXPECT_EQ(ini_file(), "[launcher]\r\nsystem_resolution=native\r\n" + ini.substr(schema, ini.find("[env]") - schema) +
-                              "[env]\r\nLEVEL=2\r\nSKIP=1\r\nGAMMA=0\r\nNAME=Avatar\r\n");
+                              "[env]\r\nLEVEL=2\r\nSKIP=1\r\nGAMMA=0\r\nNAME=Avatar\r\nQUALITY=mid\r\n");
 }
 
 TEST_F(SettingsPanel, AFocusedRowShowsItsHelpBelowItsInput) {

@@ -20,6 +20,7 @@
 #include "support/temp_dir_win32.h"
 #include "ui/source_dialog_pickers_win32.h"
 #include "ui/source_found_win32.h"
+#include "ui/work_area_win32.h"
 
 namespace {
 
@@ -291,6 +292,36 @@ TEST_F(SourceDialog, WindowFollowsADpiChange) {
     ASSERT_TRUE(window_seen);
     EXPECT_TRUE(EqualRect(&seen.outer, &suggested));
     ASSERT_NO_FATAL_FAILURE(expect_source_places_at_144(seen));
+}
+
+// A second monitor left of the primary, given through the work-area seam
+// (the virtual display has one): the window opens centred on its owner
+// there, not clamped onto the primary at 0,0.
+RECT g_left_monitor{-1280, 0, 0, 984};
+bool left_monitor(HWND, RECT* area) {
+    *area = g_left_monitor;
+    return true;
+}
+
+TEST_F(SourceDialog, OpensCentredOnItsOwnerOnAMonitorLeftOfThePrimary) {
+    set_work_area_query(left_monitor);
+    SetWindowPos(owner, nullptr, -1000, 100, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(owner, SW_SHOWNOACTIVATE);
+    RECT seen{};
+    ask([&](HWND window) {
+        GetWindowRect(window, &seen);
+        click(window, IDC_SOURCE_CANCEL);
+    });
+    set_work_area_query(nullptr);
+    ShowWindow(owner, SW_HIDE);
+    ASSERT_TRUE(window_seen);
+    RECT placed{};
+    GetWindowRect(owner, &placed);
+    const int width = seen.right - seen.left;
+    const int height = seen.bottom - seen.top;
+    EXPECT_EQ(seen.left, placed.left + (placed.right - placed.left - width) / 2);
+    EXPECT_EQ(seen.top, placed.top + (placed.bottom - placed.top - height) / 2);
+    EXPECT_LT(seen.right, 0) << "on the left monitor";
 }
 
 TEST_F(SourceDialog, QuitMessageEndsTheQuestionAndStillReachesTheMainLoop) {

@@ -1,4 +1,4 @@
-#include "ui/env_values.h"
+#include "config/env_values.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ struct row {
 };
 
 void expect_rows(const env_spec& s, std::initializer_list<row> rows) {
-    for (const row& r : rows) EXPECT_EQ(normalise_env_text(s, r.input), r.expected) << "input \"" << r.input << "\"";
+    for (const row& r : rows) EXPECT_EQ(normalise_env_value(s, r.input), r.expected) << "input \"" << r.input << "\"";
 }
 
 }  // namespace
@@ -68,30 +68,27 @@ TEST(EnvValues, TextIsTrimmedAndCut) {
     const std::wstring long_text(300, L'a');
     expect_rows(s, {{L"  Avatar  ", L"Avatar"}, {L"", L""}, {L"mine\r\n[launcher]\r\nconvert_dialog=0", L"mine"},
                     {L" a \nb", L"a"}, {L"\rb", L""}});
-    EXPECT_EQ(normalise_env_text(s, long_text), std::wstring(255, L'a'));
+    EXPECT_EQ(normalise_env_value(s, long_text), std::wstring(255, L'a'));
     s.maxlen = 4;
     expect_rows(s, {{L"abcdefgh", L"abcd"}, {L"ab", L"ab"}, {L" abcde", L"abcd"}});
     s.maxlen = 1000;  // the 255-unit bound still holds
-    EXPECT_EQ(normalise_env_text(s, long_text).size(), 255u);
+    EXPECT_EQ(normalise_env_value(s, long_text).size(), 255u);
     s = var(env_int);
     s.default_value = long_text;  // even a fallback is cut to 255
-    EXPECT_EQ(normalise_env_text(s, L"x").size(), 255u);
+    EXPECT_EQ(normalise_env_value(s, L"x").size(), 255u);
 }
 
 TEST(EnvValues, BoolValuesFollowTheirWords) {
     env_spec s = var(env_bool);
     s.true_value = L"true";
     s.false_value = L"false";
-    s.value = L"TRUE";
-    EXPECT_TRUE(env_bool_starts_checked(s));
-    EXPECT_EQ(env_bool_value(s, true), L"true");
-    EXPECT_EQ(env_bool_value(s, false), L"false");
-    s.value = L"1";
-    EXPECT_FALSE(env_bool_starts_checked(s));
+    EXPECT_TRUE(env_value_checked(s, L"TRUE"));
+    EXPECT_FALSE(env_value_checked(s, L"1"));
+    // A check box shows its true or false value; anything else is cleared.
+    expect_rows(s, {{L"true", L"true"}, {L"TRUE", L"true"}, {L"false", L"false"}, {L"1", L"false"}});
     env_spec plain = var(env_bool);
-    plain.value = L"1";
-    EXPECT_TRUE(env_bool_starts_checked(plain));
-    EXPECT_EQ(env_bool_value(plain, false), L"0");
+    EXPECT_TRUE(env_value_checked(plain, L"1"));
+    expect_rows(plain, {{L"1", L"1"}, {L"0", L"0"}, {L"", L"0"}});
 }
 
 TEST(EnvValues, ARowIsAtItsDefaultWhenSaveWouldStoreTheDefault) {
@@ -113,17 +110,31 @@ TEST(EnvValues, ARowIsAtItsDefaultWhenSaveWouldStoreTheDefault) {
                  {&name, L"Avatar ", true}, {&name, L"avatar", false}, {&name, L"", false},  {&odd, L"many", true},
                  {&odd, L"1", false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(env_text_is_default(*c.row, c.text), c.is_default) << "\"" << testing::PrintToString(c.text) << "\"";
+        EXPECT_EQ(env_value_is_default(*c.row, c.text), c.is_default) << "\"" << testing::PrintToString(c.text) << "\"";
     }
 
     env_spec skip = var(env_bool);
     skip.true_value = L"true";
+    skip.false_value = L"false";
     skip.default_value = L"TRUE";
-    EXPECT_TRUE(env_default_checked(skip));
-    EXPECT_TRUE(env_check_is_default(skip, true));
-    EXPECT_FALSE(env_check_is_default(skip, false));
+    EXPECT_TRUE(env_value_is_default(skip, L"true"));
+    EXPECT_FALSE(env_value_is_default(skip, L"false"));
     skip.default_value.reset();  // the false value
-    EXPECT_FALSE(env_default_checked(skip));
+    EXPECT_TRUE(env_value_is_default(skip, L"false"));
     skip.default_value = L"maybe";  // neither word: cleared, as at start-up
-    EXPECT_FALSE(env_default_checked(skip));
+    EXPECT_TRUE(env_value_is_default(skip, L"false"));
+    EXPECT_FALSE(env_value_is_default(skip, L"true"));
+}
+
+TEST(EnvValues, AChoiceStoresOneOfItsWords) {
+    env_spec s = var(env_choice);
+    s.choices = {L"low", L"Mid", L"high"};
+    // No default: the first word; a word in another case is the list's own.
+    expect_rows(s, {{L"high", L"high"}, {L"MID", L"Mid"}, {L" low ", L"low"}, {L"ultra", L"low"}, {L"", L"low"}});
+    s.default_value = L"Mid";
+    expect_rows(s, {{L"ultra", L"Mid"}});
+    EXPECT_TRUE(env_value_is_default(s, L"mid"));
+    EXPECT_TRUE(env_value_is_default(s, L"ultra"));  // what Save would store
+    EXPECT_FALSE(env_value_is_default(s, L"high"));
+    EXPECT_EQ(env_default_value(var(env_choice)), L"");
 }
