@@ -30,7 +30,7 @@ namespace {
 
 bool put(const std::wstring& path, const std::string& bytes) {
     ensure_parent_dir(path);
-    return write_bytes(path, bytes);
+    return static_cast<bool>(write_bytes(path, bytes));
 }
 
 std::size_t list_folder(const std::wstring& folder, const wchar_t* pattern) {

@@ -8,6 +8,7 @@
 
 #include "common/unique_handle.h"
 #include "support/links_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -27,7 +28,7 @@ void plain(const temp_dir& dir, prepared_file* f) {
 }
 
 void symbolic_link(const temp_dir& dir, prepared_file* f) {
-    ASSERT_TRUE(CreateDirectoryW((dir / L"elsewhere").c_str(), nullptr));
+    ASSERT_TRUE(system_made(CreateDirectoryW((dir / L"elsewhere").c_str(), nullptr), "CreateDirectoryW"));
     const std::wstring real = dir / L"elsewhere\\real.txt";
     ASSERT_TRUE(write_bytes(real, "old\r\n"));
     f->path = dir / L"link.txt";
@@ -125,7 +126,7 @@ TEST(FileWrite, KeepsWhatTheFileIs) {
             ASSERT_TRUE(write_bytes(f.names[0], "old\r\n"));
         }
         if (f.attributes) {
-            ASSERT_TRUE(SetFileAttributesW(f.names[0].c_str(), f.attributes));
+            ASSERT_TRUE(system_made(SetFileAttributesW(f.names[0].c_str(), f.attributes), "SetFileAttributesW"));
         }
 
         file_write_outcome outcome;
@@ -179,7 +180,7 @@ TEST(FileWrite, AnInPlaceWriteWhoseShrinkIsRefusedLeavesTheOldTextAndKeepsTheNew
     // Held without delete sharing, so it is written in place, and mapped.
     const unique_hfile holder(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(holder);
+    ASSERT_TRUE(system_made(holder, "CreateFileW"));
     const unique_handle mapping(CreateFileMappingW(holder.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
     ASSERT_TRUE(mapping);
     const void* view = MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0);

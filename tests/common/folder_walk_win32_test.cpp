@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/broken_listing_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -22,7 +23,8 @@ std::size_t position(const std::vector<std::wstring>& steps, const std::wstring&
 TEST(FolderWalk, GivesEachFolderBeforeAndAfterItsContentsAndPassesByOnesNotEntered) {
     temp_dir dir;
     const std::wstring top = dir / L"top";
-    for (const wchar_t* folder : {L"", L"\\a", L"\\a\\inner", L"\\b"}) ASSERT_TRUE(CreateDirectoryW((top + folder).c_str(), nullptr));
+    for (const wchar_t* folder : {L"", L"\\a", L"\\a\\inner", L"\\b"})
+        ASSERT_TRUE(system_made(CreateDirectoryW((top + folder).c_str(), nullptr), "CreateDirectoryW"));
     for (const wchar_t* file : {L"\\z.txt", L"\\a\\x.txt", L"\\b\\y.txt"}) ASSERT_TRUE(write_bytes(top + file, ""));
 
     // Each level's record here is its folder's name.
@@ -86,7 +88,7 @@ TEST(FolderWalk, AFolderThatCannotBeListedIsNotEnteredAndSaysWhy) {
 TEST(FolderWalk, AReadErrorInTheMiddleOfAFolderIsAFailureNotItsEnd) {
     temp_dir dir;
     const std::wstring top = dir / L"top";
-    ASSERT_TRUE(CreateDirectoryW(top.c_str(), nullptr));
+    ASSERT_TRUE(system_made(CreateDirectoryW(top.c_str(), nullptr), "CreateDirectoryW"));
     for (const wchar_t* file : {L"\\1", L"\\2", L"\\3", L"\\4"}) ASSERT_TRUE(write_bytes(top + file, ""));
 
     folder_listing listing;

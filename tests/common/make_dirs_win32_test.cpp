@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 TEST(MakeDirs, CreatesEveryMissingLevelWhateverTheSeparators) {
@@ -28,7 +29,7 @@ TEST(MakeDirs, AFileInTheWayMakesItFail) {
     ASSERT_TRUE(write_bytes(dir / L"file", "x"));
     EXPECT_FALSE(make_dirs(dir / L"file"));
     EXPECT_FALSE(make_dirs(dir / L"file\\below"));
-    ASSERT_TRUE(CreateDirectoryW((dir / L"d").c_str(), nullptr));
+    ASSERT_TRUE(system_made(CreateDirectoryW((dir / L"d").c_str(), nullptr), "CreateDirectoryW"));
     ASSERT_TRUE(write_bytes(dir / L"d\\last", ""));
     EXPECT_FALSE(make_dirs(dir / L"d\\last"));
 }

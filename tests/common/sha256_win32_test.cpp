@@ -42,9 +42,9 @@ void expect_known_digests() {
 // the long one fed in uneven pieces, as a copy loop feeds it, and the state
 // begun again after a finish.
 TEST(Sha256, KnownDigestsInPiecesAndAgainAfterFinish) {
-    expect_known_digests();
+    ASSERT_NO_FATAL_FAILURE(expect_known_digests());
     bcrypt_only forced;
-    expect_known_digests();
+    ASSERT_NO_FATAL_FAILURE(expect_known_digests());
 }
 
 bool digest_in_pieces(const std::vector<std::uint8_t>& message, std::mt19937* random, sha256_bytes* digest) {

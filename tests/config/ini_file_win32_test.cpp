@@ -6,6 +6,7 @@
 #include "common/unique_handle.h"
 #include "config/launcher_config.h"
 #include "support/log_capture_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST(IniFile, FailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
     {
         // Another program holds the file without sharing: the replace must fail.
         unique_hfile holder(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(holder);
+        ASSERT_TRUE(system_made(holder, "CreateFileW"));
         EXPECT_FALSE(ini_save(doc, path));
     }
     EXPECT_EQ(read_bytes(path), "[launcher]\r\nbits=16\r\n");
@@ -118,10 +119,10 @@ TEST(IniFile, ReadOnlyAndHeldOpenFilesAreReportedByName) {
     ASSERT_TRUE(write_bytes(path, "[launcher]\r\nbits=16\r\n"));
     {
         log_capture log;
-        ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+        ASSERT_TRUE(system_made(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY), "SetFileAttributesW"));
         EXPECT_FALSE(ini_save(doc, path));
         EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY);
-        ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+        ASSERT_TRUE(system_made(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL), "SetFileAttributesW"));
         EXPECT_EQ(read_bytes(path), "[launcher]\r\nbits=16\r\n");
         EXPECT_EQ(to_wide(log.text()), L"WARNING: " + path + L" is read-only; the settings were not saved.\r\n");
     }
@@ -130,7 +131,7 @@ TEST(IniFile, ReadOnlyAndHeldOpenFilesAreReportedByName) {
         // An editor holding the file without delete sharing.
         unique_hfile editor(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(editor);
+        ASSERT_TRUE(system_made(editor, "CreateFileW"));
         EXPECT_TRUE(ini_save(doc, path));
         EXPECT_EQ(read_bytes(path), "[launcher]\r\nbits=32\r\n");
         EXPECT_EQ(to_wide(log.text()).rfind(L"WARNING: " + path + L" could not be replaced; it was written in place "

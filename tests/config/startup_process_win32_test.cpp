@@ -44,20 +44,20 @@ constexpr wchar_t missing_ini[] = L"Missing or unreadable launch-qor-decomp.ini 
 
 TEST(Startup, MissingSettingsFileShowsTheBoxAndExitsWith1) {
     launcher_folder folder;
-    expect_error_box(folder, missing_ini);
+    ASSERT_NO_FATAL_FAILURE(expect_error_box(folder, missing_ini));
 }
 
 TEST(Startup, EmptySettingsFileShowsTheBoxAndExitsWith1) {
     launcher_folder folder;
     ASSERT_TRUE(write_bytes(folder.dir / L"launch-qor-decomp.ini", ""));
-    expect_error_box(folder, missing_ini);
+    ASSERT_NO_FATAL_FAILURE(expect_error_box(folder, missing_ini));
 }
 
 TEST(Startup, BrokenUtf16SettingsFileIsRefusedAndKept) {
     launcher_folder folder;
     const std::string broken("\xFF\xFE[\0l\0]", 7);
     ASSERT_TRUE(write_bytes(folder.dir / L"launch-qor-decomp.ini", broken));
-    expect_error_box(folder, missing_ini);
+    ASSERT_NO_FATAL_FAILURE(expect_error_box(folder, missing_ini));
     EXPECT_EQ(read_bytes(folder.dir / L"launch-qor-decomp.ini"), broken);
 }
 
@@ -71,7 +71,8 @@ TEST(Startup, AFolderNoFileCanBeMadeInShowsOneBoxNamingItAndExitsWith1) {
         const std::wstring& path;
         ~writable_again() { set_folder_unwritable(path, false); }
     } again{folder.dir.path()};
-    expect_error_box(folder, unwritable_folder_message(folder.dir.path(), ERROR_ACCESS_DENIED).c_str());
+    ASSERT_NO_FATAL_FAILURE(
+        expect_error_box(folder, unwritable_folder_message(folder.dir.path(), ERROR_ACCESS_DENIED).c_str()));
     EXPECT_FALSE(file_exists(folder.dir / L"log.txt"));
 }
 

@@ -31,7 +31,7 @@ void make_files(hashed_tree* tree, std::size_t missing_at) {
 TEST(HashFiles, ResultsInOrderFirstFailureAndStop) {
     hashed_tree tree;
     const std::size_t missing = 17;
-    make_files(&tree, missing);
+    ASSERT_NO_FATAL_FAILURE(make_files(&tree, missing));
     std::vector<file_hash> one_by_one(tree.paths.size());
     std::vector<char> buffer;
     for (std::size_t i = 0; i < tree.paths.size(); ++i) {

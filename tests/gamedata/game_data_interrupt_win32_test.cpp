@@ -19,6 +19,7 @@
 #include "support/links_win32.h"
 #include "support/log_capture_win32.h"
 #include "support/process_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 #include "launcher_folder_win32.h"
 
@@ -112,7 +113,7 @@ void make_source(source_kind kind, const std::vector<data_file>& files, const te
 // The launcher folder provisioned from an installed copy made in elsewhere.
 void provision_from_installed_copy(const launcher_folder& f, const temp_dir& elsewhere,
                                    const std::vector<data_file>& files, game_data_source* source) {
-    make_source(source_kind::installed, files, elsewhere, source);
+    ASSERT_NO_FATAL_FAILURE(make_source(source_kind::installed, files, elsewhere, source));
     ASSERT_TRUE(provision_game_data(f.paths, *source, launch_reporter{}));
 }
 
@@ -184,7 +185,7 @@ void provision_and_kill(const launcher_folder& f, source_kind kind, const game_d
         if (!seen) Sleep(1);
     }
     ASSERT_TRUE(seen) << "the large file was never written";
-    ASSERT_TRUE(TerminateProcess(process.process.get(), 9));
+    ASSERT_TRUE(system_made(TerminateProcess(process.process.get(), 9), "TerminateProcess"));
     DWORD code = 0;
     ASSERT_TRUE(wait_exit(process, 10000, &code));
     // The killed launcher's tools end with it (its job); give Wine a moment to close their files.
@@ -207,7 +208,7 @@ TEST_F(GameDataInterrupted, NothingIsCutAndTheNextProvisioningCompletes) {
             temp_dir elsewhere;
             const std::vector<data_file> files = game_files(how == interruption::killed);
             game_data_source source;
-            make_source(kind, files, elsewhere, &source);
+            ASSERT_NO_FATAL_FAILURE(make_source(kind, files, elsewhere, &source));
 
             if (how == interruption::stopped) {
                 unique_handle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -224,13 +225,13 @@ TEST_F(GameDataInterrupted, NothingIsCutAndTheNextProvisioningCompletes) {
                     ASSERT_TRUE(write_bytes(held, "held"));
                 }
                 unique_hfile holder(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-                ASSERT_TRUE(holder) << row;
+                ASSERT_TRUE(system_made(holder, "CreateFileW")) << row;
                 EXPECT_FALSE(provision_game_data(f.paths, source, launch_reporter{})) << row;
                 const std::string name = narrow(held.substr(held.rfind(L'\\') + 1)) + " (GetLastError=32)";
                 EXPECT_NE(log.text().find(name), std::string::npos) << row << ": the file is not named";
                 EXPECT_FALSE(file_exists(f.paths.gamedata_path)) << row;
             } else {
-                provision_and_kill(f, kind, source);
+                ASSERT_NO_FATAL_FAILURE(provision_and_kill(f, kind, source));
                 EXPECT_FALSE(file_exists(f.paths.gamedata_path)) << row;
             }
             expect_nothing_cut(f, files, row);
@@ -261,10 +262,10 @@ TEST_F(GameDataInterrupted, DamagedFilesAreFoundAndRepairedFromTheRecordedSource
         temp_dir elsewhere;
         const std::vector<data_file> files = game_files(false);
         game_data_source source;
-        make_source(kind, files, elsewhere, &source);
+        ASSERT_NO_FATAL_FAILURE(make_source(kind, files, elsewhere, &source));
         ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{})) << row << "\n" << log.text();
         ASSERT_TRUE(write_bytes(f.paths.gamedata_path, "the d"));  // cut
-        ASSERT_TRUE(DeleteFileW(f.assets(L"levels\\level3.bin").c_str()));
+        ASSERT_TRUE(system_made(DeleteFileW(f.assets(L"levels\\level3.bin").c_str()), "DeleteFileW"));
         ASSERT_TRUE(write_bytes(f.assets(L"levels\\level5.bin"), "LEVEL 5"));  // same size, other bytes
         ASSERT_TRUE(write_bytes(f.assets(L"mine.sav"), "the player's own file"));
 
@@ -300,9 +301,9 @@ TEST_F(GameDataInterrupted, ARepairNeverTakesTheGameFolderItselfAndKeepsTheConve
     temp_dir elsewhere;
     const std::vector<data_file> files = game_files(false);
     game_data_source source;
-    provision_from_installed_copy(f, elsewhere, files, &source);
+    ASSERT_NO_FATAL_FAILURE(provision_from_installed_copy(f, elsewhere, files, &source));
     ASSERT_TRUE(write_bytes(f.paths.convert_marker_path, "dialog conversion completed\n"));
-    ASSERT_TRUE(DeleteFileW(f.assets(L"levels\\level3.bin").c_str()));
+    ASSERT_TRUE(system_made(DeleteFileW(f.assets(L"levels\\level3.bin").c_str()), "DeleteFileW"));
 
     game_data_source repair;
     repair.installed_app = f.paths.assets_path;
@@ -328,20 +329,20 @@ TEST_F(GameDataInterrupted, ARepairTakesNothingTheSourceNoLongerHasAsRecorded) {
     temp_dir elsewhere;
     const std::vector<data_file> files = game_files(false);
     game_data_source source;
-    provision_from_installed_copy(f, elsewhere, files, &source);
+    ASSERT_NO_FATAL_FAILURE(provision_from_installed_copy(f, elsewhere, files, &source));
     game_data_record before_repair;
     ASSERT_EQ(load_game_data_record(f.paths, &before_repair), record_state::valid);
     for (const wchar_t* name : {L"levels\\level3.bin", L"levels\\level4.bin", L"levels\\level5.bin"}) {
-        ASSERT_TRUE(DeleteFileW(f.assets(name).c_str()));
+        ASSERT_TRUE(system_made(DeleteFileW(f.assets(name).c_str()), "DeleteFileW"));
     }
     ASSERT_TRUE(write_bytes(elsewhere / L"levels\\level3.bin", "lev"));      // cut
     ASSERT_TRUE(write_bytes(elsewhere / L"levels\\level4.bin", "LEVEL 4"));  // same size, other bytes
     // The same bytes, but behind a folder link that leads out of the source.
     temp_dir outside;
-    ASSERT_TRUE(MoveFileW((elsewhere / L"Dialog").c_str(), (outside / L"Dialog").c_str()));
+    ASSERT_TRUE(system_made(MoveFileW((elsewhere / L"Dialog").c_str(), (outside / L"Dialog").c_str()), "MoveFileW"));
     const bool linked = make_symbolic_link(elsewhere / L"Dialog", outside / L"Dialog", true);
     if (linked) {
-        ASSERT_TRUE(DeleteFileW(f.assets(L"Dialog\\line.wav").c_str()));
+        ASSERT_TRUE(system_made(DeleteFileW(f.assets(L"Dialog\\line.wav").c_str()), "DeleteFileW"));
     }
 
     game_data_source repair;
@@ -388,7 +389,7 @@ TEST_F(GameDataInterrupted, FilesBehindAFolderLinkInTheAssetsFolderAreFound) {
         }
         const std::vector<data_file> files = game_files(false);
         game_data_source source;
-        make_source(kind, files, elsewhere, &source);
+        ASSERT_NO_FATAL_FAILURE(make_source(kind, files, elsewhere, &source));
         ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{})) << row << "\n" << log.text();
         EXPECT_EQ(read_bytes(levels_elsewhere / L"level3.bin"), "level 3") << row;
         game_data_record record;
@@ -406,7 +407,7 @@ TEST_F(GameDataInterrupted, ADamagedRecordIsIgnoredAndWrittenAnew) {
     temp_dir elsewhere;
     const std::vector<data_file> files = game_files(false);
     game_data_source source;
-    provision_from_installed_copy(f, elsewhere, files, &source);
+    ASSERT_NO_FATAL_FAILURE(provision_from_installed_copy(f, elsewhere, files, &source));
     const std::wstring record_file = record_path_of(f.paths);
     std::string text = read_bytes(record_file);
     text.replace(text.find("levels/level1.bin"), 17, "../../outside.bin");
@@ -419,7 +420,7 @@ TEST_F(GameDataInterrupted, ADamagedRecordIsIgnoredAndWrittenAnew) {
     EXPECT_NE(logged.find("gamedata.sha256"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("WARNING", 1), std::string::npos) << logged;
 
-    ASSERT_TRUE(DeleteFileW(f.paths.gamedata_path.c_str()));
+    ASSERT_TRUE(system_made(DeleteFileW(f.paths.gamedata_path.c_str()), "DeleteFileW"));
     ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{}));
     EXPECT_EQ(load_game_data_record(f.paths, &record), record_state::valid);
     expect_nothing_cut(f, files, "rewritten");

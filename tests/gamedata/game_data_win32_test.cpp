@@ -17,6 +17,7 @@
 #include "common/file_io_win32.h"
 #include "gamedata/game_data_check_win32.h"
 #include "support/log_capture_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 #include "launcher_folder_win32.h"
 
@@ -115,8 +116,9 @@ TEST_F(GameData, AChosenSourceWinsOverASetupInGamefiles) {
         temp_dir elsewhere;
         // A setup program in gamefiles, and a folder whose name matches too.
         ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_%TEMP% & 1.exe"), data_at_top));
-        ASSERT_TRUE(CreateDirectoryW(f.gamefiles(L"setup_qor_0.exe").c_str(), nullptr));
-        r.prepare(f, elsewhere);
+        ASSERT_TRUE(
+            system_made(CreateDirectoryW(f.gamefiles(L"setup_qor_0.exe").c_str(), nullptr), "CreateDirectoryW"));
+        ASSERT_NO_FATAL_FAILURE(r.prepare(f, elsewhere));
         const bool result = provision(f);
         EXPECT_EQ(result, r.data != nullptr) << r.name << "\n" << run_log;
         EXPECT_TRUE(logged(r.lines)) << r.name << "\n" << run_log;
@@ -139,9 +141,10 @@ TEST_F(GameData, DataAtTheTopGoesIntoTheAssetsFolderAndAppsContentsFollow) {
     launcher_folder f;
     // Stands in for the main window: only collects the posted phases.
     HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(system_made(window, "CreateWindowExW"));
     ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_at_top));
     // Files the player already has are never replaced by a merge.
-    ASSERT_TRUE(make_dirs(f.assets(L"Dialog")));
+    ASSERT_TRUE(system_made(make_dirs(f.assets(L"Dialog")), "make_dirs"));
     ASSERT_TRUE(write_bytes(f.assets(L"Dialog\\line.wav"), "my own line"));
 
     EXPECT_TRUE(provision(f, window)) << run_log;
@@ -306,7 +309,8 @@ TEST_F(GameData, InnoextractsTextDecidesAndAFailurePutsNothingInPlace) {
             const std::wstring name(r.transcript, r.transcript + std::strlen(r.transcript));
             const std::wstring recorded =
                 env_path("QOR_SOURCE_DIR") + L"\\tests\\gamedata\\innoextract_transcripts\\" + name;
-            ASSERT_TRUE(CopyFileW(recorded.c_str(), f.gamefiles(name.c_str()).c_str(), FALSE));
+            ASSERT_TRUE(
+                system_made(CopyFileW(recorded.c_str(), f.gamefiles(name.c_str()).c_str(), FALSE), "CopyFileW"));
         } else {
             ASSERT_TRUE(write_bytes(f.gamefiles(L"Setup_Qor_1-1.bin"), "part"));
             ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1-3.BIN"), "part"));
@@ -385,7 +389,7 @@ TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
          false},
         {"installed copy inside the assets folder", nullptr,
          [](launcher_folder& f, const temp_dir&) {
-             ASSERT_TRUE(make_dirs(f.assets(L"old")));
+             ASSERT_TRUE(system_made(make_dirs(f.assets(L"old")), "make_dirs"));
              ASSERT_TRUE(write_bytes(f.assets(L"old\\gamedata.bin"), "x"));
              f.source.installed_app = f.assets(L"old");
          },
@@ -399,7 +403,7 @@ TEST_F(GameData, FailuresEndTheStageWithTheirLine) {
     for (const row& r : rows) {
         launcher_folder f(r.assets_dir);
         temp_dir elsewhere;
-        r.prepare(f, elsewhere);
+        ASSERT_NO_FATAL_FAILURE(r.prepare(f, elsewhere));
         EXPECT_FALSE(provision(f)) << r.name;
         EXPECT_TRUE(logged(r.line)) << r.name << "\n" << run_log;
         EXPECT_FALSE(logged("succeeded")) << r.name << "\n" << run_log;
@@ -425,7 +429,7 @@ TEST_F(GameData, AFileThatCannotBeCopiedFailsItsMergeAndKeepsTheScratchFolder) {
         ensure_parent_dir(locked);
         ASSERT_TRUE(write_bytes(locked, "in use"));
         unique_hfile holder(CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(holder);
+        ASSERT_TRUE(system_made(holder, "CreateFileW"));
         EXPECT_FALSE(provision(f)) << r.name;
         EXPECT_TRUE(logged("WARNING: could not empty the extraction folder ")) << r.name << "\n" << run_log;
         EXPECT_TRUE(logged("locked.bin (GetLastError=32) ")) << r.name << "\n" << run_log;
@@ -457,7 +461,7 @@ TEST_F(GameData, ThePlayersOwnQorCfgOutlivesTheSetup) {
 TEST_F(GameData, AnEarlierRunsScratchFolderIsEmptiedBeforeExtracting) {
     launcher_folder f;
     // A failed run with the other layout left gamedata.bin at the top.
-    ASSERT_TRUE(make_dirs(f.scratch()));
+    ASSERT_TRUE(system_made(make_dirs(f.scratch()), "make_dirs"));
     ASSERT_TRUE(write_bytes(f.scratch() + L"\\gamedata.bin", "stale data"));
     ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), data_under_app));
     EXPECT_TRUE(provision(f)) << run_log;
@@ -469,7 +473,7 @@ TEST_F(GameData, LinkInsideTheScratchFolderIsNeitherMergedNorFollowedByTheCleanU
     launcher_folder f;
     temp_dir outside;
     ASSERT_TRUE(write_bytes(outside / L"private.txt", "not game data"));
-    ASSERT_TRUE(make_dirs(f.scratch()));
+    ASSERT_TRUE(system_made(make_dirs(f.scratch()), "make_dirs"));
     if (!make_symbolic_link(f.scratch() + L"\\app", outside.path().substr(0, outside.path().size() - 1), true)) {
         GTEST_SKIP() << "this system makes no folder links";
     }

@@ -5,6 +5,7 @@
 #include "common/file_io_win32.h"
 #include "config/launcher_paths.h"
 #include "gamedata/game_data_source.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 // A launcher folder as the worker leaves it before this stage: the assets
@@ -19,11 +20,17 @@ struct launcher_folder {
         }
         paths.launcher_dir = dir.path();
         derive_paths(config, &paths);
-        make_dirs(paths.assets_path);
-        make_dirs(paths.dialog_path);
-        make_dirs(dir / L"utils");
-        CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(), paths.innoextract_path.c_str(),
-                  FALSE);
+        for (const std::wstring& folder : {paths.assets_path, paths.dialog_path, dir / L"utils"}) {
+            if (!make_dirs(folder)) {
+                const DWORD error = GetLastError();
+                abort_with_system_error(L"make_dirs " + folder, error);
+            }
+        }
+        const std::wstring innoextract = env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe";
+        if (!CopyFileW(innoextract.c_str(), paths.innoextract_path.c_str(), FALSE)) {
+            const DWORD error = GetLastError();
+            abort_with_system_error(L"CopyFileW " + innoextract, error);
+        }
     }
     std::wstring gamefiles(const wchar_t* relative) const { return paths.gamefiles_path + L"\\" + relative; }
     std::wstring assets(const std::wstring& relative) const { return paths.assets_path + L"\\" + relative; }

@@ -16,6 +16,7 @@
 #include "lang/ui_text.h"
 #include "launcher_folder_win32.h"
 #include "support/log_capture_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(SetupExtraction, TheDataComesInThePlayersLanguage) {
     for (const row& r : rows) {
         use_ui_language(r.window);
         launcher_folder f;
-        ASSERT_TRUE(make_dirs(f.paths.gamefiles_path));
+        ASSERT_TRUE(system_made(make_dirs(f.paths.gamefiles_path), "make_dirs"));
         ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), two_languages));
         f.source.data_language = r.data_language;
         ASSERT_TRUE(provision(f)) << r.window << "\n" << run_log;
@@ -96,7 +97,7 @@ TEST_F(SetupExtraction, TheDataComesInThePlayersLanguage) {
     // A setup with one language needs no choice and names none.
     use_ui_language("de");
     launcher_folder f;
-    ASSERT_TRUE(make_dirs(f.paths.gamefiles_path));
+    ASSERT_TRUE(system_made(make_dirs(f.paths.gamefiles_path), "make_dirs"));
     ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), "QOR STAND-IN SETUP\nfile\tgamedata.bin\tdata\n"));
     ASSERT_TRUE(provision(f)) << run_log;
     EXPECT_FALSE(logged("Game data language")) << run_log;
@@ -110,7 +111,7 @@ TEST_F(SetupExtraction, TheDataComesInThePlayersLanguage) {
 TEST_F(SetupExtraction, ARepairFromTheSetupKeepsTheRecordedLanguage) {
     use_ui_language("de");
     launcher_folder f;
-    ASSERT_TRUE(make_dirs(f.paths.gamefiles_path));
+    ASSERT_TRUE(system_made(make_dirs(f.paths.gamefiles_path), "make_dirs"));
     const std::wstring setup = f.gamefiles(L"setup_qor_1.exe");
     ASSERT_TRUE(write_bytes(setup, two_languages));
     ASSERT_TRUE(provision(f)) << run_log;
@@ -140,10 +141,10 @@ TEST_F(SetupExtraction, ARenamedDownloadIsUnpacked) {
     };
     for (const row& r : rows) {
         launcher_folder f;
-        ASSERT_TRUE(make_dirs(f.paths.gamefiles_path));
+        ASSERT_TRUE(system_made(make_dirs(f.paths.gamefiles_path), "make_dirs"));
         // On the launcher's drive, so the links can be made.
         const std::wstring folder = f.gamefiles(L"Downloads");
-        ASSERT_TRUE(make_dirs(folder));
+        ASSERT_TRUE(system_made(make_dirs(folder), "make_dirs"));
         ASSERT_TRUE(write_bytes(folder + L"\\" + r.setup, "QOR STAND-IN SETUP\nparts\t2\nfile\tgamedata.bin\tdata\n"));
         for (const wchar_t* part : r.parts) ASSERT_TRUE(write_bytes(folder + L"\\" + part, "part"));
         const std::vector<std::wstring> before = names_in(folder);
@@ -163,9 +164,9 @@ TEST_F(SetupExtraction, APartThatCannotBeLinkedIsNamedWithItsRightName) {
     const std::wstring shm = L"Z:\\dev\\shm";
     if (!folder_exists(shm)) GTEST_SKIP() << "no second file system at /dev/shm";
     const std::wstring folder = shm + L"\\qor-renamed-" + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(make_dirs(folder));
+    ASSERT_TRUE(system_made(make_dirs(folder), "make_dirs"));
     launcher_folder f;
-    ASSERT_TRUE(make_dirs(f.paths.gamefiles_path));
+    ASSERT_TRUE(system_made(make_dirs(f.paths.gamefiles_path), "make_dirs"));
     ASSERT_TRUE(write_bytes(folder + L"\\setup_qor_1 (1).exe", "QOR STAND-IN SETUP\nparts\t1\nfile\tgamedata.bin\tdata\n"));
     ASSERT_TRUE(write_bytes(folder + L"\\setup_qor_1-1.bin", "part"));
     f.source.installer = folder + L"\\setup_qor_1 (1).exe";
@@ -183,7 +184,7 @@ TEST_F(SetupExtraction, APartThatCannotBeLinkedIsNamedWithItsRightName) {
 // innoextract may name a file it never wrote and exit 0: the listing tells.
 TEST_F(SetupExtraction, AListedFileMissingAfterTheExtractionFailsIt) {
     launcher_folder f;
-    ASSERT_TRUE(make_dirs(f.paths.gamefiles_path));
+    ASSERT_TRUE(system_made(make_dirs(f.paths.gamefiles_path), "make_dirs"));
     ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"),
                             "QOR STAND-IN SETUP\nfile\tapp\\gamedata.bin\tdata\nghost\tapp\\maps\\e1.map\t1234\n"));
     EXPECT_FALSE(provision(f));
@@ -197,7 +198,7 @@ TEST_F(SetupExtraction, AListedFileMissingAfterTheExtractionFailsIt) {
 // The free-space guard asks for what the headers list, in the player's language.
 TEST_F(SetupExtraction, TheGuardAsksForWhatTheSetupLists) {
     launcher_folder f;
-    ASSERT_TRUE(make_dirs(f.paths.gamefiles_path));
+    ASSERT_TRUE(system_made(make_dirs(f.paths.gamefiles_path), "make_dirs"));
     ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), std::string(two_languages) + "large\tapp\\big.dat\t3\n"));
     f.source.installer = f.gamefiles(L"setup_qor_1.exe");
     f.source.data_language = L"german";

@@ -16,6 +16,7 @@
 #include "support/links_win32.h"
 #include "support/process_win32.h"
 #include "support/store_traces_win32.h"
+#include "support/system_error_win32.h"
 #include "support/wine_unix_win32.h"
 
 namespace {
@@ -23,6 +24,7 @@ namespace {
 constexpr wchar_t gog_games_key[] = L"HKLM\\SOFTWARE\\GOG.com\\Games";
 
 // Writes GOG's key for id, the given values in the 32-bit view; removes it when it goes.
+// A key it cannot write is a fatal failure its test asks for after making it.
 struct gog_key {
     std::wstring id;
     gog_key(std::wstring key_id, std::initializer_list<std::pair<const wchar_t*, std::wstring>> values)
@@ -86,7 +88,7 @@ protected:
 
 TEST_F(SourceSearch, GogKeysInTheThirtyTwoBitViewGiveTheirFolders) {
     const std::wstring qor = installs / L"GOG Games\\Qor";
-    ASSERT_TRUE(make_dirs(qor + L"\\app"));
+    ASSERT_TRUE(system_made(make_dirs(qor + L"\\app"), "make_dirs"));
     ASSERT_TRUE(put_file(qor + L"\\gamedata.bin", "data"));
     ASSERT_TRUE(put_file(qor + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\", \"rootGameId\": \"1207665883\"}"));
     ASSERT_TRUE(put_file(qor + L"\\goggame-1400000001.info", "{\"gameId\": \"1400000001\", \"rootGameId\": \"1207665883\"}"));
@@ -96,7 +98,7 @@ TEST_F(SourceSearch, GogKeysInTheThirtyTwoBitViewGiveTheirFolders) {
     ASSERT_TRUE(put_file(other + L"\\gamedata.bin", "data"));
     ASSERT_TRUE(put_file(other + L"\\goggame-999.info", "{\"gameId\": \"999\"}"));
     const std::wstring empty = installs / L"Empty";
-    ASSERT_TRUE(make_dirs(empty));
+    ASSERT_TRUE(system_made(make_dirs(empty), "make_dirs"));
 
     const gog_key keys[] = {
         {L"1207665883", {{L"path", qor + L"\\"}, {L"exe", qor + L"\\qor.exe"}, {L"gameName", L"Qor"}}},
@@ -105,6 +107,7 @@ TEST_F(SourceSearch, GogKeysInTheThirtyTwoBitViewGiveTheirFolders) {
         {L"1207665886", {{L"path", other}}},               // a folder another game took over
         {L"1207665887", {{L"path", empty}}},
     };
+    ASSERT_FALSE(HasFatalFailure());
     const source_search found = search();
     EXPECT_EQ(paths_of(found), (std::vector<std::wstring>{qor, by_exe + L"\\app"})) << log;
     ASSERT_FALSE(found.candidates.empty());
@@ -159,7 +162,7 @@ TEST_F(SourceSearch, LinuxSideThroughDriveZ) {
     ASSERT_TRUE(put_file(home / L".config\\heroic\\gog_store\\installed.json", heroic_list));
     const std::wstring games_copy = home / L"Games\\QorCopy";
     ASSERT_TRUE(put_file(games_copy + L"\\gamefiles\\app\\gamedata.bin", "data"));
-    ASSERT_TRUE(make_dirs(home / L"Games\\NotQor"));
+    ASSERT_TRUE(system_made(make_dirs(home / L"Games\\NotQor"), "make_dirs"));
     // A record that no longer matches its gamedata.bin: a copy half replaced.
     const std::wstring damaged = home / L"Games\\Damaged";
     ASSERT_TRUE(put_file(damaged + L"\\gamedata.bin", "data"));
@@ -201,7 +204,7 @@ TEST_F(SourceSearch, UninstallKeysInBothViewsAndOnlyFullPaths) {
     const std::wstring capped = installs / L"Capped";
     ASSERT_TRUE(put_file(capped + L"\\gamedata.bin", "data"));
     ASSERT_TRUE(put_file(capped + L"\\goggame-1400000002.info", std::string((1 << 20) + 1, ' ')));
-    ASSERT_TRUE(SetEnvironmentVariableW(L"QOR_TEST_INSTALLS", trim_folder(installs.path()).c_str()));
+    ASSERT_TRUE(system_made(SetEnvironmentVariableW(L"QOR_TEST_INSTALLS", trim_folder(installs.path()).c_str()), "SetEnvironmentVariableW"));
     struct key_row {
         const wchar_t* name;
         const wchar_t* type;
@@ -264,7 +267,7 @@ TEST(PickedFolder, DataAtTopInAppGameOrGamefilesApp) {
         EXPECT_TRUE(find_game_data_folder(d / std::wstring(r.folder).substr(0, 1), &data_folder));
         EXPECT_EQ(data_folder, d / r.folder);
     }
-    ASSERT_TRUE(make_dirs(d / L"old\\gamedata.bin"));  // a folder of that name is no data
+    ASSERT_TRUE(system_made(make_dirs(d / L"old\\gamedata.bin"), "make_dirs"));  // a folder of that name is no data
     std::wstring data_folder;
     EXPECT_FALSE(find_game_data_folder(d / L"old", &data_folder));
     EXPECT_EQ(no_game_data_sentence(L"C:\\Games\\Old\\"),

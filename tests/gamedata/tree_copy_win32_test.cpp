@@ -18,6 +18,7 @@
 #include "gamedata/tree_copy_win32.h"
 #include "gamedata/tree_merge_win32.h"
 #include "support/log_capture_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -41,7 +42,7 @@ void set_times(const std::wstring& path, ULONGLONG creation, ULONGLONG access, U
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     ASSERT_TRUE(f);
     const FILETIME c = file_time(creation), a = file_time(access), w = file_time(write);
-    ASSERT_TRUE(SetFileTime(f.get(), &c, &a, &w));
+    ASSERT_TRUE(system_made(SetFileTime(f.get(), &c, &a, &w), "SetFileTime"));
 }
 
 WIN32_FILE_ATTRIBUTE_DATA info_of(const std::wstring& path) {
@@ -69,7 +70,7 @@ protected:
     std::wstring destination() const { return dir / L"destination"; }
     std::wstring s(const wchar_t* relative) const { return source() + L"\\" + relative; }
     std::wstring d(const wchar_t* relative) const { return destination() + L"\\" + relative; }
-    void SetUp() override { ASSERT_TRUE(CreateDirectoryW(source().c_str(), nullptr)); }
+    void SetUp() override { ASSERT_TRUE(system_made(CreateDirectoryW(source().c_str(), nullptr), "CreateDirectoryW")); }
 
     log_capture log;
     temp_dir dir;
@@ -95,12 +96,14 @@ INSTANTIATE_TEST_SUITE_P(Policies, TreeCopy, ::testing::Values(policy::installed
 }  // namespace
 
 TEST_P(TreeCopy, CopiesEveryEntryAndLeavesTheDestinationsOthersAlone) {
-    for (const wchar_t* folder : {L"sub", L"sub\\deeper", L"empty"}) ASSERT_TRUE(CreateDirectoryW(s(folder).c_str(), nullptr));
+    for (const wchar_t* folder : {L"sub", L"sub\\deeper", L"empty"})
+        ASSERT_TRUE(system_made(CreateDirectoryW(s(folder).c_str(), nullptr), "CreateDirectoryW"));
     ASSERT_TRUE(write_bytes(s(L"gamedata.bin"), "new data"));
     ASSERT_TRUE(write_bytes(s(L"sub\\deeper\\voice.wav"), "RIFF"));
     ASSERT_TRUE(write_bytes(s(L"hidden.ini"), "h"));
-    ASSERT_TRUE(SetFileAttributesW(s(L"hidden.ini").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-    ASSERT_TRUE(CreateDirectoryW(destination().c_str(), nullptr));
+    ASSERT_TRUE(system_made(SetFileAttributesW(s(L"hidden.ini").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+                            "SetFileAttributesW"));
+    ASSERT_TRUE(system_made(CreateDirectoryW(destination().c_str(), nullptr), "CreateDirectoryW"));
     ASSERT_TRUE(write_bytes(d(L"gamedata.bin"), "old data that is longer"));
     ASSERT_TRUE(write_bytes(d(L"qor.cfg"), "the player's own"));
     // A hidden, read-only file is replaced all the same. Windows refuses to
@@ -108,7 +111,8 @@ TEST_P(TreeCopy, CopiesEveryEntryAndLeavesTheDestinationsOthersAlone) {
     // does not, so here this row checks the result only.
     ASSERT_TRUE(write_bytes(s(L"save.dat"), "new save"));
     ASSERT_TRUE(write_bytes(d(L"save.dat"), "old save"));
-    ASSERT_TRUE(SetFileAttributesW(d(L"save.dat").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(system_made(SetFileAttributesW(d(L"save.dat").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
+                            "SetFileAttributesW"));
 
     EXPECT_TRUE(copy(source(), destination())) << log.text();
     EXPECT_EQ(read_bytes(d(L"save.dat")), replaces() ? "new save" : "old save");
@@ -146,8 +150,8 @@ TEST_P(TreeCopy, AFileHeldOpenElsewhereStopsTheCopyThereUnlessTheMergeKeepsIt) {
         temp_dir here;
         const std::wstring from = here / L"source";
         const std::wstring to = here / L"target";
-        ASSERT_TRUE(make_dirs(from));
-        ASSERT_TRUE(make_dirs(to));
+        ASSERT_TRUE(system_made(make_dirs(from), "make_dirs"));
+        ASSERT_TRUE(system_made(make_dirs(to), "make_dirs"));
         for (const wchar_t* name : {L"a.bin", L"b.bin", L"c.bin", L"d.bin", L"e.bin"}) {
             ASSERT_TRUE(write_bytes(from + L"\\" + name, "new"));
         }
@@ -158,7 +162,7 @@ TEST_P(TreeCopy, AFileHeldOpenElsewhereStopsTheCopyThereUnlessTheMergeKeepsIt) {
         }
         const std::wstring held = (held_in_source ? from : to) + L"\\" + order[2];
         unique_hfile holder(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(holder);
+        ASSERT_TRUE(system_made(holder, "CreateFileW"));
         const std::size_t logged_before = log.text().size();
 
         const bool copied = copy(from, to);
@@ -188,7 +192,7 @@ TEST_P(TreeCopy, AFileHeldOpenElsewhereStopsTheCopyThereUnlessTheMergeKeepsIt) {
 // A source on a failing stick or share: a listing that breaks off is a
 // failed copy with its reason, never a complete one with files missing.
 TEST_P(TreeCopy, AListingThatBreaksOffFailsTheCopy) {
-    ASSERT_TRUE(CreateDirectoryW(s(L"sub").c_str(), nullptr));
+    ASSERT_TRUE(system_made(CreateDirectoryW(s(L"sub").c_str(), nullptr), "CreateDirectoryW"));
     for (const wchar_t* file : {L"a", L"b", L"sub\\c", L"sub\\d"}) ASSERT_TRUE(write_bytes(s(file), "x"));
     bool copied = true;
     {
@@ -204,9 +208,9 @@ TEST_P(TreeCopy, AListingThatBreaksOffFailsTheCopy) {
 }
 
 TEST_P(TreeCopy, AFolderDeepDownWhereAFileGoesStopsTheCopyAndIsKeptByTheMerge) {
-    ASSERT_TRUE(make_dirs(s(L"one\\two")));
+    ASSERT_TRUE(system_made(make_dirs(s(L"one\\two")), "make_dirs"));
     ASSERT_TRUE(write_bytes(s(L"one\\two\\file"), "x"));
-    ASSERT_TRUE(make_dirs(d(L"one\\two\\file")));
+    ASSERT_TRUE(system_made(make_dirs(d(L"one\\two\\file")), "make_dirs"));
     EXPECT_EQ(copy(source(), destination()), !replaces());
     EXPECT_TRUE(folder_exists(d(L"one\\two\\file")));
 }
@@ -219,10 +223,10 @@ TEST_P(TreeCopy, FilesPastMaxPathAreCopiedWhereverTheDestinationsSpellingLeads) 
     // be resolved before they reach it.
     const std::wstring name(80, L'n');
     const std::wstring relative = L"\\" + name + L"1\\" + name + L"2\\" + name + L"3";
-    ASSERT_TRUE(make_dirs(source() + relative));
+    ASSERT_TRUE(system_made(make_dirs(source() + relative), "make_dirs"));
     ASSERT_TRUE(write_bytes(source() + relative + L"\\voice.wav", "deep"));
     ASSERT_TRUE(write_bytes(source() + relative + L"\\qor.cfg", "new"));
-    ASSERT_TRUE(make_dirs(destination() + relative));
+    ASSERT_TRUE(system_made(make_dirs(destination() + relative), "make_dirs"));
     ASSERT_TRUE(write_bytes(destination() + relative + L"\\qor.cfg", "mine"));
     ASSERT_GT((destination() + relative + L"\\voice.wav").size(), 300u);
 
@@ -244,7 +248,7 @@ TEST(TreeCopyDepth, TheDeepestTreeThatPathsAllowNeedsNoDeepStack) {
     std::wstring relative;
     while (source.size() + relative.size() + 2 + 2 <= 1039) relative += L"\\d";
     ASSERT_GT(relative.size() / 2, 400u);
-    ASSERT_TRUE(make_dirs(source + relative));
+    ASSERT_TRUE(system_made(make_dirs(source + relative), "make_dirs"));
     ASSERT_TRUE(write_bytes(source + relative + L"\\f", "bottom"));
 
     for (const policy how : {policy::installed_copy, policy::merge}) {
@@ -264,7 +268,7 @@ TEST(TreeCopyDepth, TheDeepestTreeThatPathsAllowNeedsNoDeepStack) {
 TEST_P(TreeCopy, OnlyTheInstalledCopyWalksFolderLinksAndNeverBackIntoTheTree) {
     temp_dir outside;
     const std::wstring outside_folder = outside.path().substr(0, outside.path().size() - 1);
-    ASSERT_TRUE(CreateDirectoryW(s(L"sub").c_str(), nullptr));
+    ASSERT_TRUE(system_made(CreateDirectoryW(s(L"sub").c_str(), nullptr), "CreateDirectoryW"));
     ASSERT_TRUE(write_bytes(s(L"sub\\file"), "in"));
     ASSERT_TRUE(write_bytes(outside / L"extra", "out"));
     if (!make_symbolic_link(s(L"sub\\loop"), source(), true) || !make_symbolic_link(s(L"linked"), outside_folder, true)) {
@@ -291,7 +295,7 @@ TEST_P(TreeCopy, OnlyTheInstalledCopyWalksFolderLinksAndNeverBackIntoTheTree) {
 TEST(InstalledCopy, ADestinationInsideTheSourceIsNotCopiedIntoItself) {
     temp_dir dir;
     const std::wstring source = dir / L"game";
-    ASSERT_TRUE(make_dirs(source + L"\\data"));
+    ASSERT_TRUE(system_made(make_dirs(source + L"\\data"), "make_dirs"));
     ASSERT_TRUE(write_bytes(source + L"\\data\\file", "x"));
     EXPECT_TRUE(copy_tree(source, source + L"\\gamefiles\\app"));
     EXPECT_EQ(read_bytes(source + L"\\gamefiles\\app\\data\\file"), "x");
@@ -300,17 +304,20 @@ TEST(InstalledCopy, ADestinationInsideTheSourceIsNotCopiedIntoItself) {
 
 TEST_F(Merge, CopiesEveryEntryWithItsDataAttributesAndTimes) {
     for (const wchar_t* folder : {L"Dialog", L"Dialog\\en", L"empty", L"hidden"}) {
-        ASSERT_TRUE(CreateDirectoryW(s(folder).c_str(), nullptr));
+        ASSERT_TRUE(system_made(CreateDirectoryW(s(folder).c_str(), nullptr), "CreateDirectoryW"));
     }
     ASSERT_TRUE(write_bytes(s(L"gamedata.bin"), std::string(300000, 'g')));
     ASSERT_TRUE(write_bytes(s(L"Dialog\\en\\line1.wav"), "RIFF"));
     ASSERT_TRUE(write_bytes(s(L"hidden\\secret.txt"), "s"));
     ASSERT_TRUE(write_bytes(s(L"readme.txt"), "read me"));
-    set_times(s(L"Dialog\\en\\line1.wav"), day_2001, day_2001 + 20000000, day_2001 + 40000000);
-    set_times(s(L"Dialog\\en"), day_2001 + 60000000, day_2001 + 80000000, day_2001 + 100000000);
-    set_times(s(L"empty"), day_2001 + 120000000, day_2001 + 140000000, day_2001 + 160000000);
-    ASSERT_TRUE(SetFileAttributesW(s(L"readme.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
-    ASSERT_TRUE(SetFileAttributesW(s(L"hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_NO_FATAL_FAILURE(set_times(s(L"Dialog\\en\\line1.wav"), day_2001, day_2001 + 20000000, day_2001 + 40000000));
+    ASSERT_NO_FATAL_FAILURE(
+        set_times(s(L"Dialog\\en"), day_2001 + 60000000, day_2001 + 80000000, day_2001 + 100000000));
+    ASSERT_NO_FATAL_FAILURE(set_times(s(L"empty"), day_2001 + 120000000, day_2001 + 140000000, day_2001 + 160000000));
+    ASSERT_TRUE(
+        system_made(SetFileAttributesW(s(L"readme.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+                    "SetFileAttributesW"));
+    ASSERT_TRUE(system_made(SetFileAttributesW(s(L"hidden").c_str(), FILE_ATTRIBUTE_HIDDEN), "SetFileAttributesW"));
     const WIN32_FILE_ATTRIBUTE_DATA wav = info_of(s(L"Dialog\\en\\line1.wav"));
     const WIN32_FILE_ATTRIBUTE_DATA en = info_of(s(L"Dialog\\en"));
     const WIN32_FILE_ATTRIBUTE_DATA empty = info_of(s(L"empty"));
@@ -341,7 +348,7 @@ TEST_F(Merge, CopiesEveryEntryWithItsDataAttributesAndTimes) {
 
 TEST_F(Merge, NeverReplacesWhatIsThereAndLeavesOutOnlyTheTopLevelFolderAsked) {
     for (const wchar_t* folder : {L"App", L"sub", L"sub\\app", L"Dialog", L"clash"}) {
-        ASSERT_TRUE(CreateDirectoryW(s(folder).c_str(), nullptr));
+        ASSERT_TRUE(system_made(CreateDirectoryW(s(folder).c_str(), nullptr), "CreateDirectoryW"));
     }
     ASSERT_TRUE(write_bytes(s(L"App\\inner.txt"), "left out"));
     ASSERT_TRUE(write_bytes(s(L"sub\\app\\kept.txt"), "nested app"));
@@ -351,15 +358,16 @@ TEST_F(Merge, NeverReplacesWhatIsThereAndLeavesOutOnlyTheTopLevelFolderAsked) {
     ASSERT_TRUE(write_bytes(s(L"plain"), "a file the destination has as a folder"));
     ASSERT_TRUE(write_bytes(s(L"Dialog\\new.wav"), "new"));
 
-    ASSERT_TRUE(CreateDirectoryW(destination().c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryW(d(L"Dialog").c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryW(d(L"plain").c_str(), nullptr));
+    ASSERT_TRUE(system_made(CreateDirectoryW(destination().c_str(), nullptr), "CreateDirectoryW"));
+    ASSERT_TRUE(system_made(CreateDirectoryW(d(L"Dialog").c_str(), nullptr), "CreateDirectoryW"));
+    ASSERT_TRUE(system_made(CreateDirectoryW(d(L"plain").c_str(), nullptr), "CreateDirectoryW"));
     ASSERT_TRUE(write_bytes(d(L"newer.txt"), "mine"));
     ASSERT_TRUE(write_bytes(d(L"older.txt"), "mine"));
     ASSERT_TRUE(write_bytes(d(L"clash"), "my file"));
-    set_times(d(L"newer.txt"), day_2001, day_2001, day_2001 + 3000000000000000ull);  // newer than the setup's
-    set_times(d(L"older.txt"), day_2001, day_2001, day_2001);                        // older
-    set_times(s(L"Dialog"), day_2001, day_2001, day_2001);
+    ASSERT_NO_FATAL_FAILURE(
+        set_times(d(L"newer.txt"), day_2001, day_2001, day_2001 + 3000000000000000ull));  // newer than the setup's
+    ASSERT_NO_FATAL_FAILURE(set_times(d(L"older.txt"), day_2001, day_2001, day_2001));    // older
+    ASSERT_NO_FATAL_FAILURE(set_times(s(L"Dialog"), day_2001, day_2001, day_2001));
 
     ASSERT_TRUE(merge_tree(source(), destination(), L"app"));
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/links_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -18,13 +19,15 @@ TEST(TreeRemoval, RemovesEverythingBelowIncludingReadOnlyEntries) {
     temp_dir dir;
     const std::wstring root = dir / L".qor-installer-extract";
     for (const wchar_t* folder : {L"", L"\\app", L"\\app\\Dialog", L"\\empty"}) {
-        ASSERT_TRUE(CreateDirectoryW((root + folder).c_str(), nullptr));
+        ASSERT_TRUE(system_made(CreateDirectoryW((root + folder).c_str(), nullptr), "CreateDirectoryW"));
     }
     ASSERT_TRUE(write_bytes(root + L"\\gamedata.bin", "data"));
     ASSERT_TRUE(write_bytes(root + L"\\app\\Dialog\\a.wav", "a"));
     ASSERT_TRUE(write_bytes(root + L"\\app\\ro.txt", "r"));
-    ASSERT_TRUE(SetFileAttributesW((root + L"\\app\\ro.txt").c_str(), FILE_ATTRIBUTE_READONLY));
-    ASSERT_TRUE(SetFileAttributesW((root + L"\\app").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(system_made(SetFileAttributesW((root + L"\\app\\ro.txt").c_str(), FILE_ATTRIBUTE_READONLY),
+                            "SetFileAttributesW"));
+    ASSERT_TRUE(
+        system_made(SetFileAttributesW((root + L"\\app").c_str(), FILE_ATTRIBUTE_HIDDEN), "SetFileAttributesW"));
     ASSERT_TRUE(write_bytes(dir / L"beside.txt", "beside"));
 
     EXPECT_TRUE(remove_folder_tree(root + L"\\"));
@@ -41,10 +44,10 @@ TEST(TreeRemoval, ATreeAsDeepAsThePathsAllowNeedsNoDeepStack) {
     temp_dir dir;
     const std::wstring root = dir / L"scratch";
     std::wstring deep = root;
-    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+    ASSERT_TRUE(system_made(CreateDirectoryW(deep.c_str(), nullptr), "CreateDirectoryW"));
     while (deep.size() + 11 + 6 <= 1039) {
         deep += L"\\abcdefghij";
-        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr)) << deep.size();
+        ASSERT_TRUE(system_made(CreateDirectoryW(deep.c_str(), nullptr), "CreateDirectoryW")) << deep.size();
     }
     ASSERT_TRUE(write_bytes(deep + L"\\x.bin", "deep"));
     bool removed = false;
@@ -57,8 +60,8 @@ TEST(TreeRemoval, LinksInsideAreRemovedNeverWhatTheyPointTo) {
     temp_dir dir;
     temp_dir outside;
     const std::wstring root = dir / L"scratch";
-    ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryW((outside / L"empty").c_str(), nullptr));
+    ASSERT_TRUE(system_made(CreateDirectoryW(root.c_str(), nullptr), "CreateDirectoryW"));
+    ASSERT_TRUE(system_made(CreateDirectoryW((outside / L"empty").c_str(), nullptr), "CreateDirectoryW"));
     ASSERT_TRUE(write_bytes(outside / L"keep.txt", "keep"));
     ASSERT_TRUE(write_bytes(root + L"\\extracted.bin", "x"));
     const std::wstring outside_folder = outside.path().substr(0, outside.path().size() - 1);

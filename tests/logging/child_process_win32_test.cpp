@@ -13,6 +13,7 @@
 #include "logging/log_readers_win32.h"
 #include "logging/log_sink.h"
 #include "support/log_drain_window_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -111,9 +112,9 @@ TEST_F(ToolRunner, ALinuxProgramUnderWineIsNoStartAndNoHandleOfItsIsClosed) {
 
 TEST_F(ToolRunner, ProgramAndFolderWithBlanksAndLettersOutsideAscii) {
     const std::wstring folder = dir / L"Tools & Co 100% \u00FC\u00E9 \u6E38\u620F";
-    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(system_made(CreateDirectoryW(folder.c_str(), nullptr), "CreateDirectoryW"));
     const std::wstring program = folder + L"\\stand in \u00FC.exe";
-    ASSERT_TRUE(CopyFileW(stand_in_child().c_str(), program.c_str(), FALSE));
+    ASSERT_TRUE(system_made(CopyFileW(stand_in_child().c_str(), program.c_str(), FALSE), "CopyFileW"));
     const tool_result result = run_tool(program, L"--cwd", folder);
     EXPECT_TRUE(result.started);
     EXPECT_EQ(result.exit_code, 0u);
@@ -197,7 +198,7 @@ TEST_F(ToolRunner, LargeOutputArrivesWholeAndInOrder) {
 
 TEST_F(ToolRunner, OutputReachesTheViewWhileTheToolRuns) {
     log_drain_window drain;
-    ASSERT_TRUE(create_log_drain_window(&drain));
+    ASSERT_TRUE(system_made(create_log_drain_window(&drain), "create_log_drain_window"));
     set_log_window(drain.window);
     tool_result result;
     HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -296,7 +297,7 @@ TEST_F(ToolRunner, WithoutAReaderThreadAChildThatFillsThePipeStillEnds) {
     CloseHandle(info.hThread);
     pipe_and_child args{read_end.get(), process.get()};
     unique_handle reading(CreateThread(nullptr, 0, read_without_reader, &args, 0, nullptr));
-    ASSERT_TRUE(reading);
+    ASSERT_TRUE(system_made(reading, "CreateThread"));
     ASSERT_EQ(WaitForSingleObject(reading.get(), 30000), WAIT_OBJECT_0) << "the child is stuck on a full pipe";
     const std::string text = read_bytes(log_path);
     EXPECT_EQ(text.size(), 1048576u + 6);

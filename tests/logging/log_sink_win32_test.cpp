@@ -13,6 +13,7 @@
 #include "logging/game_output_win32.h"
 #include "logging/output_bound.h"
 #include "support/log_drain_window_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -25,7 +26,7 @@ struct LogSink : ::testing::Test {
     void SetUp() override {
         log_sink_init();
         set_log_pending_limit(1048576);
-        ASSERT_TRUE(create_log_drain_window(&drain));
+        ASSERT_TRUE(system_made(create_log_drain_window(&drain), "create_log_drain_window"));
     }
     void TearDown() override {
         log_sink_shutdown();
@@ -105,7 +106,7 @@ TEST_F(LogSink, OtherProgramsCanReadRenameAndDeleteTheOpenLog) {
     log_line(L"one");
     EXPECT_EQ(read_bytes(log_path), "one\r\n");
     const std::wstring moved = dir / L"moved.txt";
-    ASSERT_TRUE(MoveFileExW(log_path.c_str(), moved.c_str(), 0));
+    ASSERT_TRUE(system_made(MoveFileExW(log_path.c_str(), moved.c_str(), 0), "MoveFileExW"));
     log_line(L"two");  // follows the file to its new name
     EXPECT_EQ(read_bytes(moved), "one\r\ntwo\r\n");
     EXPECT_TRUE(DeleteFileW(moved.c_str()));
@@ -167,7 +168,7 @@ TEST_F(LogSink, TheViewTakes8192UnitsPerMessage) {
 
 TEST_F(LogSink, AFailedPostDoesNotStarveTheView) {
     log_drain_window gone;
-    ASSERT_TRUE(create_log_drain_window(&gone));
+    ASSERT_TRUE(system_made(create_log_drain_window(&gone), "create_log_drain_window"));
     const HWND stale = gone.window;
     destroy_log_drain_window(&gone);
     set_log_window(stale);  // posting to it fails
@@ -303,7 +304,7 @@ TEST_F(LogSink, TheLogAndTheGameOutputLiveInAFolderPastMaxPath) {
     std::wstring deep = dir.path();
     for (int level = 0; deep.size() < 300; ++level) {
         deep += std::wstring(40, static_cast<wchar_t>(L'a' + level)) + L"\\";
-        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr));
+        ASSERT_TRUE(system_made(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr), "CreateDirectoryW"));
     }
     const std::wstring spelled = deep + L"./";
     ASSERT_TRUE(open_log_file(spelled + L"log.txt"));
@@ -332,7 +333,7 @@ TEST_F(LogSink, AGameOutputThatCannotBeMovedAsideIsKeptAndTheNewOutputFollowsIt)
     {
         const unique_hfile holder(
             CreateFileW(old_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(holder);
+        ASSERT_TRUE(system_made(holder, "CreateFileW"));
         open_game_output(path, old_path, L"qord.exe");
     }
     read_game_output_on_this_thread(true);

@@ -19,6 +19,7 @@
 #include "pipeline/dialog_audio_batches.h"
 #include "support/broken_listing_win32.h"
 #include "support/log_capture_win32.h"
+#include "support/system_error_win32.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ TEST(DialogAudio, EveryFileIsConvertedAndNamedOnceInFolderOrderWithProgress) {
     dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
     // Stands in for the main window: only collects the posted progress.
     HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(system_made(window, "CreateWindowExW"));
     // A slow first file makes later runs end first; what ffmpeg says of a
     // file comes after its batch's lines, never among another batch's.
     for (int i = 0; i < 9; ++i) {
@@ -306,7 +308,7 @@ TEST(DialogAudio, ALockedFileCannotBeReplacedAndItsTemporaryFileGoes) {
     ASSERT_TRUE(write_bytes(f.wav(L"locked.wav"), "original"));
     unique_hfile holder(
         CreateFileW(f.wav(L"locked.wav").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(holder);
+    ASSERT_TRUE(system_made(holder, "CreateFileW"));
     EXPECT_FALSE(convert_dialog_audio(f.config, f.paths, launch_reporter{}));
     holder.close();
     EXPECT_NE(log.text().find("ERROR: failed to replace WAV with converted output.\r\n"), std::string::npos)
@@ -355,7 +357,7 @@ TEST(DialogAudio, AConversionThatEndsPartWayLeavesTheRecordTrue) {
         f.paths.assets_path = f.dir / L"app";
         f.paths.gamedata_path = f.dir / L"app\\gamedata.bin";
         f.paths.dialog_path = f.dir / L"app\\Dialog";
-        ASSERT_TRUE(make_dirs(f.paths.dialog_path));
+        ASSERT_TRUE(system_made(make_dirs(f.paths.dialog_path), "make_dirs"));
         ASSERT_TRUE(write_bytes(f.paths.gamedata_path, "data"));
         game_data_record record{record_source_kind::setup, f.dir / L"setup_qor.exe", {}, {}};
         std::vector<char> buffer;
@@ -433,10 +435,10 @@ TEST(DialogAudio, AWavWhoseTemporaryPathWouldNotFitIsSkippedAndKept) {
     std::wstring deep = f.dir.path();
     for (int level = 0; deep.size() < 900; ++level) {
         deep += std::wstring(100, static_cast<wchar_t>(L'a' + level)) + L"\\";
-        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr));
+        ASSERT_TRUE(system_made(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr), "CreateDirectoryW"));
     }
     f.paths.dialog_path = deep + L"Dialog";
-    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + f.paths.dialog_path).c_str(), nullptr));
+    ASSERT_TRUE(system_made(CreateDirectoryW((L"\\\\?\\" + f.paths.dialog_path).c_str(), nullptr), "CreateDirectoryW"));
     const std::wstring name = std::wstring(1037 - f.paths.dialog_path.size() - 5, L'w') + L".wav";
     const std::wstring wav = f.paths.dialog_path + L"\\" + name;
     ASSERT_EQ(wav.size(), 1037u);

@@ -6,6 +6,7 @@
 
 #include "pipeline/display_record.h"
 #include "support/log_capture_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -164,7 +165,8 @@ TEST_F(DisplayMode, TheReplacedModeIsOnDiskWhileTheDesktopRunsSwitched) {
 }
 
 TEST_F(DisplayMode, ARecordThatCannotBeWrittenIsAWarningAndTheSwitchGoesOn) {
-    ASSERT_TRUE(CreateDirectoryW(record_path.c_str(), nullptr));  // a folder where the record goes
+    ASSERT_TRUE(system_made(CreateDirectoryW(record_path.c_str(), nullptr),
+                            "CreateDirectoryW"));  // a folder where the record goes
     ASSERT_TRUE(run(L"1280x720"));
     EXPECT_TRUE(state.display_switched);
     EXPECT_EQ(log.text().rfind("WARNING: could not record the display mode to restore after a crash: ", 0), 0u)

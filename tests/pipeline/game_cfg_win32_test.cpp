@@ -6,6 +6,7 @@
 #include "common/file_io_win32.h"
 #include "support/encoded_files.h"
 #include "support/log_capture_win32.h"
+#include "support/system_error_win32.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ TEST(GameCfg, AReadOnlyTemplateGivesACopyThatCanBePatched) {
     log_capture log;
     cfg_folder f;
     ASSERT_TRUE(write_bytes(f.paths.template_cfg_path, "VideoMode = 1 1 1\r\n"));
-    ASSERT_TRUE(SetFileAttributesW(f.paths.template_cfg_path.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(system_made(SetFileAttributesW(f.paths.template_cfg_path.c_str(), FILE_ATTRIBUTE_READONLY),
+                            "SetFileAttributesW"));
     std::wstring assets_cfg;
     ASSERT_TRUE(prepare_game_cfg(f.paths, &assets_cfg));
     EXPECT_FALSE(GetFileAttributesW(assets_cfg.c_str()) & FILE_ATTRIBUTE_READONLY);
@@ -81,7 +83,7 @@ TEST(GameCfg, ATemplateThatCannotBeReadLeavesNoCopy) {
     ASSERT_TRUE(write_bytes(f.paths.template_cfg_path, "VideoMode = 1 1 1\r\n"));
     const unique_hfile holder(
         CreateFileW(f.paths.template_cfg_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(holder) << GetLastError();
+    ASSERT_TRUE(system_made(holder, "CreateFileW"));
     std::wstring assets_cfg;
     EXPECT_FALSE(prepare_game_cfg(f.paths, &assets_cfg));
     EXPECT_EQ(GetFileAttributesW(assets_cfg.c_str()), INVALID_FILE_ATTRIBUTES);
@@ -92,7 +94,7 @@ TEST(GameCfg, CopyAndPatchPastMaxPath) {
     log_capture log;
     cfg_folder f;
     f.paths.assets_path = f.dir / (std::wstring(120, L'a') + L"\\" + std::wstring(120, L'b'));
-    ASSERT_TRUE(make_dirs(f.paths.assets_path));
+    ASSERT_TRUE(system_made(make_dirs(f.paths.assets_path), "make_dirs"));
     ASSERT_TRUE(write_bytes(f.paths.template_cfg_path, "VideoMode = 1 1 1\r\n"));
     std::wstring assets_cfg;
     ASSERT_TRUE(prepare_game_cfg(f.paths, &assets_cfg));
@@ -133,7 +135,7 @@ TEST(GameCfg, AFileAnEditorHoldsOpenIsPatchedInPlace) {
     ASSERT_TRUE(write_bytes(cfg, "Fullscreen=0\r\n"));
     unique_hfile editor(
         CreateFileW(cfg.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(editor);
+    ASSERT_TRUE(system_made(editor, "CreateFileW"));
     ASSERT_TRUE(patch_game_cfg(cfg, choose_video_mode_for(true, 800, 600), launcher_config{}, launch_reporter{}));
     EXPECT_EQ(read_bytes(cfg), "Fullscreen = 1\r\nVideoMode = 800 600 16\r\n");
     EXPECT_EQ(to_wide(log.text()).rfind(L"WARNING: " + cfg + L" could not be replaced; it was written in place "
@@ -147,7 +149,7 @@ TEST(GameCfg, FailedPatchKeepsTheOldFileWhole) {
     ASSERT_TRUE(write_bytes(cfg, "VideoMode = 640 480 16\r\nSound=1\r\n"));
     {
         unique_hfile holder(CreateFileW(cfg.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(holder);
+        ASSERT_TRUE(system_made(holder, "CreateFileW"));
         EXPECT_FALSE(patch_game_cfg(cfg, choose_video_mode_for(true, 1920, 1080), launcher_config{}, launch_reporter{}));
     }
     EXPECT_EQ(read_bytes(cfg), "VideoMode = 640 480 16\r\nSound=1\r\n");

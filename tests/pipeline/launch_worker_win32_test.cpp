@@ -25,6 +25,7 @@
 #include "pipeline/launch_request.h"
 #include "support/log_capture_win32.h"
 #include "support/process_win32.h"
+#include "support/system_error_win32.h"
 
 namespace {
 
@@ -72,15 +73,17 @@ class LaunchWorker : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::wstring dir = folder.path();
-        ASSERT_TRUE(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\qord-stand-in.exe").c_str(), (dir + L"qord.exe").c_str(),
-                              FALSE));
+        ASSERT_TRUE(system_made(
+            CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\qord-stand-in.exe").c_str(), (dir + L"qord.exe").c_str(), FALSE),
+            "CopyFileW"));
         ASSERT_TRUE(write_bytes(dir + L"qor.cfg", "VideoMode = 640 480 16\r\nFullscreen = 0\r\n"));
         CreateDirectoryW((dir + L"gamefiles").c_str(), nullptr);
         CreateDirectoryW((dir + L"gamefiles\\app").c_str(), nullptr);
         ASSERT_TRUE(write_bytes(dir + L"gamefiles\\app\\gamedata.bin", "data"));
-        write_ini("[launcher]\r\nconvert_dialog=false\r\n[ui.env]\r\n"
-                  "QOR_T_SPEED=type=int; default=3\r\n[env]\r\nQOR_STANDIN_SHOW=QOR_T_SPEED;QOR_T_EMPTY\r\n"
-                  "QOR_T_EMPTY=\r\nQOR_GAMEPAD_INI=mine.ini\r\nQOR_T_SPEED=9\r\n");
+        ASSERT_NO_FATAL_FAILURE(
+            write_ini("[launcher]\r\nconvert_dialog=false\r\n[ui.env]\r\n"
+                      "QOR_T_SPEED=type=int; default=3\r\n[env]\r\nQOR_STANDIN_SHOW=QOR_T_SPEED;QOR_T_EMPTY\r\n"
+                      "QOR_T_EMPTY=\r\nQOR_GAMEPAD_INI=mine.ini\r\nQOR_T_SPEED=9\r\n"));
 
         WNDCLASSW wc{};
         wc.lpfnWndProc = test_window_proc;
@@ -89,6 +92,7 @@ protected:
         RegisterClassW(&wc);
         window = CreateWindowExW(0, wc.lpszClassName, L"test", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                                  wc.hInstance, nullptr);
+        ASSERT_TRUE(system_made(window, "CreateWindowExW"));
         set_log_window(window);
         g_view.clear();
         g_keep_view = true;
@@ -155,7 +159,7 @@ TEST_F(LaunchWorker, AGoodRunStartsTheGameAndPutsEverythingBack) {
     SetEnvironmentVariableW(L"QOR_T_SPEED", L"outer");
     SetEnvironmentVariableW(L"QOR_T_EMPTY", nullptr);
     launcher.env.specs[0].value = L"5";  // as the user typed it into the panel
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     const std::string file = log.text();
     EXPECT_NE(file.find("Worker thread started.\r\nGame data present.\r\nDialog conversion disabled.\r\n"
                         "Selected VideoMode: "),
@@ -189,9 +193,10 @@ TEST_F(LaunchWorker, AGoodRunStartsTheGameAndPutsEverythingBack) {
 }
 
 TEST_F(LaunchWorker, IntroIsForcedOnceAndANonZeroExitStillEndsWell) {
-    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_EXIT_CODE=3\r\nQOR_STANDIN_TAIL=no newline\r\n");
-    launch();
-    launch();
+    ASSERT_NO_FATAL_FAILURE(write_ini(
+        "[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_EXIT_CODE=3\r\nQOR_STANDIN_TAIL=no newline\r\n"));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(launch());
     const std::string file = log.text();
     const std::size_t first = file.find("QOR_FORCE_INTRO_AT_START: 1\r\nIntro marker missing; enabling "
                                         "QOR_FORCE_INTRO_AT_START.\r\nWrote intro marker file.\r\n");
@@ -265,8 +270,10 @@ TEST_F(LaunchWorker, EachFailingStageEndsTheRunWithItsLineAndRestoresOnlyWhatWas
     set_display_api(&fake_display);
     for (const row& r : rows) {
         temp_dir dir;
-        ASSERT_TRUE(CopyFileW((folder / L"qord.exe").c_str(), (dir / L"qord.exe").c_str(), FALSE));
-        ASSERT_TRUE(CopyFileW((folder / L"qor.cfg").c_str(), (dir / L"qor.cfg").c_str(), FALSE));
+        ASSERT_TRUE(
+            system_made(CopyFileW((folder / L"qord.exe").c_str(), (dir / L"qord.exe").c_str(), FALSE), "CopyFileW"));
+        ASSERT_TRUE(
+            system_made(CopyFileW((folder / L"qor.cfg").c_str(), (dir / L"qor.cfg").c_str(), FALSE), "CopyFileW"));
         CreateDirectoryW((dir / L"gamefiles").c_str(), nullptr);
         CreateDirectoryW((dir / L"gamefiles\\app").c_str(), nullptr);
         ASSERT_TRUE(write_bytes(dir / L"gamefiles\\app\\gamedata.bin", "data"));
@@ -279,7 +286,7 @@ TEST_F(LaunchWorker, EachFailingStageEndsTheRunWithItsLineAndRestoresOnlyWhatWas
         fake_changes = 0;
 
         const std::size_t before = log.text().size();
-        launch();
+        ASSERT_NO_FATAL_FAILURE(launch());
         const std::string run = log.text().substr(before);
         EXPECT_NE(run.find(r.lines), std::string::npos) << r.name << "\n" << run;
         EXPECT_EQ(run.find("Game process finished"), std::string::npos) << r.name;
@@ -299,8 +306,8 @@ TEST_F(LaunchWorker, FailedPatchAfterASwitchRestoresTheDesktop) {
     const std::wstring cfg = folder / L"gamefiles\\app\\qor.cfg";
     ASSERT_TRUE(write_bytes(cfg, "VideoMode = 1 1 1\r\n"));
     unique_hfile holder(CreateFileW(cfg.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(holder);
-    launch();
+    ASSERT_TRUE(system_made(holder, "CreateFileW"));
+    ASSERT_NO_FATAL_FAILURE(launch());
     const std::string file = log.text();
     EXPECT_NE(file.find("Changing system resolution: 1920x1080 -> 1280x720\r\nSelected VideoMode: 1024x576x16 "
                         "(desktop=1280x720)\r\n"),
@@ -313,9 +320,10 @@ TEST_F(LaunchWorker, FailedPatchAfterASwitchRestoresTheDesktop) {
 }
 
 TEST_F(LaunchWorker, AGameThatDiesOfAnExceptionIsNamedACrashInTheViewAndItsOutputFile) {
-    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\n"
-              "QOR_STANDIN_EXIT_CODE=3221225477\r\n");
-    launch();
+    ASSERT_NO_FATAL_FAILURE(
+        write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\n"
+                  "QOR_STANDIN_EXIT_CODE=3221225477\r\n"));
+    ASSERT_NO_FATAL_FAILURE(launch());
     const std::string line = "Game exited (exit code 3221225477: crashed with an access violation, 0xC0000005). "
                              "Press \"Save report\" to gather the details for a bug report.\r\n";
     EXPECT_NE(utf8(g_view).find(line), std::string::npos) << utf8(g_view);
@@ -327,20 +335,21 @@ TEST_F(LaunchWorker, AGameThatDiesOfAnExceptionIsNamedACrashInTheViewAndItsOutpu
 TEST_F(LaunchWorker, UnsavableSettingsAreAWarningAndTheGameStillStarts) {
     unique_hfile holder(CreateFileW((folder / L"launch-qor-decomp.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(holder);
-    launch();
+    ASSERT_TRUE(system_made(holder, "CreateFileW"));
+    ASSERT_NO_FATAL_FAILURE(launch());
     const std::string file = log.text();
     EXPECT_NE(file.find("WARNING: Failed to save launch-qor-decomp.ini (continuing).\r\n"), std::string::npos);
     EXPECT_NE(file.find("Game process finished; launcher ready.\r\n"), std::string::npos) << file;
 }
 
 TEST_F(LaunchWorker, TheGameOutputFileHoldsTheGamesLinesAndItsEndAndKeepsThePreviousOne) {
-    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_EXIT_CODE=3\r\n"
-              "QOR_STANDIN_TAIL=last words \xC3\xA9\r\n");
+    ASSERT_NO_FATAL_FAILURE(
+        write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_EXIT_CODE=3\r\n"
+                  "QOR_STANDIN_TAIL=last words \xC3\xA9\r\n"));
     const std::wstring path = folder / L"game-output.txt";
     ASSERT_TRUE(write_bytes(path, "previous run\r\n"));
     ASSERT_TRUE(write_bytes(folder / L"game-output.old.txt", "older run\r\n"));
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
 
     const std::string out = read_bytes(path);
     const std::size_t header_end = out.find("\r\n") + 2;
@@ -364,11 +373,12 @@ TEST_F(LaunchWorker, TheGameOutputFileHoldsTheGamesLinesAndItsEndAndKeepsThePrev
 
 TEST_F(LaunchWorker, AFloodOfOutputLeavesAbout16MiBAroundTheLeftOutLineAndBoundedMemory) {
     constexpr std::uint64_t mib = 1024 * 1024;
-    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_FLOOD_MIB=40\r\n");
+    ASSERT_NO_FATAL_FAILURE(write_ini(
+        "[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_FLOOD_MIB=40\r\n"));
     g_keep_view = false;  // the test's own copy of the view would hold it all
     const SIZE_T before = private_bytes();
     SIZE_T peak = before;
-    launch(&peak);
+    ASSERT_NO_FATAL_FAILURE(launch(&peak));
 
     const std::string out = read_bytes(folder / L"game-output.txt");
     const std::size_t header_end = out.find("\r\n") + 2;
@@ -400,12 +410,12 @@ TEST_F(LaunchWorker, AFloodOfOutputLeavesAbout16MiBAroundTheLeftOutLineAndBounde
 TEST_F(LaunchWorker, ALockedGameOutputFileIsOneWarningAndTheGameStillRuns) {
     // Without the crash watch, which has a warning of its own where the
     // system hides the game's exceptions from it.
-    write_ini("[launcher]\r\nconvert_dialog=false\r\ncrash_dumps=0\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\n");
+    ASSERT_NO_FATAL_FAILURE(write_ini("[launcher]\r\nconvert_dialog=false\r\ncrash_dumps=0\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\n"));
     const std::wstring path = folder / L"game-output.txt";
     ASSERT_TRUE(write_bytes(path, "held by another program\r\n"));
     unique_hfile holder(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(holder);
-    launch();
+    ASSERT_TRUE(system_made(holder, "CreateFileW"));
+    ASSERT_NO_FATAL_FAILURE(launch());
     holder.close();
 
     const std::string view = utf8(g_view);
@@ -423,7 +433,7 @@ TEST_F(LaunchWorker, ALockedGameOutputFileIsOneWarningAndTheGameStillRuns) {
 
 TEST_F(LaunchWorker, AGameThatCannotStartEndsItsOutputFileWithWhy) {
     ASSERT_TRUE(write_bytes(folder / L"qord.exe", "not a program"));
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     const std::string out = read_bytes(folder / L"game-output.txt");
     const std::size_t header_end = out.find("\r\n") + 2;
     EXPECT_EQ(out.compare(0, 15, "Game output of "), 0) << out;
@@ -459,8 +469,9 @@ TEST_F(LaunchWorker, AStopEndsEachLongStageAndLeavesNothingHalfDone) {
          [this](game_data_source*) {
              DeleteFileW(launcher.paths.gamedata_path.c_str());
              make_dirs(folder / L"utils");
-             ASSERT_TRUE(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(),
-                                   launcher.paths.innoextract_path.c_str(), FALSE));
+             ASSERT_TRUE(system_made(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(),
+                                               launcher.paths.innoextract_path.c_str(), FALSE),
+                                     "CopyFileW"));
              ASSERT_TRUE(write_bytes(folder / L"gamefiles\\setup_qor.exe",
                                      "QOR STAND-IN SETUP\nfile\tapp\\gamedata.bin\tdata\nsleep\t60000\n"
                                      "file\tapp\\late.txt\tlate\n"));
@@ -481,8 +492,9 @@ TEST_F(LaunchWorker, AStopEndsEachLongStageAndLeavesNothingHalfDone) {
          [this, dialog](game_data_source*) {
              ASSERT_TRUE(write_bytes(launcher.paths.gamedata_path, "data"));  // the row before took it away
              make_dirs(folder / L"utils");
-             ASSERT_TRUE(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe").c_str(),
-                                   launcher.paths.ffmpeg_path.c_str(), FALSE));
+             ASSERT_TRUE(system_made(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe").c_str(),
+                                               launcher.paths.ffmpeg_path.c_str(), FALSE),
+                                     "CopyFileW"));
              make_dirs(dialog);
              for (const wchar_t* name : {L"a.wav", L"b stall.wav", L"c.wav", L"d stall.wav"}) {
                  ASSERT_TRUE(write_bytes(dialog + L"\\" + name, "RIFF"));
@@ -531,9 +543,9 @@ TEST_F(LaunchWorker, AStopEndsEachLongStageAndLeavesNothingHalfDone) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        write_ini(r.ini);
+        ASSERT_NO_FATAL_FAILURE(write_ini(r.ini));
         game_data_source source;
-        r.prepare(&source);
+        ASSERT_NO_FATAL_FAILURE(r.prepare(&source));
         const std::size_t before = log.text().size();
         g_done = false;
         g_progress.clear();

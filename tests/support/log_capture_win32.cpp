@@ -1,6 +1,7 @@
 #include "support/log_capture_win32.h"
 
 #include "logging/log_sink.h"
+#include "support/system_error_win32.h"
 
 log_capture::log_capture() {
     static bool initialised = false;
@@ -9,7 +10,10 @@ log_capture::log_capture() {
         initialised = true;
     }
     path_ = dir_ / L"log.txt";
-    open_log_file(path_);
+    if (!open_log_file(path_)) {
+        const DWORD error = GetLastError();
+        abort_with_system_error(L"open_log_file " + path_, error);
+    }
 }
 
 log_capture::~log_capture() { close_log_file(); }

@@ -26,6 +26,7 @@ struct log_drain_window {
 inline constexpr std::size_t log_drain_share = 8192;
 
 // Creates the window on the calling thread (which must pump its messages).
+// False with the failed call's error left in GetLastError.
 bool create_log_drain_window(log_drain_window* drain);
 void destroy_log_drain_window(log_drain_window* drain);
 // Dispatches the calling thread's messages until its queue is empty.

@@ -2,6 +2,8 @@
 
 #include <tlhelp32.h>
 
+#include "support/system_error_win32.h"
+
 child_process::~child_process() {
     if (process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
         TerminateProcess(process.get(), 0xDEAD);
@@ -9,7 +11,8 @@ child_process::~child_process() {
     }
 }
 
-bool start_process(const std::wstring& exe, const std::wstring& args, const std::wstring& cwd, child_process* out) {
+testing::AssertionResult start_process(const std::wstring& exe, const std::wstring& args, const std::wstring& cwd,
+                                       child_process* out) {
     std::wstring command = L"\"" + exe + L"\"";
     if (!args.empty()) command += L" " + args;
     STARTUPINFOW si{};
@@ -17,12 +20,13 @@ bool start_process(const std::wstring& exe, const std::wstring& args, const std:
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         cwd.empty() ? nullptr : cwd.c_str(), &si, &pi)) {
-        return false;
+        const DWORD error = GetLastError();
+        return testing::AssertionFailure() << system_error_text(L"CreateProcessW", error) << "\n" << command;
     }
     CloseHandle(pi.hThread);
     out->process.reset(pi.hProcess);
     out->pid = pi.dwProcessId;
-    return true;
+    return testing::AssertionSuccess();
 }
 
 bool wait_exit(const child_process& child, DWORD timeout_ms, DWORD* exit_code) {

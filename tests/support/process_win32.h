@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "common/unique_handle.h"
 
 // A started program. One still running when the test lets go of it is ended:
@@ -21,7 +23,9 @@ struct child_process {
 };
 
 // Starts exe (quoted) followed by args, in folder cwd (empty: this one's).
-bool start_process(const std::wstring& exe, const std::wstring& args, const std::wstring& cwd, child_process* out);
+// A failure names the command and the system's error.
+testing::AssertionResult start_process(const std::wstring& exe, const std::wstring& args, const std::wstring& cwd,
+                                       child_process* out);
 // False when the process is still running after timeout_ms.
 bool wait_exit(const child_process& child, DWORD timeout_ms, DWORD* exit_code);
 // A visible top-level window of that process with that class (null: any), or null after timeout_ms.

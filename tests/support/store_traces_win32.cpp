@@ -14,7 +14,7 @@ void run_reg_exe(const std::wstring& arguments) {
     ASSERT_EQ(code, 0u) << std::string(arguments.begin(), arguments.end());
 }
 
-bool put_file(const std::wstring& path, std::string_view bytes) {
+testing::AssertionResult put_file(const std::wstring& path, std::string_view bytes) {
     ensure_parent_dir(path);
     return write_bytes(path, bytes);
 }

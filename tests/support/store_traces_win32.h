@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
 // Runs reg.exe with the arguments and waits for it; a failure fails the test.
 void run_reg_exe(const std::wstring& arguments);
 // A file with the folders above it made first.
-bool put_file(const std::wstring& path, std::string_view bytes);
+testing::AssertionResult put_file(const std::wstring& path, std::string_view bytes);

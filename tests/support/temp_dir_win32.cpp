@@ -2,19 +2,19 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-
 #include "common/unique_handle.h"
+#include "support/system_error_win32.h"
 
 temp_dir::temp_dir() {
     wchar_t base[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH, base);
+    if (GetTempPathW(MAX_PATH, base) == 0) abort_with_system_error(L"GetTempPathW", GetLastError());
     static unsigned counter = 0;
     for (;;) {
         path_ = std::wstring(base) + L"qor-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                 std::to_wstring(++counter) + L"\\";
         if (CreateDirectoryW(path_.c_str(), nullptr)) break;
-        if (GetLastError() != ERROR_ALREADY_EXISTS) std::abort();
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS) abort_with_system_error(L"CreateDirectoryW " + path_, error);
     }
 }
 
@@ -45,12 +45,21 @@ void remove_tree(const std::wstring& path) {
     RemoveDirectoryW(path.c_str());
 }
 
-bool write_bytes(const std::wstring& path, std::string_view bytes) {
+testing::AssertionResult write_bytes(const std::wstring& path, std::string_view bytes) {
     unique_hfile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
+    if (!file) {
+        const DWORD error = GetLastError();
+        return testing::AssertionFailure() << system_error_text(L"CreateFileW " + path, error);
+    }
     DWORD done = 0;
-    return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
-           done == bytes.size();
+    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr)) {
+        const DWORD error = GetLastError();
+        return testing::AssertionFailure() << system_error_text(L"WriteFile " + path, error);
+    }
+    if (done != bytes.size()) {
+        return testing::AssertionFailure() << "WriteFile wrote " << done << " of " << bytes.size() << " bytes";
+    }
+    return testing::AssertionSuccess();
 }
 
 std::string read_bytes(const std::wstring& path) {

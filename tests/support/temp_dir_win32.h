@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 class temp_dir {
 public:
     temp_dir();
@@ -20,7 +22,8 @@ private:
 };
 
 void remove_tree(const std::wstring& path);
-bool write_bytes(const std::wstring& path, std::string_view bytes);
+// A failure names the call that failed, the file and the system's error.
+testing::AssertionResult write_bytes(const std::wstring& path, std::string_view bytes);
 std::string read_bytes(const std::wstring& path);
 bool file_exists(const std::wstring& path);
 bool folder_exists(const std::wstring& path);

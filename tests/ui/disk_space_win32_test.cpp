@@ -13,6 +13,7 @@
 #include "modal_watch_win32.h"
 #include "common/unique_handle.h"
 #include "support/process_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -105,11 +106,13 @@ TEST(FreeSpaceGuard, SystemQueryOnADriveThatIsNotThereRefusesWithZero) {
 TEST(FreeSpaceGuard, InstalledCopyNeedsItsOwnSizeAndTheRecordsRoom) {
     temp_dir installed;
     const std::string three_mib(3 << 20, 'x');
-    ASSERT_TRUE(CreateDirectoryW((installed / L"sub").c_str(), nullptr));
+    ASSERT_TRUE(system_made(CreateDirectoryW((installed / L"sub").c_str(), nullptr), "CreateDirectoryW"));
     for (const wchar_t* name : {L"a.bin", L"sub\\b.bin"}) {
         unique_hfile file(CreateFileW((installed / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
         DWORD done = 0;
-        ASSERT_TRUE(WriteFile(file.get(), three_mib.data(), static_cast<DWORD>(three_mib.size()), &done, nullptr));
+        ASSERT_TRUE(
+            system_made(WriteFile(file.get(), three_mib.data(), static_cast<DWORD>(three_mib.size()), &done, nullptr),
+                        "WriteFile"));
     }
     set_free_space_query(fake_query);
     game_data_source source;

@@ -35,7 +35,7 @@ bool contains(const RECT& outer, const RECT& inner) {
 }  // namespace
 
 TEST_F(LauncherWindow, At144DpiControlsStandAtOneAndAHalfTimesTheirPlaces) {
-    open_window(two_rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(two_rows_ini));
     ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
     set_client_size(window, 1236, 900);  // 824 by 600 at 96 DPI
     pump();
@@ -60,7 +60,7 @@ TEST_F(LauncherWindow, At144DpiControlsStandAtOneAndAHalfTimesTheirPlaces) {
 }
 
 TEST_F(LauncherWindow, At144DpiTheWindowIsAtLeast1140By780) {
-    open_window(two_rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(two_rows_ini));
     ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
     // It opens at 960 by 720 scaled, 1440 by 1080, cut to the screen's work area.
     RECT opened{};
@@ -82,7 +82,7 @@ TEST_F(LauncherWindow, At144DpiTheWindowIsAtLeast1140By780) {
 }
 
 TEST_F(LauncherWindow, At144DpiTheTextIsTheSystemFontForThatDpi) {
-    open_window(two_rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(two_rows_ini));
     ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
     const LOGFONTW at_144 = system_message_font(144);
     EXPECT_GT(std::abs(at_144.lfHeight), std::abs(system_message_font(96).lfHeight));
@@ -96,7 +96,7 @@ TEST_F(LauncherWindow, At144DpiTheTextIsTheSystemFontForThatDpi) {
 }
 
 TEST_F(LauncherWindow, At144DpiTheSourceWindowIsOneAndAHalfTimesItsSize) {
-    open_window(two_rows_ini);  // no game data: Launch asks where it comes from
+    ASSERT_NO_FATAL_FAILURE(open_window(two_rows_ini));  // no game data: Launch asks where it comes from
     ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
     source_window_seen seen;
     modal_watch watch;
@@ -108,7 +108,7 @@ TEST_F(LauncherWindow, At144DpiTheSourceWindowIsOneAndAHalfTimesItsSize) {
     ASSERT_TRUE(watch.finish());
     EXPECT_EQ(seen.outer.right - seen.outer.left, 705);
     EXPECT_EQ(seen.outer.bottom - seen.outer.top, 429);  // with the line that says where the search looked
-    expect_source_places_at_144(seen);
+    ASSERT_NO_FATAL_FAILURE(expect_source_places_at_144(seen));
 }
 
 // A Steam Deck's 1280 by 800 screen at 150 %, with its 72-pixel taskbar
@@ -120,7 +120,7 @@ TEST_F(LauncherWindow, At144DpiOnA1280By800ScreenTheWindowFitsTheWorkArea) {
     for (const RECT& work : {RECT{0, 0, 1280, 728}, RECT{0, 72, 1280, 800}}) {
         SCOPED_TRACE(testing::Message() << "work area from y " << work.top << " to " << work.bottom);
         g_work_area = work;
-        open_window(two_rows_ini);
+        ASSERT_NO_FATAL_FAILURE(open_window(two_rows_ini));
         ASSERT_EQ(GetDpiForWindow(window), 144u) << not_at_144;
         RECT outer{};
         GetWindowRect(window, &outer);

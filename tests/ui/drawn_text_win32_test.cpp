@@ -324,7 +324,7 @@ constexpr char every_row_type_ini[] =
 }  // namespace
 
 TEST_F(LauncherWindow, EveryControlDrawsItsOwnText) {
-    open_window(every_row_type_ini, true);  // no game data: Launch asks where it comes from
+    ASSERT_NO_FATAL_FAILURE(open_window(every_row_type_ini, true));  // no game data: Launch asks where it comes from
     pump_until([] { return false; }, 300);  // the window's start-up work, painted
     const text_check main = check_drawn_texts(window);
     for (const wchar_t* text : {L"Resolution", L"Native", L"Token", L"Skip movies", L"Avatar", L"&Launch", L"Ready"}) {

@@ -82,7 +82,7 @@ protected:
         CoUninitialize();
     }
     void open_in_front() {
-        open_window(keyboard_ini, true);
+        ASSERT_NO_FATAL_FAILURE(open_window(keyboard_ini, true));
         SetForegroundWindow(window);
         pump();
         ASSERT_EQ(GetActiveWindow(), window);
@@ -107,36 +107,36 @@ protected:
 // field. Alt+S saves, Alt+L launches. Enter on a focused push button presses
 // that button, not Launch.
 TEST_F(Keyboard, EnterAndAltLettersPressTheButtons) {
-    open_in_front();
+    ASSERT_NO_FATAL_FAILURE(open_in_front());
     SetFocus(level());
     pump();
     ASSERT_EQ(GetFocus(), level());
 
     modal_watch watch;
     watch.start(source_choice_class, [](HWND) { type({VK_ESCAPE}); });
-    type({VK_RETURN});
+    ASSERT_NO_FATAL_FAILURE(type({VK_RETURN}));
     ASSERT_TRUE(logged("Launch cancelled.\r\n", 1)) << log.text();
     EXPECT_TRUE(watch.finish()) << "Enter did not launch";
     EXPECT_EQ(find_own_window(source_choice_class), nullptr) << "Escape left the source window open";
     EXPECT_EQ(GetFocus(), level()) << "the question took the focus away";
 
-    type({VK_MENU, 'S'});
+    ASSERT_NO_FATAL_FAILURE(type({VK_MENU, 'S'}));
     EXPECT_TRUE(logged("Saved launch-qor-decomp.ini.\r\n", 1));
 
     watch.start(source_choice_class, [](HWND) { type({VK_ESCAPE}); });
-    type({VK_MENU, 'L'});
+    ASSERT_NO_FATAL_FAILURE(type({VK_MENU, 'L'}));
     ASSERT_TRUE(logged("Launch cancelled.\r\n", 2)) << log.text();
     EXPECT_TRUE(watch.finish()) << "Alt+L did not launch";
 
     // Tab onto Save (past Save report): the default frame moves with it, and Enter saves.
     SetFocus(level());
-    type({VK_TAB});
+    ASSERT_NO_FATAL_FAILURE(type({VK_TAB}));
     ASSERT_TRUE(pump_until([this] { return GetFocus() == control(IDC_REPORT); }, 5000));
-    type({VK_TAB});
+    ASSERT_NO_FATAL_FAILURE(type({VK_TAB}));
     ASSERT_TRUE(pump_until([this] { return GetFocus() == control(IDC_SAVE); }, 5000));
     EXPECT_TRUE(is_default_button(control(IDC_SAVE)));
     EXPECT_FALSE(is_default_button(control(IDC_LAUNCH)));
-    type({VK_RETURN});
+    ASSERT_NO_FATAL_FAILURE(type({VK_RETURN}));
     EXPECT_TRUE(logged("Saved launch-qor-decomp.ini.\r\n", 2));
     EXPECT_EQ(count_of("Launch button clicked.\r\n"), 2u);
     // Back in a field, Launch is the default again.
@@ -151,7 +151,7 @@ TEST_F(Keyboard, EnterAndAltLettersPressTheButtons) {
 // before it in z-order (Wine's oleacc names a rich edit by its text, so the
 // label is checked where screen readers look for it).
 TEST_F(Keyboard, ScreenReadersGetNamesAndShortcuts) {
-    open_window(keyboard_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(keyboard_ini));
     struct {
         int id;
         const wchar_t* name;
@@ -183,7 +183,7 @@ void CALLBACK record_live_change(HWINEVENTHOOK, DWORD, HWND window, LONG, LONG, 
 // Each new text of the status line is announced; progress, which comes many
 // times a second, at most every 3 s, though the line shows each one.
 TEST_F(Keyboard, StatusChangesAreAnnouncedAndProgressSparingly) {
-    open_window(keyboard_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(keyboard_ini));
     g_live_changes.clear();
     HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
                                          record_live_change, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);

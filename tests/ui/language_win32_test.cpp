@@ -80,7 +80,7 @@ protected:
 
 TEST_P(WindowLanguage, NoTextIsCutAndEveryControlIsNamed) {
     ASSERT_EQ(ui_language(), GetParam()) << testing::PrintToString(language_line);
-    open_window(rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini));
     pump();
     SCOPED_TRACE(testing::Message() << "at " << window_dpi(window) << " DPI");
     // The second run of this binary is at 144 DPI.
@@ -145,7 +145,7 @@ TEST_P(WindowLanguage, NoTextIsCutAndEveryControlIsNamed) {
 // The choice row in this language and DPI: its list shows the file's words,
 // its reset puts the default back, and Save stores the word.
 TEST_P(WindowLanguage, TheChoiceRowShowsResetsAndSavesItsWord) {
-    open_window(rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini));
     pump();
     const settings_row quality = row(L"QOR_QUALITY");
     EXPECT_EQ(text_of(quality.input), L"medium");
@@ -165,7 +165,7 @@ TEST_P(WindowLanguage, TheChoiceRowShowsResetsAndSavesItsWord) {
 }
 
 TEST_P(WindowLanguage, TheSourceWindowHoldsItsLongerTexts) {
-    open_window(rows_ini);  // no game data: Launch asks where it comes from
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini));  // no game data: Launch asks where it comes from
     std::vector<std::wstring> faults;
     std::vector<std::wstring> names;
     modal_watch watch;

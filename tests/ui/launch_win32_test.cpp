@@ -18,6 +18,7 @@
 #include "logging/log_sink.h"
 #include "logging/window_messages.h"
 #include "support/process_win32.h"
+#include "support/system_error_win32.h"
 #include "gamedata/free_space_win32.h"
 #include "ui/disk_space_win32.h"
 #include "ui/main_window_win32.h"
@@ -42,7 +43,7 @@ LRESULT CALLBACK watch_show(int code, WPARAM wparam, LPARAM lparam) {
 class Launch : public LauncherWindow {
 protected:
     void SetUp() override {
-        add_game();
+        ASSERT_NO_FATAL_FAILURE(add_game());
         g_hidden = 0;
         g_minimised = 0;
         hook = SetWindowsHookExW(WH_CALLWNDPROC, watch_show, nullptr, GetCurrentThreadId());
@@ -53,11 +54,11 @@ protected:
         LauncherWindow::TearDown();
     }
     void open(const std::string& launcher, const std::string& env, bool shown = false) {
-        open_window("[launcher]\r\nconvert_dialog=false\r\n" + launcher +
-                        "[ui.env]\r\nQOR_T_LEVEL=type=int; max=5\r\n"
-                        "QOR_T_QUALITY=type=choice; choices=low|mid|high; default=mid\r\n"
-                        "[env]\r\nQOR_STANDIN_SHOW=QOR_T_LEVEL;QOR_T_QUALITY\r\n" + env,
-                    shown);
+        ASSERT_NO_FATAL_FAILURE(open_window("[launcher]\r\nconvert_dialog=false\r\n" + launcher +
+                                                "[ui.env]\r\nQOR_T_LEVEL=type=int; max=5\r\n"
+                                                "QOR_T_QUALITY=type=choice; choices=low|mid|high; default=mid\r\n"
+                                                "[env]\r\nQOR_STANDIN_SHOW=QOR_T_LEVEL;QOR_T_QUALITY\r\n" + env,
+                                            shown));
         g_watched = window;
     }
     bool idle() const { return status() == L"Ready" && IsWindowEnabled(control(IDC_LAUNCH)) && !job_runs(); }
@@ -84,7 +85,7 @@ protected:
 }  // namespace
 
 TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
-    open("", "");
+    ASSERT_NO_FATAL_FAILURE(open("", ""));
     HWND level = row(L"QOR_T_LEVEL").input;
     SetWindowTextW(level, L"9");
     SendMessageW(row(L"QOR_T_QUALITY").input, CB_SETCURSEL, 2, 0);
@@ -99,7 +100,7 @@ TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
     ASSERT_TRUE(pump_until([this] { return game_running(); }, 60000));
     EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"&Launch");
     EXPECT_FALSE(IsWindowEnabled(control(IDC_LAUNCH))) << "the game runs: nothing left to cancel";
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
 
     for (const wchar_t* line : {L"Launch button clicked.\r", L"Worker thread created successfully.\r",
                                 L"Worker thread started.\r", L"Launching game...\r", L"Qor stand-in game starting\r",
@@ -119,7 +120,7 @@ TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
     // A second launch works the same way.
     press(IDC_LAUNCH);
     EXPECT_EQ(status(), L"Working...");
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
 }
 
 // Launched from the keyboard, the focus stays with Launch: on it while it
@@ -127,7 +128,7 @@ TEST_F(Launch, RunsTheWorkerEndToEndAndReturnsToReady) {
 // (Tab goes on from there), and back on Launch at the end. Verify, which a
 // job disables, hands its focus to Cancel first.
 TEST_F(Launch, TheKeyboardFocusStaysWithLaunchThroughAJob) {
-    open("", "QOR_STANDIN_WINDOW_MS=1500\r\n", true);
+    ASSERT_NO_FATAL_FAILURE(open("", "QOR_STANDIN_WINDOW_MS=1500\r\n", true));
     SetForegroundWindow(window);
     SetFocus(row(std::size_t{0}).input);
     press_key(VK_RETURN);  // in a settings field: Launch is the default button
@@ -145,19 +146,19 @@ TEST_F(Launch, TheKeyboardFocusStaysWithLaunchThroughAJob) {
     pump_until([this] { return GetActiveWindow() != window; }, 2000);
     SetForegroundWindow(window);
     EXPECT_EQ(GetFocus(), control(IDC_LOG));
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     EXPECT_EQ(GetFocus(), control(IDC_LAUNCH));
 
     SetFocus(control(IDC_VERIFY));
     press_key(VK_RETURN);
     EXPECT_TRUE(GetFocus() == control(IDC_LAUNCH)) << "focus on " << testing::PrintToString(class_name_of(GetFocus()));
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     EXPECT_EQ(GetFocus(), control(IDC_LAUNCH));
     EXPECT_TRUE(logged(L"Verify game data button clicked.\r"));
 }
 
 TEST_F(Launch, HideWhenReadyMinimisesWhileTheGameRunsAndComesBack) {
-    open("hide_when_ready=true\r\n", "QOR_STANDIN_WINDOW_MS=1500\r\n", true);
+    ASSERT_NO_FATAL_FAILURE(open("hide_when_ready=true\r\n", "QOR_STANDIN_WINDOW_MS=1500\r\n", true));
     press(IDC_LAUNCH);
     EXPECT_FALSE(IsIconic(window)) << "minimised before the game was found";
     ASSERT_TRUE(pump_until([this] { return IsIconic(window) != FALSE; }, 30000)) << "not minimised while the game ran";
@@ -173,9 +174,9 @@ TEST_F(Launch, HideWhenReadyMinimisesWhileTheGameRunsAndComesBack) {
 }
 
 TEST_F(Launch, HideWhenReadyComesBackAfterTheGame) {
-    open("hide_when_ready=true\r\n", "", true);
+    ASSERT_NO_FATAL_FAILURE(open("hide_when_ready=true\r\n", "", true));
     press(IDC_LAUNCH);
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_FALSE(IsIconic(window));
     EXPECT_EQ(g_minimised, 1);
@@ -183,9 +184,9 @@ TEST_F(Launch, HideWhenReadyComesBackAfterTheGame) {
 
 TEST_F(Launch, HideWhenReadyComesBackAfterAFailedGameStart) {
     ASSERT_TRUE(write_bytes(folder / L"qord.exe", "not a program"));
-    open("hide_when_ready=true\r\n", "", true);
+    ASSERT_NO_FATAL_FAILURE(open("hide_when_ready=true\r\n", "", true));
     press(IDC_LAUNCH);
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     EXPECT_TRUE(logged(L"ERROR: failed to launch game.\r"));
     // The launch may end before the window hears that the game is starting:
     // either way the window is back.
@@ -195,7 +196,7 @@ TEST_F(Launch, HideWhenReadyComesBackAfterAFailedGameStart) {
 }
 
 TEST_F(Launch, ClosingWhileTheGameRunsWaitsForItsEnd) {
-    open("", "QOR_STANDIN_WINDOW_MS=1500\r\n");
+    ASSERT_NO_FATAL_FAILURE(open("", "QOR_STANDIN_WINDOW_MS=1500\r\n"));
     press(IDC_LAUNCH);
     ASSERT_TRUE(pump_until([this] { return game_running(); }, 60000));
     const unique_handle thread = job_thread();
@@ -219,7 +220,7 @@ TEST_F(Launch, ClosingWhileTheGameRunsWaitsForItsEnd) {
 }
 
 TEST_F(Launch, ACancelTooLateSaysSoAndTheStatusFollowsTheGame) {
-    open("", "QOR_STANDIN_WINDOW_MS=1500\r\n");
+    ASSERT_NO_FATAL_FAILURE(open("", "QOR_STANDIN_WINDOW_MS=1500\r\n"));
     press(IDC_LAUNCH);
     // The window hears nothing meanwhile: the game starts while Launch is still Cancel.
     ASSERT_TRUE(wait_until([] { return children_running(L"qord.exe") > 0; }, 60000)) << "the game never started";
@@ -230,7 +231,7 @@ TEST_F(Launch, ACancelTooLateSaysSoAndTheStatusFollowsTheGame) {
     EXPECT_EQ(status(), L"Launching game...");
     // A log-off now is the game's business, not the launcher's.
     EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     drain_log();
     const std::wstring view = view_text();
     const std::size_t cancel = view.find(L"Cancel button clicked.\r");
@@ -291,7 +292,7 @@ TEST_F(Launch, ACloseWhileLaunchAsksWaitsForTheQuestionThenCloses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.where));
         DeleteFileW((folder / L"gamefiles\\app\\gamedata.bin").c_str());
-        open("", "");
+        ASSERT_NO_FATAL_FAILURE(open("", ""));
         g_free_bytes = c.where == at::disk_space_box ? 0 : 1ull << 40;
         bool survived = false;
         g_while_picking = nullptr;
@@ -337,12 +338,13 @@ namespace {
 class StoppableLaunch : public Launch {
 protected:
     void open_stalling(bool shown = false) {
-        open_window("[launcher]\r\nconvert_dialog=true\r\n", shown);
+        ASSERT_NO_FATAL_FAILURE(open_window("[launcher]\r\nconvert_dialog=true\r\n", shown));
         g_watched = window;
         make_dirs(launcher.paths.dialog_path);
         make_dirs(folder / L"utils");
-        ASSERT_TRUE(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe").c_str(),
-                              launcher.paths.ffmpeg_path.c_str(), FALSE));
+        ASSERT_TRUE(system_made(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe").c_str(),
+                                          launcher.paths.ffmpeg_path.c_str(), FALSE),
+                                "CopyFileW"));
         ASSERT_TRUE(write_bytes(launcher.paths.dialog_path + L"\\line stall.wav", "RIFF"));
     }
     std::wstring ffmpeg_name() const {
@@ -371,13 +373,13 @@ void answer_box(modal_watch* watch, int id) {
 }  // namespace
 
 TEST_F(StoppableLaunch, CancelEndsTheRunningToolAndReturnsToReady) {
-    open_stalling();
+    ASSERT_NO_FATAL_FAILURE(open_stalling());
     press(IDC_LAUNCH);
     EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"C&ancel");
     ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
     press(IDC_LAUNCH);
     EXPECT_FALSE(IsWindowEnabled(control(IDC_LAUNCH))) << "one stop is enough";
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"&Launch");
     EXPECT_TRUE(IsWindowEnabled(control(IDC_SAVE)));
     expect_stopped_cleanly("Cancel button clicked.");
@@ -387,7 +389,7 @@ TEST_F(StoppableLaunch, CancelEndsTheRunningToolAndReturnsToReady) {
 // (Launch reads Cancel then and is no default); Alt+A cancels it, and the
 // focus that the disabled Cancel hands to the log view is back on Launch at the end.
 TEST_F(StoppableLaunch, EnterInAFieldLeavesTheLaunchAndAltACancelsIt) {
-    open_stalling(true);
+    ASSERT_NO_FATAL_FAILURE(open_stalling(true));
     SetForegroundWindow(window);
     press(IDC_LAUNCH);
     ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
@@ -399,13 +401,13 @@ TEST_F(StoppableLaunch, EnterInAFieldLeavesTheLaunchAndAltACancelsIt) {
     press_key('A', true);
     EXPECT_EQ(status(), L"Stopping the launch...") << log_file();
     EXPECT_EQ(GetFocus(), control(IDC_LOG));
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     EXPECT_EQ(GetFocus(), control(IDC_LAUNCH));
     expect_stopped_cleanly("Cancel button clicked.");
 }
 
 TEST_F(StoppableLaunch, ClosingBeforeTheGameAsksWhetherToStop) {
-    open_stalling();
+    ASSERT_NO_FATAL_FAILURE(open_stalling());
     press(IDC_LAUNCH);
     ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
     {
@@ -436,7 +438,7 @@ TEST_F(StoppableLaunch, ClosingBeforeTheGameAsksWhetherToStop) {
 // the session ends anyway the launch stops as Cancel stops it, before the
 // window lets the session go on.
 TEST_F(StoppableLaunch, TheEndOfTheSessionStopsAPreparingLaunchAndWaitsForIt) {
-    open_stalling();
+    ASSERT_NO_FATAL_FAILURE(open_stalling());
     EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE) << "idle";
     press(IDC_LAUNCH);
     ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
@@ -450,15 +452,15 @@ TEST_F(StoppableLaunch, TheEndOfTheSessionStopsAPreparingLaunchAndWaitsForIt) {
     // No message was handled meanwhile: the window waited for the launch itself.
     EXPECT_EQ(WaitForSingleObject(thread.get(), 0), WAIT_OBJECT_0) << "returned before the launch had ended";
     expect_stopped_cleanly("Windows is ending the session: stopping the launch.");
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
 }
 
 // Verify game data: without a record it only says so; with one, a file that
 // differs is named in the log and the window asks whether to repair it.
 TEST_F(Launch, VerifyNamesWhatDiffersAndAsksBeforeARepair) {
-    open("", "");
+    ASSERT_NO_FATAL_FAILURE(open("", ""));
     press(IDC_VERIFY);
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     EXPECT_TRUE(logged(L"Verify game data button clicked.\r"));
     EXPECT_TRUE(logged(L"No record of the game data to verify against: "));
 
@@ -469,7 +471,7 @@ TEST_F(Launch, VerifyNamesWhatDiffersAndAsksBeforeARepair) {
     game_data_record record;
     record.source = L"C:\\gone\\setup_qor.exe";
     record_file level{L"levels/x.bin", 5, {}};  // its digest is all zeros: it differs
-    ASSERT_TRUE(make_dirs(paths.assets_path + L"\\levels"));
+    ASSERT_TRUE(system_made(make_dirs(paths.assets_path + L"\\levels"), "make_dirs"));
     ASSERT_TRUE(write_bytes(paths.assets_path + L"\\levels\\x.bin", "level"));
     record_file whole{L"gamedata.bin", data.size(), {}};
     ASSERT_TRUE(sha256_begin(&state) && sha256_update(&state, data.data(), data.size()) &&
@@ -487,7 +489,7 @@ TEST_F(Launch, VerifyNamesWhatDiffersAndAsksBeforeARepair) {
     press(IDC_VERIFY);
     EXPECT_EQ(text_of(control(IDC_LAUNCH)), L"C&ancel");
     EXPECT_FALSE(IsWindowEnabled(control(IDC_VERIFY)));
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     EXPECT_TRUE(watch.finish());
     EXPECT_EQ(caption, L"Qor Launcher");
     EXPECT_EQ(question, L"1 game data files differ from the record. Repair them now?");
@@ -506,7 +508,7 @@ TEST_F(Launch, DamageThatIsNotRepairedStillStartsTheGame) {
     const row rows[] = {{"source gone, question declined", false}, {"the repair fails", true}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        open("", "");
+        ASSERT_NO_FATAL_FAILURE(open("", ""));
         const launcher_paths& paths = ui().launcher->paths;
         game_data_record record;
         record.source = r.setup_there ? (folder / L"gamefiles\\not_a_setup.exe") : L"C:\\gone\\setup_qor.exe";
@@ -526,7 +528,7 @@ TEST_F(Launch, DamageThatIsNotRepairedStillStartsTheGame) {
         if (!r.setup_there) {
             EXPECT_TRUE(source_watch.finish());
         }
-        wait_until_idle();
+        ASSERT_NO_FATAL_FAILURE(wait_until_idle());
         EXPECT_TRUE(logged(L"WARNING: 1 game data file stays missing or damaged (levels/x.bin); the game starts on "
                            L"the data as it is. \"Verify game data\" repairs them when the setup or the installed "
                            L"copy is back.\r"));
@@ -541,7 +543,7 @@ TEST_F(Launch, DamageThatIsNotRepairedStillStartsTheGame) {
 // are, and Yes does, so its WARNING stops coming back; No leaves it.
 TEST_F(Launch, VerifyOffersToWriteADamagedRecordAnew) {
     for (const int answer : {IDNO, IDYES}) {
-        open("", "");
+        ASSERT_NO_FATAL_FAILURE(open("", ""));
         const launcher_paths& paths = ui().launcher->paths;
         ASSERT_TRUE(write_bytes(record_path_of(paths), "# Qor game data record 1\ncut her"));
         std::wstring question;
@@ -551,12 +553,12 @@ TEST_F(Launch, VerifyOffersToWriteADamagedRecordAnew) {
             PostMessageW(box, WM_COMMAND, answer, 0);
         });
         press(IDC_VERIFY);
-        wait_until_idle();
+        ASSERT_NO_FATAL_FAILURE(wait_until_idle());
         EXPECT_TRUE(watch.finish());
         EXPECT_EQ(question, L"The game data record gamedata.sha256 is damaged, so the game data cannot be checked. "
                             L"Write it anew from the files as they are now? Files that are damaged now would then "
                             L"count as good.");
-        wait_until_idle();
+        ASSERT_NO_FATAL_FAILURE(wait_until_idle());
         game_data_record record;
         if (answer == IDNO) {
             EXPECT_EQ(read_bytes(record_path_of(paths)), "# Qor game data record 1\ncut her");
@@ -622,7 +624,7 @@ protected:
 // Launch, Cancel, Verify, a second start and Close, with every button
 // checked after each step: all of them follow the window's job state.
 TEST_F(JobButtons, EveryButtonFollowsTheJobThroughEachStep) {
-    open_stalling();
+    ASSERT_NO_FATAL_FAILURE(open_stalling());
     expect_buttons("opened", L"&Launch", true, true, L"Ready");
     press(IDC_LAUNCH);
     expect_buttons("launched", L"C&ancel", true, false, L"Working...");
@@ -630,12 +632,12 @@ TEST_F(JobButtons, EveryButtonFollowsTheJobThroughEachStep) {
     expect_buttons("converting", L"C&ancel", true, false, nullptr);
     press(IDC_LAUNCH);
     expect_buttons("cancelled", L"C&ancel", false, false, L"Stopping the launch...");
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     expect_buttons("stopped", L"&Launch", true, true, L"Ready");
 
     press(IDC_VERIFY);
     expect_buttons("verifying", L"C&ancel", true, false, L"Working...");
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     expect_buttons("verified", L"&Launch", true, true, L"Ready");
 
     // A second start asks for a launch: the press is posted, and then runs.
@@ -671,10 +673,10 @@ TEST_F(JobButtons, EveryButtonFollowsTheJobThroughEachStep) {
 // the running one) changes nothing, idle or while a job runs, and the
 // window still launches afterwards.
 TEST_F(JobButtons, JunkPrivateMessagesFromAnotherProcessChangeNothing) {
-    open_stalling();
+    ASSERT_NO_FATAL_FAILURE(open_stalling());
     const buttons_shown idle_buttons = shown();
     const std::size_t before = log.text().size();
-    post_junk_from_another_process();
+    ASSERT_NO_FATAL_FAILURE(post_junk_from_another_process());
     EXPECT_EQ(shown(), idle_buttons);
     EXPECT_FALSE(job_runs());
     EXPECT_EQ(log.text().substr(before), "") << "the junk started something";
@@ -694,13 +696,13 @@ TEST_F(JobButtons, JunkPrivateMessagesFromAnotherProcessChangeNothing) {
         return b;
     };
     const buttons_shown running = buttons_only();
-    post_junk_from_another_process();
+    ASSERT_NO_FATAL_FAILURE(post_junk_from_another_process());
     EXPECT_TRUE(job_runs());
     EXPECT_TRUE(ffmpeg_runs());
     EXPECT_EQ(buttons_only(), running);
     EXPECT_NE(status(), L"Ready");
     press(IDC_LAUNCH);
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
     expect_stopped_cleanly("Cancel button clicked.");
 
     // And the window launches as before.
@@ -708,5 +710,5 @@ TEST_F(JobButtons, JunkPrivateMessagesFromAnotherProcessChangeNothing) {
     EXPECT_EQ(status(), L"Working...");
     ASSERT_TRUE(pump_until([this] { return ffmpeg_runs(); }, 30000));
     press(IDC_LAUNCH);
-    wait_until_idle();
+    ASSERT_NO_FATAL_FAILURE(wait_until_idle());
 }

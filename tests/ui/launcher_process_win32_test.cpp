@@ -14,6 +14,7 @@
 #include "common/text_codec.h"
 #include "support/links_win32.h"
 #include "support/process_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 #include "support/wine_unix_win32.h"
 #include "app/single_instance_win32.h"
@@ -34,8 +35,9 @@ protected:
     void SetUp() override {
         const std::wstring tools = env_path("QOR_TOOLS_DIR");
         exe = folder / L"launch-qor-decomp.exe";
-        ASSERT_TRUE(CopyFileW(env_path("QOR_LAUNCHER_EXE").c_str(), exe.c_str(), FALSE));
-        ASSERT_TRUE(CopyFileW((tools + L"\\qord-stand-in.exe").c_str(), (folder / L"qord.exe").c_str(), FALSE));
+        ASSERT_TRUE(system_made(CopyFileW(env_path("QOR_LAUNCHER_EXE").c_str(), exe.c_str(), FALSE), "CopyFileW"));
+        ASSERT_TRUE(system_made(
+            CopyFileW((tools + L"\\qord-stand-in.exe").c_str(), (folder / L"qord.exe").c_str(), FALSE), "CopyFileW"));
         driver = tools + L"\\qor-driver.exe";
         ASSERT_TRUE(write_bytes(folder / L"launch-qor-decomp.ini", settings));
         ASSERT_TRUE(write_bytes(folder / L"qor.cfg", "VideoMode = 640 480 16\r\nFullscreen = 1\r\n"));
@@ -108,10 +110,10 @@ void expect_in_order(const std::string& text, std::initializer_list<const char*>
 // (reading a setup's headers) ends the launcher at once: the stop reaches
 // the search and the innoextract it runs, and the source window never opens.
 TEST_F(LauncherProcess, ACloseDuringTheSearchStopsItAtOnceAndOpensNoWindow) {
-    ASSERT_TRUE(DeleteFileW((folder / L"gamefiles\\app\\gamedata.bin").c_str()));
+    ASSERT_TRUE(system_made(DeleteFileW((folder / L"gamefiles\\app\\gamedata.bin").c_str()), "DeleteFileW"));
     CreateDirectoryW((folder / L"utils").c_str(), nullptr);
-    ASSERT_TRUE(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(),
-                          (folder / L"utils\\innoextract.x86_64.exe").c_str(), FALSE));
+    ASSERT_TRUE(system_made(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(),
+                          (folder / L"utils\\innoextract.x86_64.exe").c_str(), FALSE), "CopyFileW"));
     ASSERT_TRUE(write_bytes(folder / L"setup_qor_1.0.exe",
                             "QOR STAND-IN SETUP\nstallheaders\t60000\nfile\tapp\\gamedata.bin\tdata\n"));
     child_process launcher;
@@ -292,7 +294,7 @@ TEST_F(LauncherProcess, LaunchFromAShortcutEndsWithTheGamesExitCode) {
 }
 
 TEST_F(LauncherProcess, AShortcutLaunchThatFailsBeforeTheGameLeavesTheWindowOpenAndEndsWith1) {
-    ASSERT_TRUE(DeleteFileW((folder / L"qord.exe").c_str()));
+    ASSERT_TRUE(system_made(DeleteFileW((folder / L"qord.exe").c_str()), "DeleteFileW"));
     child_process launcher;
     ASSERT_TRUE(start_process(exe, L"/LAUNCH", folder.path(), &launcher));
     HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
@@ -400,7 +402,7 @@ TEST_F(LauncherProcess, OneLauncherPerFolder) {
     // Another folder runs its own launcher beside the first.
     temp_dir other;
     const std::wstring other_exe = other / L"launch-qor-decomp.exe";
-    ASSERT_TRUE(CopyFileW(exe.c_str(), other_exe.c_str(), FALSE));
+    ASSERT_TRUE(system_made(CopyFileW(exe.c_str(), other_exe.c_str(), FALSE), "CopyFileW"));
     ASSERT_TRUE(write_bytes(other / L"launch-qor-decomp.ini", settings));
     child_process beside;
     ASSERT_TRUE(start_process(other_exe, L"", other.path(), &beside));
@@ -513,7 +515,8 @@ TEST_F(LauncherProcess, NoDllPlantedInTheLauncherFolderRuns) {
                                       L"uxtheme.dll",  L"version.dll",  L"dwmapi.dll",   L"comctl32.dll",
                                       L"comdlg32.dll", L"shell32.dll",  L"ole32.dll"};
     const std::wstring dll = env_path("QOR_TOOLS_DIR") + L"\\qor-planted.dll";
-    for (const wchar_t* name : planted) ASSERT_TRUE(CopyFileW(dll.c_str(), (folder / name).c_str(), FALSE)) << name;
+    for (const wchar_t* name : planted)
+        ASSERT_TRUE(system_made(CopyFileW(dll.c_str(), (folder / name).c_str(), FALSE), "CopyFileW")) << name;
 
     DWORD code = 99;
     ASSERT_NO_FATAL_FAILURE(launch_and_close(&code));
@@ -548,8 +551,9 @@ TEST_F(LauncherProcess, ASecondStartBelievesTheWindowSlotOnlyForThisFoldersLaunc
     ASSERT_TRUE(wait_for_window(first.pid, L"QorLauncherWnd", 30000));
     temp_dir other;
     const std::wstring other_exe = other / L"launch-qor-decomp.exe";
-    ASSERT_TRUE(CopyFileW(exe.c_str(), other_exe.c_str(), FALSE));
-    ASSERT_TRUE(CopyFileW((folder / L"qord.exe").c_str(), (other / L"qord.exe").c_str(), FALSE));
+    ASSERT_TRUE(system_made(CopyFileW(exe.c_str(), other_exe.c_str(), FALSE), "CopyFileW"));
+    ASSERT_TRUE(
+        system_made(CopyFileW((folder / L"qord.exe").c_str(), (other / L"qord.exe").c_str(), FALSE), "CopyFileW"));
     ASSERT_TRUE(write_bytes(other / L"launch-qor-decomp.ini", settings));
     child_process beside;
     ASSERT_TRUE(start_process(other_exe, L"", other.path(), &beside));
@@ -646,7 +650,7 @@ TEST_F(LauncherProcess, ASecondStartWithLaunchWhileTheGameRunsSaysWhyAndEndsWith
 // A first launcher stuck at its start-up box holds the folder and shows no
 // window to bring back: a later start says so instead of vanishing.
 TEST_F(LauncherProcess, AStartWhileTheFirstShowsItsStartUpBoxSaysTheLauncherRuns) {
-    ASSERT_TRUE(DeleteFileW((folder / L"launch-qor-decomp.ini").c_str()));
+    ASSERT_TRUE(system_made(DeleteFileW((folder / L"launch-qor-decomp.ini").c_str()), "DeleteFileW"));
     child_process first;
     ASSERT_TRUE(start_process(exe, L"", folder.path(), &first));
     HWND first_box = wait_for_window(first.pid, L"#32770", 30000);

@@ -8,6 +8,7 @@
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
 #include "support/process_win32.h"
+#include "support/system_error_win32.h"
 #include "ui/log_view_win32.h"
 #include "ui/main_window_win32.h"
 
@@ -53,9 +54,10 @@ void LauncherWindow::open_window(const std::string& ini, bool shown, bool pumped
     while (log_take_pending(discard, 4096) > 0) {
     }
 
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
     window = open_main_window(instance, &launcher);
-    ASSERT_TRUE(window);
+    const DWORD error = GetLastError();
+    ASSERT_NE(window, nullptr) << system_error_text(L"open_main_window", error) << "\nThe launcher's log:\n"
+                               << log.text();
     if (shown) {
         ShowWindow(window, SW_SHOWNORMAL);
         UpdateWindow(window);
@@ -72,8 +74,9 @@ void LauncherWindow::close_window() {
 }
 
 void LauncherWindow::add_game() {
-    ASSERT_TRUE(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\qord-stand-in.exe").c_str(), (folder / L"qord.exe").c_str(),
-                          FALSE));
+    ASSERT_TRUE(system_made(
+        CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\qord-stand-in.exe").c_str(), (folder / L"qord.exe").c_str(), FALSE),
+        "CopyFileW"));
     ASSERT_TRUE(write_bytes(folder / L"qor.cfg", "VideoMode = 640 480 16\r\nFullscreen = 1\r\n"));
     CreateDirectoryW((folder / L"gamefiles").c_str(), nullptr);
     CreateDirectoryW((folder / L"gamefiles\\app").c_str(), nullptr);

@@ -25,6 +25,8 @@ protected:
     // Wine waits 2 s for every shown window that is hidden or destroyed.
     // Unless pumped is false, the messages the window posted itself at
     // creation are dispatched too, as the launcher's loop does first.
+    // A window it cannot make is a fatal failure with the system's error:
+    // call it in ASSERT_NO_FATAL_FAILURE, so that the test ends there.
     void open_window(const std::string& ini, bool shown = false, bool pumped = true);
     void close_window();
     // Puts the stand-in game, a template qor.cfg and game data into the folder.
@@ -86,4 +88,6 @@ protected:
     log_capture log;
     launcher_state launcher;
     HWND window = nullptr;
+    // The module the window's class is registered for.
+    HINSTANCE instance = GetModuleHandleW(nullptr);
 };

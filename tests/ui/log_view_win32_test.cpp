@@ -15,7 +15,8 @@ namespace {
 class LogView : public LauncherWindow {
 protected:
     void open(std::uint32_t ring_buffer_bytes, bool shown = false) {
-        open_window("[launcher]\r\nring_buffer_bytes=" + std::to_string(ring_buffer_bytes) + "\r\n", shown);
+        ASSERT_NO_FATAL_FAILURE(
+            open_window("[launcher]\r\nring_buffer_bytes=" + std::to_string(ring_buffer_bytes) + "\r\n", shown));
         drain_log();
         SetWindowTextW(view(), L"");
     }
@@ -60,7 +61,7 @@ bool starts_a_line(const std::wstring& text) { return text.rfind(L"line ", 0) ==
 }  // namespace
 
 TEST_F(LogView, PendingTextMovesInSharesOf8192) {
-    open(1048576);
+    ASSERT_NO_FATAL_FAILURE(open(1048576));
     log_append(std::wstring(20000, L'x'));
     EXPECT_EQ(drain_one_by_one(), (std::vector<std::int64_t>{8192, 16384, 20000}));
     EXPECT_EQ(log_pending_length(), 0u);
@@ -78,7 +79,7 @@ TEST_F(LogView, PendingTextMovesInSharesOf8192) {
 }
 
 TEST_F(LogView, DefaultLimitKeepsWholeLinesOfTheNewestHalfMegaCharacters) {
-    open(1048576);
+    ASSERT_NO_FATAL_FAILURE(open(1048576));
     log_lines(6000, 98);  // 99 characters per line in the view, 594000 in all
     const std::wstring text = view_text();
     EXPECT_GE(text.size(), 524288u);
@@ -88,7 +89,7 @@ TEST_F(LogView, DefaultLimitKeepsWholeLinesOfTheNewestHalfMegaCharacters) {
 }
 
 TEST_F(LogView, SmallLimitKeeps4096CharactersAndTheRestOfTheCutLine) {
-    open(1000);
+    ASSERT_NO_FATAL_FAILURE(open(1000));
     log_lines(40, 98);  // 3960 characters: not trimmed
     EXPECT_EQ(length(), 3960);
     log_lines(20, 48);  // 5940: trimmed to the line that holds the cut point
@@ -99,7 +100,7 @@ TEST_F(LogView, SmallLimitKeeps4096CharactersAndTheRestOfTheCutLine) {
 }
 
 TEST_F(LogView, OneLineLongerThanTheLimitLosesExactlyTheCut) {
-    open(1000);
+    ASSERT_NO_FATAL_FAILURE(open(1000));
     std::wstring line;
     for (int i = 0; i < 5000; ++i) line += static_cast<wchar_t>(L'a' + i % 26);
     log_append(line);
@@ -108,7 +109,7 @@ TEST_F(LogView, OneLineLongerThanTheLimitLosesExactlyTheCut) {
 }
 
 TEST_F(LogView, FollowsNewTextOnlyWhileTheCaretIsAtTheEnd) {
-    open(1048576, true);
+    ASSERT_NO_FATAL_FAILURE(open(1048576, true));
     log_lines(200, 20);
     const LRESULT bottom = SendMessageW(view(), EM_GETFIRSTVISIBLELINE, 0, 0);
     EXPECT_GT(bottom, 100) << "the caret was at the end, but the view did not follow";
@@ -134,7 +135,7 @@ TEST_F(LogView, FollowsNewTextOnlyWhileTheCaretIsAtTheEnd) {
 }
 
 TEST_F(LogView, AReaderKeepsTheirLinesWhileTheFrontIsTrimmed) {
-    open(1000, true);
+    ASSERT_NO_FATAL_FAILURE(open(1000, true));
     log_lines(80, 48);  // 3920 characters, 80 lines
     const LRESULT line_60 = SendMessageW(view(), EM_LINEINDEX, 60, 0);
     SendMessageW(view(), EM_SETSEL, static_cast<WPARAM>(line_60), line_60);
@@ -149,7 +150,7 @@ TEST_F(LogView, AReaderKeepsTheirLinesWhileTheFrontIsTrimmed) {
 }
 
 TEST_F(LogView, TextWaitsWhileTheWindowHasNoView) {
-    open(1048576);
+    ASSERT_NO_FATAL_FAILURE(open(1048576));
     const HWND kept = view();
     ui().log_view = nullptr;
     log_line(L"waiting");
@@ -176,7 +177,7 @@ TEST_F(LogView, AShareBoundaryNeverChangesWhatTheViewShows) {
         {{L"a\r", L"\nb"}, L"a\rb"},                          // the LF comes after its CR was shown
         {{L"a\r", L"\rb\r", L"\n", L"\n"}, L"a\r\rb\r\r"},  // lone CRs and LFs stay line ends
     };
-    open(1048576);
+    ASSERT_NO_FATAL_FAILURE(open(1048576));
     for (const row& r : rows) {
         SetWindowTextW(view(), L"");
         for (const std::wstring& entry : r.entries) {

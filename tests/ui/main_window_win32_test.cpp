@@ -14,6 +14,7 @@
 #include "launcher_window_fixture_win32.h"
 #include "common/unique_handle.h"
 #include "support/process_win32.h"
+#include "support/system_error_win32.h"
 #include "ui/main_window_win32.h"
 #include "ui/main_window_state_win32.h"
 
@@ -34,7 +35,7 @@ bool has_ex_style(HWND control, LONG_PTR style) { return (GetWindowLongPtrW(cont
 }  // namespace
 
 TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
-    open_window(rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini));
     const UINT dpi = GetDpiForWindow(window);
     const LOGFONTW message_font = system_message_font(dpi);
     EXPECT_EQ(class_name_of(window), L"QorLauncherWnd");
@@ -93,7 +94,8 @@ TEST_F(LauncherWindow, ControlsHaveTheirClassesIdsTextsAndStyles) {
 }
 
 TEST_F(LauncherWindow, EnvironmentRowsShowTheirVariables) {
-    open_window(rows_ini + "[env]\r\nQOR_SKIP=TRUE\r\nQOR_NAME=abcdefgh\r\nQOR_TOKEN=hunter2\r\n");
+    ASSERT_NO_FATAL_FAILURE(
+        open_window(rows_ini + "[env]\r\nQOR_SKIP=TRUE\r\nQOR_NAME=abcdefgh\r\nQOR_TOKEN=hunter2\r\n"));
     ASSERT_EQ(launcher.env.specs.size(), 5u);
     HWND panel = control(IDC_SETTINGS_PANEL);
     // A check box carries its caption itself; its row has no separate label.
@@ -146,7 +148,8 @@ TEST_F(LauncherWindow, EnvironmentRowsShowTheirVariables) {
 
 // What a screen reader reads, through oleacc as it reads it.
 TEST_F(LauncherWindow, CheckBoxesAreNamedByTheirCaptions) {
-    open_window("[ui.env]\r\nSOUND=type=bool; label=Sound & music; order=1\r\nQOR_FAST=type=bool; order=2\r\n");
+    ASSERT_NO_FATAL_FAILURE(
+        open_window("[ui.env]\r\nSOUND=type=bool; label=Sound & music; order=1\r\nQOR_FAST=type=bool; order=2\r\n"));
     // The window may have started COM on this thread already (S_FALSE).
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     for (auto [name, expected] : {std::pair{L"SOUND", L"Sound & music"}, {L"QOR_FAST", L"QOR_FAST"}}) {
@@ -156,7 +159,7 @@ TEST_F(LauncherWindow, CheckBoxesAreNamedByTheirCaptions) {
 }
 
 TEST_F(LauncherWindow, HelpIsTheTooltipOfCaptionAndInput) {
-    open_window(rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini));
     HWND tooltip = nullptr;
     for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
         if (w == ui().focus_help) continue;  // the help shown on focus has its own test
@@ -186,7 +189,7 @@ TEST_F(LauncherWindow, HelpIsTheTooltipOfCaptionAndInput) {
 }
 
 TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
-    open_window(two_rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(two_rows_ini));
     set_client_size(window, 944, 681);
     pump();
     // The resolution list shows "1280 x 1024 (Wide)" (Xvfb's one mode) whole:
@@ -229,7 +232,7 @@ TEST_F(LauncherWindow, LayoutPlacesEveryControlForTheClientSize) {
 // sends then is sent here. The window's own DPI stays 96, so the layout
 // keeps the 96-DPI rules while the fonts follow the message.
 TEST_F(LauncherWindow, DpiChangeTakesTheSuggestedRectangleAndGivesEveryControlTheNewFonts) {
-    open_window(rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini));
     ASSERT_EQ(GetDpiForWindow(window), 96u);
     SetWindowTextW(row(L"QOR_LEVEL").input, L"5");  // a changed row's caption is bold, and stays so
     const auto expect_fonts_for = [&](UINT dpi) {
@@ -263,7 +266,7 @@ TEST_F(LauncherWindow, DpiChangeTakesTheSuggestedRectangleAndGivesEveryControlTh
 }
 
 TEST_F(LauncherWindow, SaveWritesEveryRowThenTheResolutionAndChangesNothingElse) {
-    open_window(rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini));
     drain_log();
     SendMessageW(row(L"QOR_SKIP").input, BM_SETCHECK, BST_CHECKED, 0);
     SetWindowTextW(row(L"QOR_LEVEL").input, L" 12 ");
@@ -286,12 +289,12 @@ TEST_F(LauncherWindow, SaveWritesEveryRowThenTheResolutionAndChangesNothingElse)
 }
 
 TEST_F(LauncherWindow, SaveThatCannotWriteIsAWarning) {
-    open_window(rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini));
     {
         // Held open without sharing, the file cannot be replaced.
         unique_hfile held(CreateFileW((folder / L"launch-qor-decomp.ini").c_str(), GENERIC_READ, 0, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(held);
+        ASSERT_TRUE(system_made(held, "CreateFileW"));
         press(IDC_SAVE);
     }
     EXPECT_EQ(ini_file(), rows_ini);
@@ -300,7 +303,7 @@ TEST_F(LauncherWindow, SaveThatCannotWriteIsAWarning) {
 }
 
 TEST_F(LauncherWindow, OtherCommandsDoNothing) {
-    open_window(rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini));
     drain_log();
     const std::string logged = log.text();
     for (int id : {0, IDOK, IDCANCEL, 1003, IDC_STATUS, IDC_LOG, IDC_RESOLUTION}) {
@@ -313,7 +316,7 @@ TEST_F(LauncherWindow, OtherCommandsDoNothing) {
 }
 
 TEST_F(LauncherWindow, ClosingWhenIdleDestroysTheWindowAndEndsTheLoop) {
-    open_window(rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini));
     SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(window));
     MSG quit{};
@@ -324,7 +327,7 @@ TEST_F(LauncherWindow, ClosingWhenIdleDestroysTheWindowAndEndsTheLoop) {
 }
 
 TEST_F(LauncherWindow, TabVisitsEveryControlInReadingOrder) {
-    open_window(rows_ini, true);
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini, true));
     SetForegroundWindow(window);
     SetFocus(control(IDC_LAUNCH));
     ASSERT_EQ(GetFocus(), control(IDC_LAUNCH));
@@ -348,7 +351,7 @@ TEST_F(LauncherWindow, TabVisitsEveryControlInReadingOrder) {
 }
 
 TEST_F(LauncherWindow, AWindowTheSystemRefusesIsReportedNotIgnored) {
-    open_window(rows_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(rows_ini));
     close_window();
     ASSERT_TRUE(UnregisterClassW(L"QorLauncherWnd", GetModuleHandleW(nullptr)));
     EXPECT_EQ(create_main_window(GetModuleHandleW(nullptr), &launcher), nullptr);

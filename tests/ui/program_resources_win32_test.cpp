@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
@@ -176,7 +177,7 @@ TEST(ProgramResources, ManifestAsksForVisualStylesPerMonitorDpiLongPathsAndNoEle
 
 TEST(ProgramResources, IconGroupHoldsEverySizeFrom16To256) {
     const resource_file file(program());
-    ASSERT_TRUE(file.module) << "cannot open " << testing::PrintToString(program());
+    ASSERT_TRUE(system_made(file.module, "LoadLibraryExW")) << testing::PrintToString(program());
     std::vector<BYTE> group = file.bytes(RT_GROUP_ICON, MAKEINTRESOURCEW(1));
     ASSERT_GE(group.size(), sizeof(icon_group_header));
     icon_group_header header{};

@@ -13,6 +13,7 @@
 #include "logging/log_sink.h"
 #include "modal_watch_win32.h"
 #include "support/process_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 #include "report/bug_report.h"
 #include "report/bug_report_win32.h"
@@ -110,17 +111,17 @@ TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt
     // Two dumps of earlier crashes: the report names the newer one, which
     // Explorer shows beside the report.
     const std::wstring crashes = folder / L"crashes\\";
-    ASSERT_TRUE(CreateDirectoryW(crashes.c_str(), nullptr));
+    ASSERT_TRUE(system_made(CreateDirectoryW(crashes.c_str(), nullptr), "CreateDirectoryW"));
     ASSERT_TRUE(write_bytes(crashes + L"qord-20261214-020000.dmp", "MDMP older"));
     ASSERT_TRUE(write_bytes(crashes + L"qord-20261214-020959-hang.dmp", "MDMP newer"));
     {
         unique_hfile older(CreateFileW((crashes + L"qord-20261214-020000.dmp").c_str(), FILE_WRITE_ATTRIBUTES, 0,
                                        nullptr, OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(older);
+        ASSERT_TRUE(system_made(older, "CreateFileW"));
         FILETIME long_ago{0, 0x01D00000};
-        ASSERT_TRUE(SetFileTime(older.get(), nullptr, nullptr, &long_ago));
+        ASSERT_TRUE(system_made(SetFileTime(older.get(), nullptr, nullptr, &long_ago) != FALSE, "SetFileTime"));
     }
-    open_window(report_ini, true);
+    ASSERT_NO_FATAL_FAILURE(open_window(report_ini, true));
     SetForegroundWindow(window);
     HWND report_button = control(IDC_REPORT);
     ASSERT_TRUE(IsWindowEnabled(report_button));
@@ -183,7 +184,7 @@ TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt
 }
 
 TEST_F(LauncherWindow, AReportThatCannotBeWrittenIsAMessageAndNoFile) {
-    open_window(report_ini);
+    ASSERT_NO_FATAL_FAILURE(open_window(report_ini));
     // Folders stand where the report of this and the next seconds would go,
     // under every name it may take.
     const std::wstring log_folder = folder_part(log.path());
@@ -239,7 +240,7 @@ TEST(ReportRedaction, NamesFoldAsTheSystemFoldsThem) {
 TEST(ReportRedaction, TheSessionsNamesIncludeWinesHomeAndTheShortProfile) {
     temp_dir scratch;
     const std::wstring profile = scratch / L"Player With A Long Name";
-    ASSERT_TRUE(CreateDirectoryW(profile.c_str(), nullptr));
+    ASSERT_TRUE(system_made(CreateDirectoryW(profile.c_str(), nullptr), "CreateDirectoryW"));
     wchar_t short_form[1040] = {};
     ASSERT_GT(GetShortPathNameW(profile.c_str(), short_form, 1040), 0u);
     ASSERT_NE(leaf_of(short_form), leaf_of(profile)) << "no 8.3 form was made";

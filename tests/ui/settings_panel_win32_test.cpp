@@ -130,7 +130,7 @@ std::string many_rows(int count) {
 }  // namespace
 
 TEST_F(SettingsPanel, ResolutionListOffersTheDisplaysSizesLargestFirst) {
-    open_window("[launcher]\r\nsystem_resolution=1280x720\r\n");
+    ASSERT_NO_FATAL_FAILURE(open_window("[launcher]\r\nsystem_resolution=1280x720\r\n"));
     EXPECT_EQ(items(), (std::vector<std::wstring>{L"Native", L"1920 x 1080 (Wide)", L"1600 x 900 (Wide)",
                                                   L"1280 x 1024 (Wide)", L"1280 x 720 (Wide)", L"1024 x 768 (4:3)",
                                                   L"800 x 600 (4:3)", L"640 x 480 (4:3)"}));
@@ -140,7 +140,7 @@ TEST_F(SettingsPanel, ResolutionListOffersTheDisplaysSizesLargestFirst) {
 }
 
 TEST_F(SettingsPanel, OnlyAListedSizeInTheSettingIsSelected) {
-    open_window("[launcher]\r\n");
+    ASSERT_NO_FATAL_FAILURE(open_window("[launcher]\r\n"));
     struct {
         const wchar_t* setting;
         const wchar_t* selection;
@@ -156,7 +156,7 @@ TEST_F(SettingsPanel, OnlyAListedSizeInTheSettingIsSelected) {
 }
 
 TEST_F(SettingsPanel, ReadBackTurnsTheChoiceIntoTheSetting) {
-    open_window("[launcher]\r\n");
+    ASSERT_NO_FATAL_FAILURE(open_window("[launcher]\r\n"));
     select(L"1024 x 768 (4:3)");
     EXPECT_EQ(read_back(), L"1024x768");
     select(L"Native");
@@ -171,22 +171,22 @@ TEST_F(SettingsPanel, ReadBackTurnsTheChoiceIntoTheSetting) {
 
 TEST_F(SettingsPanel, UnreadableDisplayOffersOnlyNative) {
     g_display.readable = false;
-    open_window("[launcher]\r\nsystem_resolution=1280x720\r\n");
+    ASSERT_NO_FATAL_FAILURE(open_window("[launcher]\r\nsystem_resolution=1280x720\r\n"));
     EXPECT_EQ(items(), std::vector<std::wstring>{L"Native"});
     EXPECT_EQ(selected(), L"Native");
     EXPECT_EQ(read_back(), L"native");
 }
 
 TEST_F(SettingsPanel, RowsReadBackThroughTheirControls) {
-    open_window(
-        "[ui.env]\r\n"
-        "A_INT=type=int; min=1; max=8; order=1\r\n"
-        "B_FLOAT=type=float; default=1.5; order=2\r\n"
-        "C_TEXT=type=string; maxlen=4; order=3\r\n"
-        "D_BOOL=type=bool; true_value=true; false_value=false; order=4\r\n"
-        "E_SECRET=type=string; secret=yes; order=5\r\n"
-        "F_CHOICE=type=choice; choices=low|mid|high; default=mid; order=6\r\n"
-        "[env]\r\nC_TEXT=abcdefgh\r\nD_BOOL=TRUE\r\nF_CHOICE=HIGH\r\n");
+    ASSERT_NO_FATAL_FAILURE(
+        open_window("[ui.env]\r\n"
+                    "A_INT=type=int; min=1; max=8; order=1\r\n"
+                    "B_FLOAT=type=float; default=1.5; order=2\r\n"
+                    "C_TEXT=type=string; maxlen=4; order=3\r\n"
+                    "D_BOOL=type=bool; true_value=true; false_value=false; order=4\r\n"
+                    "E_SECRET=type=string; secret=yes; order=5\r\n"
+                    "F_CHOICE=type=choice; choices=low|mid|high; default=mid; order=6\r\n"
+                    "[env]\r\nC_TEXT=abcdefgh\r\nD_BOOL=TRUE\r\nF_CHOICE=HIGH\r\n"));
     struct {
         std::size_t row;
         const wchar_t* typed;  // null: leave the control as it is
@@ -224,7 +224,7 @@ TEST_F(SettingsPanel, RowsReadBackThroughTheirControls) {
 }
 
 TEST_F(SettingsPanel, RowsThatFitLeaveTheScrollBarDisabledAndThePlacementAlone) {
-    open_window(many_rows(3));
+    ASSERT_NO_FATAL_FAILURE(open_window(many_rows(3)));
     EXPECT_FALSE(scroll_bar_enabled());
     EXPECT_EQ(rect_in_panel(input(0)).top, 46);
     // The wheel has nothing to scroll.
@@ -236,7 +236,7 @@ TEST_F(SettingsPanel, RowsThatFitLeaveTheScrollBarDisabledAndThePlacementAlone) 
 // first layout already gave the panel its scroll range, so nothing moves
 // when they come, and each lands where the layout puts it.
 TEST_F(SettingsPanel, RowsComeAfterTheWindowIsUpWhereTheFirstLayoutPutThem) {
-    open_window(many_rows(40), false, false);
+    ASSERT_NO_FATAL_FAILURE(open_window(many_rows(40), false, false));
     EXPECT_EQ(GetWindow(panel(), GW_CHILD), nullptr);
     const SCROLLINFO before = scroll_info();
     EXPECT_EQ(before.nMax + 1, 10 + 36 + 40 * 36);
@@ -263,7 +263,7 @@ TEST_F(SettingsPanel, RowsComeAfterTheWindowIsUpWhereTheFirstLayoutPutThem) {
 }
 
 TEST_F(SettingsPanel, ManyRowsScrollByBarAndWheel) {
-    open_window(many_rows(40));
+    ASSERT_NO_FATAL_FAILURE(open_window(many_rows(40)));
     HWND panel = this->panel();
     RECT client{};
     GetClientRect(panel, &client);
@@ -310,7 +310,7 @@ TEST_F(SettingsPanel, ManyRowsScrollByBarAndWheel) {
 }
 
 TEST_F(SettingsPanel, TabScrollsTheFocusedRowIntoView) {
-    open_window(many_rows(40), true);
+    ASSERT_NO_FATAL_FAILURE(open_window(many_rows(40), true));
     SetForegroundWindow(window);
     SetFocus(input(38));
     PostMessageW(input(38), WM_KEYDOWN, VK_TAB, 0);
@@ -331,7 +331,7 @@ TEST_F(SettingsPanel, TabScrollsTheFocusedRowIntoView) {
 }
 
 TEST_F(SettingsPanel, GrowingTheWindowUntilAllFitsScrollsBackToTheTop) {
-    open_window(many_rows(20));
+    ASSERT_NO_FATAL_FAILURE(open_window(many_rows(20)));
     SendMessageW(panel(), WM_VSCROLL, SB_BOTTOM, 0);
     ASSERT_GT(scroll_info().nPos, 0);
     SetWindowPos(window, nullptr, 0, 0, 960, 1000, SWP_NOMOVE | SWP_NOZORDER);
@@ -357,7 +357,7 @@ TEST_F(SettingsPanel, EachRowIsResetToItsDefaultFromTheKeyboardAndSaveWritesIt) 
         "NAME=type=string; label=Name; default=Avatar; order=4\r\n"
         "QUALITY=type=choice; label=Quality; choices=low|mid|high; default=mid; order=5\r\n"
         "[env]\r\nLEVEL=5\r\n";
-    open_window(ini, true);
+    ASSERT_NO_FATAL_FAILURE(open_window(ini, true));
     SetForegroundWindow(window);
     // As read from the file: the resolution and LEVEL differ, the rest do not.
     EXPECT_TRUE(bold(ui().resolution_label));
@@ -417,7 +417,7 @@ TEST_F(SettingsPanel, AFocusedRowShowsItsHelpBelowItsInput) {
                std::to_string(i) + "\r\n";
     }
     ini += "PLAIN=type=int; order=99\r\n";
-    open_window(ini, true);
+    ASSERT_NO_FATAL_FAILURE(open_window(ini, true));
     SetForegroundWindow(window);
     HWND help = ui().focus_help;
     ASSERT_TRUE(help);
@@ -436,16 +436,16 @@ TEST_F(SettingsPanel, AFocusedRowShowsItsHelpBelowItsInput) {
     EXPECT_FALSE(IsWindowVisible(help));
     press_key(VK_TAB);  // the resolution's reset is disabled: on to the check box
     ASSERT_EQ(GetFocus(), input(0));
-    expect_help_below(input(0), L"Do not play the intro");
+    ASSERT_NO_FATAL_FAILURE(expect_help_below(input(0), L"Do not play the intro"));
     press_key(VK_TAB);
-    expect_help_below(input(1), L"Help 1");
+    ASSERT_NO_FATAL_FAILURE(expect_help_below(input(1), L"Help 1"));
 
     // The panel scrolls to the last row with help; the help goes with it.
     SetFocus(input(29));
     press_key(VK_TAB);
     ASSERT_EQ(GetFocus(), input(30));
     ASSERT_GT(scroll_info().nPos, 0);
-    expect_help_below(input(30), L"Help 30");
+    ASSERT_NO_FATAL_FAILURE(expect_help_below(input(30), L"Help 30"));
 
     // A row without help, and leaving the rows, hide it.
     press_key(VK_TAB);

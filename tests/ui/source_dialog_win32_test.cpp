@@ -16,6 +16,7 @@
 #include "source_window_seen_win32.h"
 #include "common/file_io_win32.h"
 #include "support/process_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 #include "ui/source_dialog_pickers_win32.h"
 #include "ui/source_found_win32.h"
@@ -73,7 +74,7 @@ protected:
         // Not shown: without a window manager Wine waits 2 s for each shown window that goes.
         owner = CreateWindowExW(0, wc.lpszClassName, L"owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                                 wc.hInstance, nullptr);
-        ASSERT_TRUE(owner);
+        ASSERT_TRUE(system_made(owner, "CreateWindowExW"));
         set_source_pickers(&test_pickers);
         g_setup_answer.reset();
         g_folder_answer.reset();
@@ -107,7 +108,7 @@ protected:
 }  // namespace
 
 TEST_F(SourceDialog, PresentDataAsksNothing) {
-    ASSERT_TRUE(make_dirs(folder / L"gamefiles\\app"));
+    ASSERT_TRUE(system_made(make_dirs(folder / L"gamefiles\\app"), "make_dirs"));
     ASSERT_TRUE(write_bytes(folder / L"gamefiles\\app\\gamedata.bin", ""));
     EXPECT_TRUE(ask([](HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }));
     EXPECT_FALSE(window_seen);
@@ -118,7 +119,7 @@ TEST_F(SourceDialog, PresentDataAsksNothing) {
 
 TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
     // A folder named gamedata.bin is no data.
-    ASSERT_TRUE(make_dirs(folder / L"gamefiles\\app\\gamedata.bin"));
+    ASSERT_TRUE(system_made(make_dirs(folder / L"gamefiles\\app\\gamedata.bin"), "make_dirs"));
     const DWORD ui_thread = GetCurrentThreadId();
     struct seen {
         std::wstring caption, explanation;
@@ -202,11 +203,11 @@ TEST_F(SourceDialog, WindowHasItsTextButtonsAndKeyboard) {
 TEST_F(SourceDialog, OutcomesOfTheWindowAndThePickers) {
     temp_dir root_with_data, root_with_app, app_itself, root_with_both, empty_folder;
     ASSERT_TRUE(write_bytes(root_with_data / L"gamedata.bin", ""));
-    ASSERT_TRUE(make_dirs(root_with_app / L"gamefiles\\app"));
+    ASSERT_TRUE(system_made(make_dirs(root_with_app / L"gamefiles\\app"), "make_dirs"));
     ASSERT_TRUE(write_bytes(root_with_app / L"gamefiles\\app\\gamedata.bin", ""));
     ASSERT_TRUE(write_bytes(app_itself / L"gamedata.bin", ""));
     ASSERT_TRUE(write_bytes(root_with_both / L"gamedata.bin", ""));
-    ASSERT_TRUE(make_dirs(root_with_both / L"gamefiles\\app"));
+    ASSERT_TRUE(system_made(make_dirs(root_with_both / L"gamefiles\\app"), "make_dirs"));
     ASSERT_TRUE(write_bytes(root_with_both / L"gamefiles\\app\\gamedata.bin", ""));
     const auto bare = [](const temp_dir& d) { return d.path().substr(0, d.path().size() - 1); };
 
@@ -290,7 +291,7 @@ TEST_F(SourceDialog, WindowFollowsADpiChange) {
     });
     ASSERT_TRUE(window_seen);
     EXPECT_TRUE(EqualRect(&seen.outer, &suggested));
-    expect_source_places_at_144(seen);
+    ASSERT_NO_FATAL_FAILURE(expect_source_places_at_144(seen));
 }
 
 // A second monitor left of the primary, given through the work-area seam

@@ -12,6 +12,7 @@
 #include "support/process_win32.h"
 #include "support/store_traces_win32.h"
 #include "support/links_win32.h"
+#include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
 #include "ui/source_dialog_win32.h"
 #include "ui/source_found_win32.h"
@@ -57,16 +58,18 @@ TEST(SourceFound, OfferedSelectedAndEnterProvidesTheData) {
         launcher.config.device_arch = L"x86_64";
         launcher.paths.launcher_dir = folder.path();
         derive_paths(launcher.config, &launcher.paths);
-        ASSERT_TRUE(make_dirs(launcher.paths.assets_path));
-        ASSERT_TRUE(make_dirs(folder / L"utils"));
-        ASSERT_TRUE(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(),
-                              launcher.paths.innoextract_path.c_str(), FALSE));
+        ASSERT_TRUE(system_made(make_dirs(launcher.paths.assets_path), "make_dirs"));
+        ASSERT_TRUE(system_made(make_dirs(folder / L"utils"), "make_dirs"));
+        ASSERT_TRUE(system_made(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(),
+                                          launcher.paths.innoextract_path.c_str(), FALSE),
+                                "CopyFileW"));
         const std::wstring game = installed / L"GOG Games\\Qor";
         if (r.key) {
             ASSERT_TRUE(put_file(game + L"\\gamedata.bin", "installed data"));
             ASSERT_TRUE(put_file(game + L"\\goggame-1207665883.info", "{\"gameId\": \"1207665883\"}"));
-            run_reg_exe(L"add " + key + L" /v path /d " + quote_argument(game) + L" /f /reg:32");
-            run_reg_exe(L"add " + key + L" /v gameName /d Qor /f /reg:32");
+            ASSERT_NO_FATAL_FAILURE(
+                run_reg_exe(L"add " + key + L" /v path /d " + quote_argument(game) + L" /f /reg:32"));
+            ASSERT_NO_FATAL_FAILURE(run_reg_exe(L"add " + key + L" /v gameName /d Qor /f /reg:32"));
         }
         if (r.setup) {
             ASSERT_TRUE(put_file(folder / L"setup_qor_1.0.exe",
@@ -80,7 +83,7 @@ TEST(SourceFound, OfferedSelectedAndEnterProvidesTheData) {
         RegisterClassW(&wc);
         HWND owner = CreateWindowExW(0, wc.lpszClassName, L"owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
                                      nullptr, wc.hInstance, nullptr);
-        ASSERT_TRUE(owner);
+        ASSERT_TRUE(system_made(owner, "CreateWindowExW"));
         const DWORD ui_thread = GetCurrentThreadId();
         found_seen seen;
         modal_watch watch;
@@ -141,7 +144,7 @@ TEST(SourceFound, AFolderFoundByItsNameAloneIsAGuessAndNotPreselected) {
     launcher.config.device_arch = L"x86_64";
     launcher.paths.launcher_dir = folder.path();
     derive_paths(launcher.config, &launcher.paths);
-    ASSERT_TRUE(make_dirs(launcher.paths.assets_path));
+    ASSERT_TRUE(system_made(make_dirs(launcher.paths.assets_path), "make_dirs"));
 
     std::vector<std::wstring> lines;
     int selected = 0;
@@ -190,14 +193,14 @@ TEST(RepairSource, AnInstalledCopyNoStoreNamesIsAskedForFirst) {
     launcher.config.device_arch = L"x86_64";
     launcher.paths.launcher_dir = folder.path();
     derive_paths(launcher.config, &launcher.paths);
-    ASSERT_TRUE(make_dirs(launcher.paths.assets_path));
+    ASSERT_TRUE(system_made(make_dirs(launcher.paths.assets_path), "make_dirs"));
     ASSERT_TRUE(put_file(installed / L"gamedata.bin", "data"));
     ASSERT_TRUE(put_file(installed / L"levels\\a.bin", "level a"));
     game_data_source copy;
     copy.installed_app = trim_folder(installed.path());
     log_capture capture;
     ASSERT_TRUE(provision_game_data(launcher.paths, copy, launch_reporter{})) << capture.text();
-    ASSERT_TRUE(DeleteFileW((launcher.paths.assets_path + L"\\levels\\a.bin").c_str()));
+    ASSERT_TRUE(system_made(DeleteFileW((launcher.paths.assets_path + L"\\levels\\a.bin").c_str()), "DeleteFileW"));
 
     for (const int answer : {IDNO, IDYES}) {
         std::wstring question;
