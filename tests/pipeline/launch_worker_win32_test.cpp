@@ -705,7 +705,7 @@ void set_written(const std::wstring& path, std::uint64_t filetime) {
 
 TEST_F(LaunchWorker, ACrashLeavesADumpOfTheExceptionNamedInTheLogAndTheSixthRemovesTheOldest) {
     SKIP_WITHOUT_A_DEBUGGER_HERE();
-    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_CRASH=1\r\n");
+    ASSERT_NO_FATAL_FAILURE(write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_CRASH=1\r\n"));
     const std::wstring crashes = folder / L"crashes\\";
     ASSERT_TRUE(make_dirs(crashes));
     // Five dumps of earlier crashes, the oldest written first; a file that is no dump stays.
@@ -774,8 +774,8 @@ TEST_F(LaunchWorker, ADumpThatCannotBeKeptIsAWarningBesideTheCrashLine) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        write_ini(std::string("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_CRASH=") +
-                  r.crash + "\r\n");
+        ASSERT_NO_FATAL_FAILURE(write_ini(std::string("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_CRASH=") +
+                  r.crash + "\r\n"));
         r.prepare();
         g_view.clear();
         launch();
@@ -797,8 +797,8 @@ TEST_F(LaunchWorker, ADumpThatCannotBeKeptIsAWarningBesideTheCrashLine) {
 
 TEST_F(LaunchWorker, HandledExceptionsLeaveNoDumpAndDebugOutputJoinsTheGamesOutput) {
     SKIP_WITHOUT_A_DEBUGGER_HERE();
-    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_EXCEPTIONS=1000\r\n"
-              "QOR_STANDIN_DEBUG_OUTPUT=1\r\n");
+    ASSERT_NO_FATAL_FAILURE(write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_EXCEPTIONS=1000\r\n"
+              "QOR_STANDIN_DEBUG_OUTPUT=1\r\n"));
     launch();
     const std::string view = utf8(g_view);
     EXPECT_NE(view.find("handled 1000 exceptions in "), std::string::npos) << view;
@@ -815,7 +815,7 @@ TEST_F(LaunchWorker, HandledExceptionsLeaveNoDumpAndDebugOutputJoinsTheGamesOutp
 }
 
 TEST_F(LaunchWorker, WithoutCrashDumpsTheGameRunsUndebugged) {
-    write_ini("[launcher]\r\nconvert_dialog=false\r\ncrash_dumps=0\r\n[env]\r\nQOR_STANDIN_EXCEPTIONS=10\r\n");
+    ASSERT_NO_FATAL_FAILURE(write_ini("[launcher]\r\nconvert_dialog=false\r\ncrash_dumps=0\r\n[env]\r\nQOR_STANDIN_EXCEPTIONS=10\r\n"));
     launch();
     const std::string view = utf8(g_view);
     EXPECT_NE(view.find("Crash dumps: off (crash_dumps=0)"), std::string::npos) << view;
@@ -827,7 +827,7 @@ TEST_F(LaunchWorker, WithoutCrashDumpsTheGameRunsUndebugged) {
 // A real freeze: the stand-in's window stops answering for 19 s.
 TEST_F(LaunchWorker, AFreezeOf15SecondsLeavesOneFreezeDumpAndTheGameRunsOn) {
     SKIP_WITHOUT_A_DEBUGGER_HERE();
-    write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_HANG_MS=19000\r\n");
+    ASSERT_NO_FATAL_FAILURE(write_ini("[launcher]\r\nconvert_dialog=false\r\n[env]\r\nQOR_STANDIN_QUIET=1\r\nQOR_STANDIN_HANG_MS=19000\r\n"));
     launch();
     const std::string view = utf8(g_view);
     const std::regex line_pattern("The game has not answered for 15 s\\. A freeze dump was saved: "
