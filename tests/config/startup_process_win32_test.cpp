@@ -69,7 +69,9 @@ TEST(Startup, AFolderNoFileCanBeMadeInShowsOneBoxNamingItAndExitsWith1) {
     if (!set_folder_unwritable(folder.dir.path(), true)) GTEST_SKIP() << "no folder can be made unwritable here";
     struct writable_again {
         const std::wstring& path;
-        ~writable_again() { set_folder_unwritable(path, false); }
+        ~writable_again() {
+            EXPECT_TRUE(set_folder_unwritable(path, false)) << "the folder stays unwritable: chattr -i it by hand";
+        }
     } again{folder.dir.path()};
     ASSERT_NO_FATAL_FAILURE(
         expect_error_box(folder, unwritable_folder_message(folder.dir.path(), ERROR_ACCESS_DENIED).c_str()));

@@ -64,10 +64,19 @@ bool set_folder_unwritable(const std::wstring& folder, bool unwritable) {
         CloseHandle(file);
         return true;
     };
-    return !name.empty() &&
-           start_linux_program(L"Z:\\usr\\bin\\chattr " + std::wstring(unwritable ? L"+i" : L"-i") + L" \"" +
-                               widen(name) + L"\"") &&
-           wait_until([&] { return writable() != unwritable; });
+    if (name.empty()) return false;
+    // Wine now and then never runs a Linux child it reported started, and
+    // its exit cannot be waited for: a change that does not show is asked
+    // for again, so that a folder is never left unwritable (and unremovable)
+    // after its test.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!start_linux_program(L"Z:\\usr\\bin\\chattr " + std::wstring(unwritable ? L"+i" : L"-i") + L" \"" +
+                                 widen(name) + L"\"")) {
+            continue;
+        }
+        if (wait_until([&] { return writable() != unwritable; })) return true;
+    }
+    return false;
 }
 
 bool run_on_small_stack(const std::function<void()>& work) {
