@@ -17,18 +17,12 @@
 #include "config/startup_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/display_mode_win32.h"
+#include "bench_tree_win32.h"
 #include "pipeline/game_launch_win32.h"
 #include "pipeline/launch_request.h"
 #include "support/temp_dir_win32.h"
 
 namespace {
-
-double now_ms() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return 1000.0 * static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
