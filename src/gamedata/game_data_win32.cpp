@@ -433,10 +433,7 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     }
     if (unreadable) return false;
     if (!hash_moved_files(moved, stop, builder) || !record_kept_files(kept, L"the setup's", stop, builder)) return false;
-    if (data) {
-        const bool known = data_checked && same_path(data->destination, paths.gamedata_path);
-        return commit_data_file(*data, repair != nullptr, stop, builder, known ? &*data_checked : nullptr);
-    }
+    if (data) return commit_data_file(*data, repair != nullptr, stop, builder, data_checked ? &*data_checked : nullptr);
     return save_game_data_record(paths, builder->record);
 }
 
