@@ -177,17 +177,11 @@ TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt
         // The dump's folder opens too, with the dump selected.
         HWND dump_explorer = nullptr;
         EXPECT_TRUE(wait_until([&] { return (dump_explorer = find_explorer_window(L"crashes")) != nullptr; }, 20000));
-        // Each Explorer is closed until none runs: on a loaded machine one
-        // that is still starting up can miss a single WM_CLOSE.
-        const std::wstring report_folder = leaf_of(log_folder);
-        EXPECT_TRUE(wait_until(
-            [&] {
-                for (const std::wstring& title : {report_folder, std::wstring(L"crashes")}) {
-                    if (HWND open = find_explorer_window(title)) PostMessageW(open, WM_CLOSE, 0, 0);
-                }
-                return children_running(L"explorer.exe") == 0;
-            },
-            20000));
+        // How fast Wine's Explorer ends after WM_CLOSE is Explorer's affair,
+        // not the launcher's (on a loaded machine it took over 10 s): the
+        // windows are asked to close, and the guard above ends what is left.
+        if (dump_explorer) PostMessageW(dump_explorer, WM_CLOSE, 0, 0);
+        PostMessageW(explorer, WM_CLOSE, 0, 0);
     }
 }
 
