@@ -1,14 +1,11 @@
 #include "ui/source_found_win32.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "common/stop_event_win32.h"
 #include "common/unique_handle.h"
 #include "lang/ui_text.h"
 #include "ui/dpi_win32.h"
-#include "ui/layout_win32.h"
-#include "ui/text_extent_win32.h"
 #include "ui/window_parts_win32.h"
 
 namespace {
