@@ -281,12 +281,41 @@ bool hash_moved_files(const std::vector<std::wstring>& moved, HANDLE stop, recor
     return true;
 }
 
+// The record's entry for a recorded path, if it has one.
+std::optional<record_file> recorded_entry(const game_data_record& record, const std::wstring& relative) {
+    for (const record_file& file : record.files) {
+        if (str_equal_nocase(file.path, relative)) return file;
+    }
+    return std::nullopt;
+}
+
+// Whether a repair's source still has a file as the record has it: by its
+// size before a byte is taken (digest null), by size and digest once read.
+// A file the record does not list has nothing to differ from.
+bool as_recorded(const std::optional<record_file>& recorded, std::uint64_t bytes, const sha256_bytes* digest) {
+    return !recorded || (bytes == recorded->size && (!digest || *digest == recorded->digest));
+}
+
+// The one WARNING for a repair's files that the source no longer has as
+// recorded (another version, or cut or damaged there). source_words: "the
+// installed copy", "the setup".
+std::wstring source_changed_line(std::wstring_view source_words, const std::wstring& source,
+                                 const std::vector<std::wstring>& changed) {
+    const bool one = changed.size() == 1;
+    return L"WARNING: " + std::wstring(source_words) + L" " + source + L" no longer has " +
+           (one ? std::wstring(L"this file") : std::to_wstring(changed.size()) + L" files") +
+           L" as the game data record has " + (one ? L"it" : L"them") + L", so " + (one ? L"it was" : L"they were") +
+           L" not taken: " + first_files(changed, 3) + L".";
+}
+
 // Moves gamedata.bin from the scratch folder into place once the record
 // that lists it is saved.
-bool commit_data_file(const held_back_file& data, bool replace, HANDLE stop, record_builder* builder) {
+// known: its figures when the repair's check has read it already (null: not).
+bool commit_data_file(const held_back_file& data, bool replace, HANDLE stop, record_builder* builder,
+                      const file_hash* known) {
     std::vector<char> buffer;
-    file_hash hash;
-    if (!hash_file(data.source, stop, &buffer, &hash)) {
+    file_hash hash = known ? *known : file_hash{};
+    if (!known && !hash_file(data.source, stop, &buffer, &hash)) {
         if (GetLastError() != ERROR_CANCELLED) log_last_error(L"Could not read " + data.source);
         return false;
     }
@@ -341,9 +370,45 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     options.held_back = paths.gamedata_path;
     options.only = repair;
     options.stop = stop;
+    // A repair takes a file only while the setup still has it as recorded:
+    // its size first, then its digest, which the record then takes as it is
+    // (each repaired file is read once).
+    std::vector<std::wstring> changed;
+    const auto tell_changed = make_scope_guard([&] {
+        if (!changed.empty()) log_line(source_changed_line(L"the setup", builder->record.source, changed));
+    });
+    bool unreadable = false;
+    std::vector<char> buffer;
+    std::wstring checked_path;
+    file_hash checked;
+    std::optional<file_hash> data_checked;
+    if (repair) {
+        options.take = [&](const std::wstring& from, const std::wstring& to, std::uint64_t bytes) {
+            std::wstring relative;
+            if (unreadable) return false;
+            if (!recordable_path(paths, to, &relative)) return true;
+            const std::optional<record_file> recorded = recorded_entry(builder->record, relative);
+            if (as_recorded(recorded, bytes, nullptr)) {
+                if (!hash_file(from, stop, &buffer, &checked)) {
+                    if (GetLastError() != ERROR_CANCELLED) log_last_error(L"Could not read " + from);
+                    unreadable = true;
+                    return false;
+                }
+                if (as_recorded(recorded, checked.bytes, &checked.digest)) {
+                    checked_path = to;
+                    if (same_path(to, paths.gamedata_path)) data_checked = checked;
+                    return true;
+                }
+            }
+            changed.push_back(relative);
+            return false;
+        };
+    }
     options.on_file_done = [&](const copied_file& file) {
         if (file.kept) {
             kept.push_back({file.destination, std::wstring(file.kept_instead), false, {}});
+        } else if (!checked_path.empty() && same_path(file.destination, checked_path)) {
+            builder->add(file.destination, checked.bytes, checked.digest);
         } else {
             moved.push_back(file.destination);
         }
@@ -366,8 +431,9 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
         log_line(L"ERROR: extracted app files could not be merged.");
         return false;
     }
+    if (unreadable) return false;
     if (!hash_moved_files(moved, stop, builder) || !record_kept_files(kept, L"the setup's", stop, builder)) return false;
-    if (data) return commit_data_file(*data, repair != nullptr, stop, builder);
+    if (data) return commit_data_file(*data, repair != nullptr, stop, builder, data_checked ? &*data_checked : nullptr);
     return save_game_data_record(paths, builder->record);
 }
 
@@ -569,24 +635,6 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
     return true;
 }
 
-// The record's entry for a recorded path, if it has one.
-std::optional<record_file> recorded_entry(const game_data_record& record, const std::wstring& relative) {
-    for (const record_file& file : record.files) {
-        if (str_equal_nocase(file.path, relative)) return file;
-    }
-    return std::nullopt;
-}
-
-// The one WARNING for a repair's files that the source no longer has as
-// recorded (another version, or cut or damaged there).
-std::wstring source_changed_line(const std::wstring& source, const std::vector<std::wstring>& changed) {
-    const bool one = changed.size() == 1;
-    return L"WARNING: the installed copy " + source + L" no longer has " +
-           (one ? std::wstring(L"this file") : std::to_wstring(changed.size()) + L" files") +
-           L" as the game data record has " + (one ? L"it" : L"them") + L", so " + (one ? L"it was" : L"they were") +
-           L" not taken: " + first_files(changed, 3) + L".";
-}
-
 // Takes the listed files again from the source the request names, replacing
 // what is there; gamedata.bin, when listed, last. The record is updated with
 // what the source holds now.
@@ -627,7 +675,7 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
         std::optional<record_file> recorded;  // copies: the record grows as files are taken
         bool differs = false;
         policy.before_rename = [&](const copied_file& file) {
-            differs = recorded && (file.bytes != recorded->size || file.digest != recorded->digest);
+            differs = !as_recorded(recorded, file.bytes, &file.digest);
             return !differs;
         };
         // A file reached through a folder link that leads out of the source
@@ -657,7 +705,7 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
             recorded = recorded_entry(builder.record, source.repair[i]);
             // The size first: a cut source is told before a byte is copied.
             const std::uint64_t bytes = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-            if (recorded && bytes != recorded->size) {
+            if (!as_recorded(recorded, bytes, nullptr)) {
                 changed.push_back(source.repair[i]);
                 continue;
             }
@@ -687,7 +735,7 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
             repaired = save_game_data_record(paths, builder.record);
         }
         if (!repaired && !stop_requested(stop)) log_copy_failure(failure);
-        if (!changed.empty()) log_line(source_changed_line(source.installed_app, changed));
+        if (!changed.empty()) log_line(source_changed_line(L"the installed copy", source.installed_app, changed));
     } else if (!source.installer.empty()) {
         // The language the record names, so a repair takes the files the record vouches for.
         const std::wstring language = builder.record.language.empty() ? source.data_language : builder.record.language;

@@ -186,12 +186,10 @@ bool move_tree_into(const std::wstring& source, const std::wstring& destination,
         }
         if (!folder) {
             if (is_part_file_name(name) || !wanted(options, to)) continue;
+            const std::uint64_t bytes = (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+            if (options.take && !options.take(from, to, bytes)) continue;
             if (!options.held_back.empty() && same_path(to, options.held_back)) {
-                if (held_back) {
-                    const std::uint64_t bytes =
-                        (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
-                    *held_back = held_back_file{from, to, stamp_of(entry), bytes};
-                }
+                if (held_back) *held_back = held_back_file{from, to, stamp_of(entry), bytes};
                 continue;
             }
             if (!move_one_file(from, to, entry, options, failure)) return false;

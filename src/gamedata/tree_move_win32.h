@@ -25,6 +25,9 @@ struct tree_move_options {
     // replace what is there.
     const std::vector<std::wstring>* only = nullptr;
     HANDLE stop = nullptr;  // ends the merge between files
+    // Asked of each file about to be taken (moved, or named in *held_back);
+    // false leaves it in the source. Empty: every file is taken.
+    std::function<bool(const std::wstring& from, const std::wstring& to, std::uint64_t bytes)> take;
     // Each file moved or kept; never hashed here (bytes: its size).
     std::function<void(const copied_file& file)> on_file_done;
 };

@@ -320,56 +320,71 @@ TEST_F(GameDataInterrupted, ARepairNeverTakesTheGameFolderItselfAndKeepsTheConve
     expect_nothing_cut(f, files, "repaired");
 }
 
-// The installed copy changed since the record was written: one file cut
-// there (told by its size before the copy), one of the same size with
-// other bytes (told by its digest after). Neither is taken, their entries
-// stay, one WARNING names them; a file the source still has is repaired.
+// The source changed since the record was written: one file cut there
+// (told by its size before it is taken), one of the same size with other
+// bytes (told by its digest). Neither is taken, their entries stay, one
+// WARNING names them; a file the source still has is repaired.
 TEST_F(GameDataInterrupted, ARepairTakesNothingTheSourceNoLongerHasAsRecorded) {
-    launcher_folder f;
-    temp_dir elsewhere;
-    const std::vector<data_file> files = game_files(false);
-    game_data_source source;
-    ASSERT_NO_FATAL_FAILURE(provision_from_installed_copy(f, elsewhere, files, &source));
-    game_data_record before_repair;
-    ASSERT_EQ(load_game_data_record(f.paths, &before_repair), record_state::valid);
-    for (const wchar_t* name : {L"levels\\level3.bin", L"levels\\level4.bin", L"levels\\level5.bin"}) {
-        ASSERT_TRUE(system_made(DeleteFileW(f.assets(name).c_str()), "DeleteFileW"));
-    }
-    ASSERT_TRUE(write_bytes(elsewhere / L"levels\\level3.bin", "lev"));      // cut
-    ASSERT_TRUE(write_bytes(elsewhere / L"levels\\level4.bin", "LEVEL 4"));  // same size, other bytes
-    // The same bytes, but behind a folder link that leads out of the source.
-    temp_dir outside;
-    ASSERT_TRUE(system_made(MoveFileW((elsewhere / L"Dialog").c_str(), (outside / L"Dialog").c_str()), "MoveFileW"));
-    const bool linked = make_symbolic_link(elsewhere / L"Dialog", outside / L"Dialog", true);
-    if (linked) {
-        ASSERT_TRUE(system_made(DeleteFileW(f.assets(L"Dialog\\line.wav").c_str()), "DeleteFileW"));
-    }
+    for (source_kind kind : {source_kind::installed, source_kind::setup_top, source_kind::setup_app}) {
+        const std::string row = name_of(kind);
+        launcher_folder f;
+        temp_dir elsewhere;
+        std::vector<data_file> files = game_files(false);
+        game_data_source source;
+        ASSERT_NO_FATAL_FAILURE(make_source(kind, files, elsewhere, &source));
+        ASSERT_TRUE(provision_game_data(f.paths, source, launch_reporter{})) << row << "\n" << log.text();
+        game_data_record before_repair;
+        ASSERT_EQ(load_game_data_record(f.paths, &before_repair), record_state::valid) << row;
+        for (const wchar_t* name : {L"levels\\level3.bin", L"levels\\level4.bin", L"levels\\level5.bin"}) {
+            ASSERT_TRUE(system_made(DeleteFileW(f.assets(name).c_str()), "DeleteFileW")) << row;
+        }
+        for (data_file& file : files) {
+            if (file.asset == L"levels\\level3.bin") file.content = "lev";      // cut
+            if (file.asset == L"levels\\level4.bin") file.content = "LEVEL 4";  // same size, other bytes
+        }
+        game_data_source changed;
+        ASSERT_NO_FATAL_FAILURE(make_source(kind, files, elsewhere, &changed));
+        // The same bytes, but behind a folder link that leads out of the source.
+        temp_dir outside;
+        bool linked = false;
+        if (kind == source_kind::installed) {
+            ASSERT_TRUE(system_made(MoveFileW((elsewhere / L"Dialog").c_str(), (outside / L"Dialog").c_str()),
+                                    "MoveFileW"));
+            linked = make_symbolic_link(elsewhere / L"Dialog", outside / L"Dialog", true);
+            if (linked) {
+                ASSERT_TRUE(system_made(DeleteFileW(f.assets(L"Dialog\\line.wav").c_str()), "DeleteFileW"));
+            }
+        }
 
-    game_data_source repair;
-    repair.installed_app = source.installed_app;
-    repair.repair = {L"levels/level3.bin", L"levels/level4.bin", L"levels/level5.bin"};
-    if (linked) repair.repair.push_back(L"Dialog/line.wav");
-    const std::size_t before = log.text().size();
-    EXPECT_FALSE(provision_game_data(f.paths, repair, launch_reporter{}));
-    const std::string run = log.text().substr(before);
-    EXPECT_NE(run.find("WARNING: the installed copy " + narrow(source.installed_app) + " no longer has " +
-                       (linked ? "3" : "2") + " files as the game data record has them, so they were not taken: "
-                       "levels/level3.bin, levels/level4.bin" + (linked ? ", Dialog/line.wav" : "") + ".\r\n"),
-              std::string::npos)
-        << run;
-    if (linked) {
-        EXPECT_FALSE(file_exists(f.assets(L"Dialog\\line.wav")));
-    }
-    EXPECT_EQ(run.find("Game data repaired."), std::string::npos) << run;
-    EXPECT_FALSE(file_exists(f.assets(L"levels\\level3.bin")));
-    EXPECT_FALSE(file_exists(f.assets(L"levels\\level4.bin")));
-    EXPECT_EQ(read_bytes(f.assets(L"levels\\level5.bin")), "level 5");
-    game_data_record after;
-    ASSERT_EQ(load_game_data_record(f.paths, &after), record_state::valid);
-    ASSERT_EQ(after.files.size(), before_repair.files.size());
-    for (std::size_t i = 0; i < after.files.size(); ++i) {
-        EXPECT_EQ(after.files[i].size, before_repair.files[i].size) << narrow(after.files[i].path);
-        EXPECT_EQ(after.files[i].digest, before_repair.files[i].digest) << narrow(after.files[i].path);
+        game_data_source repair;
+        repair.installed_app = source.installed_app;
+        repair.installer = source.installer;
+        repair.repair = {L"levels/level3.bin", L"levels/level4.bin", L"levels/level5.bin"};
+        if (linked) repair.repair.push_back(L"Dialog/line.wav");
+        const std::size_t before = log.text().size();
+        EXPECT_FALSE(provision_game_data(f.paths, repair, launch_reporter{})) << row;
+        const std::string run = log.text().substr(before);
+        const std::string whose = kind == source_kind::installed ? "the installed copy " + narrow(source.installed_app)
+                                                                 : "the setup " + narrow(source.installer);
+        EXPECT_NE(run.find("WARNING: " + whose + " no longer has " + (linked ? "3" : "2") +
+                           " files as the game data record has them, so they were not taken: "
+                           "levels/level3.bin, levels/level4.bin" + (linked ? ", Dialog/line.wav" : "") + ".\r\n"),
+                  std::string::npos)
+            << row << "\n" << run;
+        if (linked) {
+            EXPECT_FALSE(file_exists(f.assets(L"Dialog\\line.wav")));
+        }
+        EXPECT_EQ(run.find("Game data repaired."), std::string::npos) << row << "\n" << run;
+        EXPECT_FALSE(file_exists(f.assets(L"levels\\level3.bin"))) << row;
+        EXPECT_FALSE(file_exists(f.assets(L"levels\\level4.bin"))) << row;
+        EXPECT_EQ(read_bytes(f.assets(L"levels\\level5.bin")), "level 5") << row;
+        game_data_record after;
+        ASSERT_EQ(load_game_data_record(f.paths, &after), record_state::valid) << row;
+        ASSERT_EQ(after.files.size(), before_repair.files.size()) << row;
+        for (std::size_t i = 0; i < after.files.size(); ++i) {
+            EXPECT_EQ(after.files[i].size, before_repair.files[i].size) << row << ": " << narrow(after.files[i].path);
+            EXPECT_EQ(after.files[i].digest, before_repair.files[i].digest) << row << ": " << narrow(after.files[i].path);
+        }
     }
 }
 

@@ -112,8 +112,11 @@ void expect_in_order(const std::string& text, std::initializer_list<const char*>
 TEST_F(LauncherProcess, ACloseDuringTheSearchStopsItAtOnceAndOpensNoWindow) {
     ASSERT_TRUE(system_made(DeleteFileW((folder / L"gamefiles\\app\\gamedata.bin").c_str()), "DeleteFileW"));
     CreateDirectoryW((folder / L"utils").c_str(), nullptr);
+    // The tool is named for the machine the launcher sees: the 64-bit tests
+    // run on a 64-bit Windows, the 32-bit ones in a 32-bit Windows.
+    const wchar_t* const tool = sizeof(void*) == 8 ? L"utils\\innoextract.x86_64.exe" : L"utils\\innoextract.x86.exe";
     ASSERT_TRUE(system_made(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(),
-                          (folder / L"utils\\innoextract.x86_64.exe").c_str(), FALSE), "CopyFileW"));
+                                      (folder / tool).c_str(), FALSE), "CopyFileW"));
     ASSERT_TRUE(write_bytes(folder / L"setup_qor_1.0.exe",
                             "QOR STAND-IN SETUP\nstallheaders\t60000\nfile\tapp\\gamedata.bin\tdata\n"));
     child_process launcher;

@@ -177,9 +177,17 @@ TEST_F(LauncherWindow, SaveReportByKeyboardWritesTheReportBesideTheLogAndShowsIt
         // The dump's folder opens too, with the dump selected.
         HWND dump_explorer = nullptr;
         EXPECT_TRUE(wait_until([&] { return (dump_explorer = find_explorer_window(L"crashes")) != nullptr; }, 20000));
-        if (dump_explorer) PostMessageW(dump_explorer, WM_CLOSE, 0, 0);
-        PostMessageW(explorer, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(wait_until([] { return children_running(L"explorer.exe") == 0; }, 10000));
+        // Each Explorer is closed until none runs: on a loaded machine one
+        // that is still starting up can miss a single WM_CLOSE.
+        const std::wstring report_folder = leaf_of(log_folder);
+        EXPECT_TRUE(wait_until(
+            [&] {
+                for (const std::wstring& title : {report_folder, std::wstring(L"crashes")}) {
+                    if (HWND open = find_explorer_window(title)) PostMessageW(open, WM_CLOSE, 0, 0);
+                }
+                return children_running(L"explorer.exe") == 0;
+            },
+            20000));
     }
 }
 
