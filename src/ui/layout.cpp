@@ -179,6 +179,31 @@ source_placements place_source_controls(std::int32_t dpi, std::int32_t text_heig
     return p;
 }
 
+found_placements place_found_controls(std::int32_t dpi, const source_placements& question, std::size_t found_lines,
+                                      std::int32_t use_caption_width, std::int32_t looked_text_height) {
+    const auto s = [dpi](std::int32_t length) { return scale_length(length, dpi); };
+    found_placements p;
+    p.question = question;
+    const placement& text = question.text;
+    if (found_lines == 0) {
+        const placement& button = question.buttons[0];
+        const std::int32_t height = std::max(s(48), looked_text_height + s(1));
+        p.looked = {text.x, button.y + button.height + s(6), text.width, height};
+        p.question.growth.height += height + s(8);
+        return p;
+    }
+    const std::int32_t top = text.y + text.height + s(4);
+    p.label = {text.x, top, text.width, s(18)};
+    p.list = {text.x, top + s(20), text.width, s(76)};
+    p.use_button = {text.x, top + s(102), button_width_for(s(200), use_caption_width, dpi), s(30)};
+    const std::int32_t shift = p.use_button.y + p.use_button.height + s(24) - question.buttons[0].y;
+    for (placement& button : p.question.buttons) button.y += shift;
+    p.question.growth.height += shift;
+    p.question.growth.width =
+        std::max(p.question.growth.width, p.use_button.x + p.use_button.width - (text.x + text.width));
+    return p;
+}
+
 std::int32_t clamp_scroll_offset(std::int32_t offset, std::int32_t content_height, std::int32_t page_height) {
     const std::int32_t most = std::max<std::int32_t>(content_height - std::max<std::int32_t>(page_height, 0), 0);
     return std::clamp<std::int32_t>(offset, 0, most);

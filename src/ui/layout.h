@@ -2,6 +2,7 @@
 // Where the main window's controls go, from the client size and lengths given
 // for 96 DPI. Pure arithmetic, so the rules can be checked against worked
 // values without a window; the window side only measures and moves.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -146,3 +147,21 @@ struct source_placements {
 std::int32_t source_text_width(std::int32_t dpi);
 source_placements place_source_controls(std::int32_t dpi, std::int32_t text_height,
                                         const std::int32_t (&caption_widths)[3]);
+
+// What the search for the game's data found, added to the question's places.
+// Sources found: their label, the list (it scrolls, so one line or many take
+// the same room) and its button, between the explanation and the question's
+// buttons, which move down below them. None: the line that says where the
+// search looked, below the buttons, as tall as it is drawn wrapped at
+// source_text_width (looked_text_height), never lower than 48 scaled.
+// question.growth then includes that room: the window is made for the
+// question alone. The placements it does not use are empty.
+struct found_placements {
+    source_placements question;
+    placement label;
+    placement list;
+    placement use_button;
+    placement looked;
+};
+found_placements place_found_controls(std::int32_t dpi, const source_placements& question, std::size_t found_lines,
+                                      std::int32_t use_caption_width, std::int32_t looked_text_height);

@@ -33,12 +33,6 @@ struct source_question {
     const source_search* search = nullptr;
 };
 
-// Room the sources found (or the line that says where the search looked) take.
-int found_height(const source_search* search) {
-    if (!search) return 0;
-    return search->candidates.empty() ? looked_line_height + 8 : found_list_height;
-}
-
 HINSTANCE module_instance() { return GetModuleHandleW(nullptr); }
 
 bool register_source_choice_class() {
@@ -71,8 +65,6 @@ void end_choice(HWND window, int choice) {
     PostMessageW(nullptr, WM_NULL, 0, 0);
 }
 
-RECT rect_of(const placement& p) { return {p.x, p.y, p.x + p.width, p.y + p.height}; }
-
 // The places come from the layout, measured in the window's font: a longer
 // explanation makes the window taller, longer captions make the buttons,
 // and then the window, wider.
@@ -84,7 +76,20 @@ source_placements measure_and_place(HWND window, HFONT font, const std::wstring&
     return place_source_controls(dpi, wrapped_text_height(font, text, source_text_width(dpi)), widths);
 }
 
-// English fits the size the window was made with.
+// What the search found, measured in the same font: the list's button for
+// its caption, or the line that says where the search looked as it wraps.
+found_placements measure_and_place_found(HWND window, HFONT font, const source_search& search,
+                                         const source_placements& question) {
+    const std::int32_t dpi = window_dpi(window);
+    if (!search.candidates.empty()) {
+        return place_found_controls(dpi, question, search.candidates.size(),
+                                    text_width_in_font(font, ui_text(text_id::source_use_found)), 0);
+    }
+    return place_found_controls(dpi, question, 0, 0,
+                                wrapped_text_height(font, looked_line(search), source_text_width(dpi)));
+}
+
+// English fits the size the window was made with, before what the search found.
 void grow_window(HWND window, window_size growth) {
     if (growth.width <= 0 && growth.height <= 0) return;
     RECT outer{};
@@ -99,33 +104,26 @@ LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     const std::wstring& explanation = ui_text(text_id::source_explanation);
     const std::wstring* const captions[3] = {&ui_text(text_id::source_installed), &ui_text(text_id::source_gog),
                                              &ui_text(text_id::source_cancel)};
-    const source_placements p = measure_and_place(window, font, explanation, captions);
-    // First in z-order, before the buttons: screen readers take it as the text of the window.
-    create_control(window, 0, L"STATIC", explanation.c_str(), 0, 0, font, rect_of(p.text));
-    // What the search found comes between the explanation and the buttons,
-    // first in the order Tab visits them; the window was made that much taller.
+    const source_placements question = measure_and_place(window, font, explanation, captions);
     const source_search* search = choice_of(window) ? choice_of(window)->search : nullptr;
+    const found_placements p =
+        search ? measure_and_place_found(window, font, *search, question) : found_placements{question, {}, {}, {}, {}};
+    // First in z-order, before the buttons: screen readers take it as the text of the window.
+    create_control(window, 0, L"STATIC", explanation.c_str(), 0, 0, font, rect_of(p.question.text));
+    // What the search found comes between the explanation and the buttons,
+    // first in the order Tab visits them.
     const bool found = search && !search->candidates.empty();
-    const auto in_96_dpi = [window](int pixels) { return MulDiv(pixels, 96, static_cast<int>(window_dpi(window))); };
-    if (found) create_found_controls(window, *search, font, in_96_dpi(p.text.y + p.text.height) + 4);
-    const int shift = found ? scale_for_dpi(window, found_height(search)) : 0;
+    if (found) create_found_controls(window, *search, font, p);
     const int ids[3] = {IDC_SOURCE_INSTALLED, IDC_SOURCE_GOG, IDC_SOURCE_CANCEL};
-    RECT buttons[3];
     HWND installed = nullptr;
     for (int i = 0; i < 3; ++i) {
-        buttons[i] = rect_of(p.buttons[i]);
-        OffsetRect(&buttons[i], 0, shift);
-        HWND button = create_control(window, 0, L"BUTTON", captions[i]->c_str(), WS_TABSTOP, ids[i], font, buttons[i]);
+        HWND button = create_control(window, 0, L"BUTTON", captions[i]->c_str(), WS_TABSTOP, ids[i], font,
+                                     rect_of(p.question.buttons[i]));
         if (i == 0) installed = button;
     }
-    window_size growth = p.growth;
-    if (search && !found) {
-        const int top = in_96_dpi(buttons[0].bottom) + 6;
-        const int bottom = create_found_controls(window, *search, font, top);
-        growth.height += scale_for_dpi(window, bottom - top - looked_line_height);
-    }
+    if (search && !found) create_found_controls(window, *search, font, p);
     if (found) installed = GetDlgItem(window, IDC_SOURCE_FOUND);
-    grow_window(window, growth);
+    grow_window(window, p.question.growth);
     // Read out with the window's name when it opens.
     set_accessible_description(window, explanation.c_str());
     if (installed) SetFocus(installed);
@@ -178,7 +176,7 @@ int ask_for_source(HWND owner, source_question* question, bool* quit) {
     choice = SOURCE_CHOICE_NONE;
     HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, source_choice_class, launcher_caption,
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  scale_for_dpi(owner, 470), scale_for_dpi(owner, 230 + found_height(question->search)),
+                                  scale_for_dpi(owner, 470), scale_for_dpi(owner, 230),
                                   owner, nullptr, module_instance(), question);
     if (!window) return SOURCE_CHOICE_NONE;
     // A modal window in the corner of the screen is easily missed.

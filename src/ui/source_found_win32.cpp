@@ -1,14 +1,11 @@
 #include "ui/source_found_win32.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "common/stop_event_win32.h"
 #include "common/unique_handle.h"
 #include "lang/ui_text.h"
 #include "ui/dpi_win32.h"
-#include "ui/layout_win32.h"
-#include "ui/text_extent_win32.h"
 #include "ui/window_parts_win32.h"
 
 namespace {
@@ -23,13 +20,6 @@ DWORD WINAPI run_search(void* parameter) {
     search_job* job = static_cast<search_job*>(parameter);
     job->result = search_game_sources(*job->paths, job->stop);
     return 0;
-}
-
-// At a place given in 96-DPI pixels.
-HWND create_child(HWND parent, const wchar_t* class_name, const wchar_t* text, DWORD style, DWORD ex_style, int x,
-                  int y, int width, int height, int id, HFONT font) {
-    const auto s = [parent](int length) { return scale_for_dpi(parent, length); };
-    return create_control(parent, ex_style, class_name, text, style, id, font, {s(x), s(y), s(x) + s(width), s(y) + s(height)});
 }
 
 }  // namespace
@@ -112,20 +102,18 @@ std::wstring found_line(const source_candidate& candidate) {
     return ui_format(text_id::source_found_size, {line, std::to_wstring(mib)});
 }
 
-int create_found_controls(HWND window, const source_search& found, HFONT font, int y) {
+void create_found_controls(HWND window, const source_search& found, HFONT font, const found_placements& places) {
     if (found.candidates.empty()) {
-        // As tall as its words wrap: many places, long paths, a longer language.
-        const std::wstring line = looked_line(found);
-        const int dpi = window_dpi(window);
-        const int height =
-            std::max(looked_line_height, MulDiv(wrapped_text_height(font, line, scale_for_dpi(window, 430)), 96, dpi) + 1);
-        create_child(window, L"STATIC", line.c_str(), SS_NOPREFIX, 0, 16, y, 430, height, IDC_SOURCE_LOOKED, font);
-        return y + height;
+        create_control(window, 0, L"STATIC", looked_line(found).c_str(), SS_NOPREFIX, IDC_SOURCE_LOOKED, font,
+                       rect_of(places.looked));
+        return;
     }
     // The label comes right before the list: screen readers name the list by it.
-    create_child(window, L"STATIC", ui_text(text_id::source_found_label).c_str(), 0, 0, 16, y, 430, 18, IDC_SOURCE_FOUND_LABEL, font);
-    HWND list = create_child(window, L"LISTBOX", L"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                             WS_EX_CLIENTEDGE, 16, y + 20, 430, 76, IDC_SOURCE_FOUND, font);
+    create_control(window, 0, L"STATIC", ui_text(text_id::source_found_label).c_str(), 0, IDC_SOURCE_FOUND_LABEL, font,
+                   rect_of(places.label));
+    HWND list = create_control(window, WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                               WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, IDC_SOURCE_FOUND,
+                               font, rect_of(places.list));
     if (list) {
         for (const source_candidate& candidate : found.candidates) {
             SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(found_line(candidate).c_str()));
@@ -136,9 +124,8 @@ int create_found_controls(HWND window, const source_search& found, HFONT font, i
         // A long path scrolls rather than being cut.
         SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scale_for_dpi(window, 1200)), 0);
     }
-    create_child(window, L"BUTTON", ui_text(text_id::source_use_found).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 16, y + 102, 200, 30,
-                 IDC_SOURCE_USE_FOUND, font);
-    return y + found_list_height;
+    create_control(window, 0, L"BUTTON", ui_text(text_id::source_use_found).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON,
+                   IDC_SOURCE_USE_FOUND, font, rect_of(places.use_button));
 }
 
 int selected_found(HWND window) {

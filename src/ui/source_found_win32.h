@@ -8,6 +8,7 @@
 
 #include "config/launcher_paths.h"
 #include "gamedata/source_search_win32.h"
+#include "ui/layout.h"
 
 inline constexpr int IDC_SOURCE_FOUND_LABEL = 2004;
 inline constexpr int IDC_SOURCE_FOUND = 2005;      // the list of sources found
@@ -24,16 +25,9 @@ source_search search_while_painting(const launcher_paths& paths, bool* quit);
 // ends within a second. Called on the window's thread.
 void stop_source_search();
 
-// The room, in 96-DPI units, that the list with its label and button takes,
-// and the least that the line saying where the search looked takes.
-inline constexpr int found_list_height = 136;
-inline constexpr int looked_line_height = 48;
-
-// The list (best selected) and its button below the explanation, from y on
-// (96-DPI units); the y below them. Nothing found: the one line that says
-// where the search looked, as tall as it wraps (at least looked_line_height),
-// and its bottom.
-int create_found_controls(HWND window, const source_search& found, HFONT font, int y);
+// The list (best selected) with its label and button, or, nothing found, the
+// one line that says where the search looked, at the places the layout gave.
+void create_found_controls(HWND window, const source_search& found, HFONT font, const found_placements& places);
 
 // The index of the candidate the list has selected, or -1.
 int selected_found(HWND window);

@@ -10,6 +10,8 @@ HWND create_control(HWND parent, DWORD ex_style, const wchar_t* window_class, co
     return control;
 }
 
+RECT rect_of(const placement& p) { return {p.x, p.y, p.x + p.width, p.y + p.height}; }
+
 void dispatch_through(HWND dialog, MSG* message) {
     if (dialog && IsDialogMessageW(dialog, message)) return;
     TranslateMessage(message);

@@ -3,10 +3,14 @@
 // the modal loop of a window that asks a question.
 #include <windows.h>
 
+#include "ui/layout.h"
+
 // A visible child of parent with the given id, at `at` (parent's client
 // coordinates, left, top, right, bottom), in font when one is given.
 HWND create_control(HWND parent, DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style,
                     int id, HFONT font = nullptr, const RECT& at = {0, 0, 10, 10});
+// A layout's placement as the rectangle create_control takes.
+RECT rect_of(const placement& p);
 
 // Runs the thread's messages while `window` exists, through its dialog
 // navigation (Tab, Escape, Enter). A WM_QUIT ends the loop and is posted

@@ -256,3 +256,57 @@ TEST(Layout, SourceWindowPlacesFollowTheDpiAndTheTexts) {
     EXPECT_EQ(p.buttons[2].x + p.buttons[2].width, 16 + 224 + 12 + 224 + 12 + 124);
     EXPECT_EQ(p.growth, (window_size{612 - 446, 40}));
 }
+
+TEST(Layout, WhatTheSearchFoundFitsTheSourceWindowWithoutOverlap) {
+    // The window is made to hold the English question at its DPI; whatever
+    // is added must lie within that room and its growth, and touch nothing.
+    const auto inside = [](const placement& p, const placement& room) {
+        return p.x >= room.x && p.y >= room.y && p.x + p.width <= room.x + room.width &&
+               p.y + p.height <= room.y + room.height;
+    };
+    const auto overlap = [](const placement& a, const placement& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    struct {
+        const char* what;
+        std::int32_t dpi, explanation_height;
+        std::size_t found_lines;
+        std::int32_t use_width, looked_height;
+        placement first;  // the label, or the line saying where the search looked
+        placement last;   // the list's button, or that line again
+        std::int32_t buttons_y;
+    } cases[] = {
+        // At 96 DPI the places the window was drawn with.
+        {"one found, 96", 96, 90, 1, 60, 0, {16, 130, 430, 18}, {16, 232, 200, 30}, 286},
+        {"several found, 96", 96, 90, 5, 60, 0, {16, 130, 430, 18}, {16, 232, 200, 30}, 286},
+        {"none found, 96", 96, 90, 0, 0, 30, {16, 186, 430, 48}, {16, 186, 430, 48}, 150},
+        {"a long wrapped line, 96", 96, 90, 0, 0, 95, {16, 186, 430, 96}, {16, 186, 430, 96}, 150},
+        {"one found, 144", 144, 0, 1, 0, 0, {24, 195, 645, 27}, {24, 348, 300, 45}, 429},
+        {"several found, long caption, 144", 144, 200, 7, 700, 0, {24, 230, 645, 27}, {24, 383, 736, 45}, 464},
+        {"none found, 144", 144, 0, 0, 0, 45, {24, 279, 645, 72}, {24, 279, 645, 72}, 225},
+        {"a long wrapped line, 144", 144, 0, 0, 0, 200, {24, 279, 645, 202}, {24, 279, 645, 202}, 225},
+    };
+    for (const auto& c : cases) {
+        const std::int32_t none[3] = {0, 0, 0};
+        const source_placements english = place_source_controls(c.dpi, 0, none);
+        const source_placements question = place_source_controls(c.dpi, c.explanation_height, none);
+        const found_placements f = place_found_controls(c.dpi, question, c.found_lines, c.use_width, c.looked_height);
+        const bool found = c.found_lines > 0;
+        EXPECT_EQ(found ? f.label : f.looked, c.first) << c.what;
+        EXPECT_EQ(found ? f.use_button : f.looked, c.last) << c.what;
+        EXPECT_EQ(f.question.buttons[0].y, c.buttons_y) << c.what;
+        const placement room{0, 0, english.text.x + english.text.width + f.question.growth.width,
+                             english.buttons[0].y + english.buttons[0].height + f.question.growth.height};
+        std::vector<placement> controls{f.question.text, f.question.buttons[0], f.question.buttons[1],
+                                        f.question.buttons[2]};
+        for (const placement& p : found ? std::vector{f.label, f.list, f.use_button} : std::vector{f.looked}) {
+            controls.push_back(p);
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            EXPECT_TRUE(inside(controls[i], room)) << c.what << ": control " << i;
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                EXPECT_FALSE(overlap(controls[i], controls[j])) << c.what << ": controls " << i << " and " << j;
+            }
+        }
+    }
+}
