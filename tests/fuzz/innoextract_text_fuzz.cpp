@@ -4,16 +4,20 @@
 // the sum of the sizes, every path stays relative and inside the extraction
 // folder, a listing written back the way innoextract writes it reads back
 // the same, the chosen language is one the setup offers, a GOG id is digits
-// and a part innoextract names missing is one of the setup's.
+// and a part innoextract names missing is one of the setup's; the file
+// lines tell the same whatever pieces the text comes in, and a file is told
+// finished only after it was named and not named again since.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <algorithm>
+#include <map>
 #include <string_view>
 #include <vector>
 
 #include "common/text_codec.h"
+#include "gamedata/extraction_lines.h"
 #include "gamedata/game_data_record.h"
 #include "gamedata/innoextract_outcome.h"
 #include "gamedata/setup_listing.h"
@@ -53,6 +57,34 @@ void check_listing(std::wstring_view text, bool with_languages) {
     require(offered);
 }
 
+void check_extraction_lines(std::wstring_view text, std::size_t split) {
+    extraction_lines whole;
+    std::vector<extraction_event> events;
+    read_extraction_lines(&whole, text, &events);
+    extraction_lines pieces;
+    std::vector<extraction_event> piece_events;
+    read_extraction_lines(&pieces, text.substr(0, split), &piece_events);
+    read_extraction_lines(&pieces, text.substr(split), &piece_events);
+    require(whole.doubtful == pieces.doubtful);
+    if (!whole.doubtful) {
+        require(events.size() == piece_events.size() && whole.writing == pieces.writing);
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            require(events[i].what == piece_events[i].what && events[i].path == piece_events[i].path);
+        }
+    }
+    // Each path's last event: named (being written or to be), finished.
+    std::map<std::wstring, extraction_event::kind> last;
+    for (const extraction_event& e : events) {
+        require(record_path_safe(e.path) && e.path.find(L'\\') == std::wstring::npos);
+        if (e.what == extraction_event::kind::finished) {
+            const auto known = last.find(e.path);
+            require(known != last.end() && known->second == extraction_event::kind::named);
+        }
+        last[e.path] = e.what;
+    }
+    for (const std::wstring& open : whole.writing) require(last[open] == extraction_event::kind::named);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -60,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!utf8_to_utf16_strict(std::string_view(reinterpret_cast<const char*>(data), size), &text)) return 0;
     check_listing(text, true);
     check_listing(text, false);
+    check_extraction_lines(text, size % (text.size() + 1));
     for (wchar_t c : gog_id_of(text)) require(c >= L'0' && c <= L'9');
     require(setup_title_of(text).find(L'\n') == std::wstring::npos);
     const extraction_verdict verdict = judge_innoextract(size % 3, text);
