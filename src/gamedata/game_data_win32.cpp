@@ -16,6 +16,7 @@
 #include "common/text.h"
 #include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
+#include "gamedata/extraction_digests_win32.h"
 #include "gamedata/file_hash_win32.h"
 #include "gamedata/game_data_check_win32.h"
 #include "gamedata/tree_move_win32.h"
@@ -54,6 +55,7 @@ bool find_setup_in_gamefiles(const launcher_paths& paths, std::wstring* setup_pa
 struct record_builder {
     const launcher_paths& paths;
     game_data_record record;
+    extraction_digests* early = nullptr;  // a setup's digests taken while it unpacked (null: none)
     void add(const std::wstring& destination, std::uint64_t bytes, const sha256_bytes& digest) {
         record_file file;
         if (!recordable_path(paths, destination, &file.path)) return;
@@ -256,27 +258,46 @@ bool copy_installed_game(const launcher_paths& paths, const game_data_source& so
     return true;
 }
 
-// The moved files' digests, read once each right after the renames (the
-// extraction has just written them, so they come from the cache), on every
-// core: the digests are most of a first launch's own time.
-bool hash_moved_files(const std::vector<std::wstring>& moved, HANDLE stop, record_builder* builder) {
-    std::vector<std::wstring> recorded;
+// A file the merge moved: where it is now, where innoextract wrote it, its size.
+struct moved_file {
+    std::wstring destination;
+    std::wstring unpacked;
+    std::uint64_t bytes = 0;
+};
+
+// The moved files' digests: those taken while innoextract ran, and the rest
+// (the last file, and any it wrote again) read once each right after the
+// renames (the extraction has just written them, so they come from the
+// cache), on every core. The record lists them in the merge's order.
+bool hash_moved_files(const std::vector<moved_file>& moved, HANDLE stop, record_builder* builder) {
+    std::vector<const moved_file*> recorded;
     std::wstring relative;
-    for (const std::wstring& path : moved) {
-        if (recordable_path(builder->paths, path, &relative)) recorded.push_back(path);
+    for (const moved_file& file : moved) {
+        if (recordable_path(builder->paths, file.destination, &relative)) recorded.push_back(&file);
     }
-    std::vector<hashed_file> hashes;
-    hash_files(recorded, stop, true, &hashes);
+    std::vector<hashed_file> hashes(recorded.size());
+    std::vector<std::wstring> unread;
+    std::vector<std::size_t> unread_at;
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        hashes[i].read = early_digest_of(builder->early, recorded[i]->unpacked, recorded[i]->bytes, &hashes[i].hash);
+        if (!hashes[i].read) {
+            unread.push_back(recorded[i]->destination);
+            unread_at.push_back(i);
+        }
+    }
+    std::vector<hashed_file> read;
+    hash_files(unread, stop, true, &read);
+    for (std::size_t j = 0; j < unread.size(); ++j) hashes[unread_at[j]] = read[j];
     for (std::size_t i = 0; i < recorded.size(); ++i) {
         const hashed_file& hash = hashes[i];
         if (!hash.read) {
             if (hash.error != ERROR_CANCELLED) {
                 SetLastError(hash.error);
-                log_last_error(L"Could not read " + recorded[i]);
+                log_last_error(L"Could not read " + recorded[i]->destination);
             }
             return false;
         }
-        builder->add(recorded[i], hash.hash.bytes, hash.hash.digest);
+        builder->add(recorded[i]->destination, hash.hash.bytes, hash.hash.digest);
     }
     return true;
 }
@@ -315,7 +336,8 @@ bool commit_data_file(const held_back_file& data, bool replace, HANDLE stop, rec
                       const file_hash* known) {
     std::vector<char> buffer;
     file_hash hash = known ? *known : file_hash{};
-    if (!known && !hash_file(data.source, stop, &buffer, &hash)) {
+    if (!known && !early_digest_of(builder->early, data.source, data.bytes, &hash) &&
+        !hash_file(data.source, stop, &buffer, &hash)) {
         if (GetLastError() != ERROR_CANCELLED) log_last_error(L"Could not read " + data.source);
         return false;
     }
@@ -362,8 +384,11 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     std::wstring source = extraction_folder;
     if (!plan.data_folder.empty()) path_join(&source, extraction_folder, plan.data_folder);
 
-    std::vector<std::wstring> moved;
+    std::vector<moved_file> moved;
     std::vector<kept_file> kept;
+    // The folder the move at hand takes its files from: a moved file's place
+    // below it is its place below the assets folder.
+    const std::wstring* moving_from = &source;
     tree_move_options options;
     options.left_out = plan.leave_out_app ? extraction_app_name : std::wstring_view();
     if (plan.leave_out_setup_files) options.left_out_top = setup_own_entry;
@@ -410,7 +435,10 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
         } else if (!checked_path.empty() && same_path(file.destination, checked_path)) {
             builder->add(file.destination, checked.bytes, checked.digest);
         } else {
-            moved.push_back(file.destination);
+            std::wstring unpacked;
+            const std::size_t below = below_folder(file.destination, destination);
+            if (below != 0) path_join(&unpacked, *moving_from, std::wstring_view(file.destination).substr(below + 1));
+            moved.push_back({file.destination, std::move(unpacked), file.bytes});
         }
     };
     std::optional<held_back_file> data;
@@ -425,6 +453,7 @@ bool merge_extraction(const launcher_paths& paths, const std::wstring& extractio
     }
     options.left_out = {};
     options.left_out_top = {};
+    moving_from = &app_folder;
     if (plan.merge_app_contents && !move_tree_into(app_folder, destination, options, &failure, &data)) {
         if (stop_requested(stop)) return false;
         log_copy_failure(failure);
@@ -586,15 +615,21 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
         const launch_progress progress{launch_phase::extracting, total ? unpacked.bytes : unpacked.files, total};
         report_progress(reporter, &pacer, progress);
     };
+    // The files innoextract has finished are hashed while it unpacks the rest.
+    extraction_digests early;
+    start_extraction_digests(&early, extraction_folder);
+    const auto forget_early = make_scope_guard([&] { builder->early = nullptr; });
     // The output is read whole: innoextract exits 0 after some faults, and
     // only its text tells them.
     std::wstring output;
     const tool_result result =
         run_tool_until(paths.innoextract_path, innoextract_arguments(run_path, extraction_folder, headers->language.name),
-                       paths.gamefiles_path, stop, count_extracted, &output);
+                       paths.gamefiles_path, stop, count_extracted, &output, command_line_capacity,
+                       [&](std::wstring_view piece, bool ended) { read_extraction_output(&early, piece, ended); });
     log_append(output);
     if (result.stopped) {
         // A stopped extraction is half done: nothing of it is worth keeping.
+        drop_extraction_digests(&early);
         remove_folder_tree(extraction_folder);
         return false;
     }
@@ -605,11 +640,14 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
     const extraction_verdict verdict = judge_innoextract(result.exit_code, output);
     if (verdict.fault != extraction_fault::none) {
         // Nothing of a failed extraction is put in place or kept as data.
+        drop_extraction_digests(&early);
         remove_folder_tree(extraction_folder);
         const std::wstring version = names_version(verdict.fault) ? innoextract_version(paths, stop) : std::wstring();
         log_line(L"ERROR: " + extraction_sentence(verdict, file_part(setup_path), version, result.exit_code));
         return false;
     }
+    finish_extraction_digests(&early);
+    builder->early = &early;
     // innoextract may name a file it did not write (a path too long for it)
     // and still exit 0: what it listed must be there as listed.
     if (headers->listed) {
@@ -632,6 +670,10 @@ bool extract_setup(const launcher_paths& paths, const std::wstring& setup_path, 
     }
     log_line(L"innoextract succeeded.");
     delete_setup_cfg(paths, players_cfg);
+    if (early.taken > 0) {
+        log_line(L"Hashed " + std::to_wstring(early.taken) + (early.taken == 1 ? L" file" : L" files") +
+                 L" while innoextract ran.");
+    }
     return true;
 }
 

@@ -18,6 +18,7 @@ struct output_capture {
     SRWLOCK guard = SRWLOCK_INIT;
     std::wstring text;
     bool taken = false;  // the caller has the text: what still comes goes to the log
+    tool_output_reader on_output;  // hears each piece while the caller waits (may be empty)
 };
 
 namespace {
@@ -36,6 +37,7 @@ void deliver(output_capture* capture, std::wstring_view text, std::string_view u
         const lock_hold hold(&capture->guard);
         if (!capture->taken) {
             capture->text.append(text);
+            if (capture->on_output) capture->on_output(text, false);
             return;
         }
     }
@@ -44,6 +46,13 @@ void deliver(output_capture* capture, std::wstring_view text, std::string_view u
     } else {
         log_append_decoded(text, utf8);
     }
+}
+
+// The pipe is read to its end: no piece is still to come.
+void capture_ended(output_capture* capture) {
+    if (!capture) return;
+    const lock_hold hold(&capture->guard);
+    if (!capture->taken && capture->on_output) capture->on_output({}, true);
 }
 
 std::wstring take_captured(output_capture* capture) {
@@ -148,12 +157,18 @@ DWORD WINAPI log_reader_thread(void* parameter) {
     output_decoder decoder;
     decoder.capture = start->capture.get();
     // A read that stop_log_readers cancels fails like a broken pipe.
+    bool ended = false;
     while (log_readers_may_read()) {
         DWORD got = 0;
-        if (!ReadFile(read_end, decoder.raw + decoder.kept, read_size, &got, nullptr) || got == 0) break;
+        const bool read = ReadFile(read_end, decoder.raw + decoder.kept, read_size, &got, nullptr) != FALSE;
+        if (!read || got == 0) {
+            ended = !read && GetLastError() == ERROR_BROKEN_PIPE;
+            break;
+        }
         log_piece(&decoder, got);
     }
     log_rest(&decoder);
+    if (ended) capture_ended(decoder.capture);
     forget_log_reader(read_end, true);
     return 0;
 }
@@ -169,16 +184,22 @@ void read_pipe_while_child_runs(HANDLE read_end, HANDLE process, output_capture*
     output_decoder decoder;
     decoder.capture = capture;
     ULONGLONG child_ended_at = 0;  // 0 while it runs
+    bool ended = false;
     for (;;) {
         DWORD available = 0;
-        if (!PeekNamedPipe(read_end, nullptr, 0, nullptr, &available, nullptr)) break;  // every writer is gone
+        if (!PeekNamedPipe(read_end, nullptr, 0, nullptr, &available, nullptr)) {
+            ended = GetLastError() == ERROR_BROKEN_PIPE;  // every writer is gone
+            break;
+        }
         // What the child left is read, but a process it started that keeps
         // writing does not hold the caller for more than the reader's grace.
         if (child_ended_at != 0 && (available == 0 || GetTickCount64() - child_ended_at > reader_grace_ms)) break;
         if (available > 0) {
             DWORD got = 0;
-            if (!ReadFile(read_end, decoder.raw + decoder.kept, std::min(available, read_size), &got, nullptr) ||
-                got == 0) {
+            const bool read =
+                ReadFile(read_end, decoder.raw + decoder.kept, std::min(available, read_size), &got, nullptr) != FALSE;
+            if (!read || got == 0) {
+                ended = !read && GetLastError() == ERROR_BROKEN_PIPE;
                 break;
             }
             log_piece(&decoder, got);
@@ -187,6 +208,7 @@ void read_pipe_while_child_runs(HANDLE read_end, HANDLE process, output_capture*
         }
     }
     log_rest(&decoder);
+    if (ended) capture_ended(capture);
 }
 
 namespace {
@@ -288,7 +310,7 @@ tool_result run_tool(const std::wstring& program, const std::wstring& arguments,
 tool_result run_tool_until(const std::wstring& program, const std::wstring& arguments,
                            const std::wstring& working_folder, HANDLE stop,
                            const std::function<void()>& while_running, std::wstring* output,
-                           std::size_t command_capacity) {
+                           std::size_t command_capacity, const tool_output_reader& on_output) {
     tool_result result;
     if (stop_requested(stop)) {
         result.stopped = true;
@@ -297,7 +319,10 @@ tool_result run_tool_until(const std::wstring& program, const std::wstring& argu
     std::wstring command = build_command_line(program, arguments, command_capacity);
 
     std::shared_ptr<output_capture> capture;
-    if (output) capture = std::make_shared<output_capture>();
+    if (output) {
+        capture = std::make_shared<output_capture>();
+        capture->on_output = on_output;
+    }
     // Whatever the end, the caller gets what was captured, and the reader
     // logs what comes after.
     const auto hand_over = make_scope_guard([&] {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/unique_handle.h"
 #include "logging/command_line.h"
@@ -21,6 +22,13 @@ inline constexpr DWORD reader_grace_ms = 2000;
 
 // Where a child's output goes instead of the log (run_tool_until's output).
 struct output_capture;
+
+// Hears a tool's output as it comes, for a caller that acts on it while the
+// tool runs: each piece in order, then once (piece empty, ended true) when
+// the output has been read to its end. Called on the thread that reads the
+// pipe, under the capture's lock (so briefly), and never once
+// run_tool_until has returned.
+using tool_output_reader = std::function<void(std::wstring_view piece, bool ended)>;
 
 // A pipe whose write end a child may inherit and whose read end stays with
 // the launcher. False, with nothing created and GetLastError set, on failure.
@@ -94,10 +102,12 @@ tool_result run_tool(const std::wstring& program, const std::wstring& arguments,
 // runs tools side by side and logs each one's text beside its own lines;
 // what a process the tool started writes after the reader's grace goes to
 // the log. The command line is cut to command_capacity - 1 units.
+// on_output (only with output) hears the output as it comes.
 tool_result run_tool_until(const std::wstring& program, const std::wstring& arguments,
                            const std::wstring& working_folder, HANDLE stop,
                            const std::function<void()>& while_running = {}, std::wstring* output = nullptr,
-                           std::size_t command_capacity = command_line_capacity);
+                           std::size_t command_capacity = command_line_capacity,
+                           const tool_output_reader& on_output = {});
 inline constexpr DWORD tool_tick_ms = 500;
 
 // The job every tool runs in: made once, never closed, and set to end its

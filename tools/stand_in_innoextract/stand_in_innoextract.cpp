@@ -107,10 +107,14 @@ std::wstring below(const std::wstring& folder, const std::string& relative) {
     return path;
 }
 
+// Others may read and write while a file is written, as with the C
+// runtime's fopen that innoextract's streams open files with.
+constexpr DWORD write_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
 bool write_file(const std::wstring& path, const std::string& content) {
     make_folders(path.substr(0, path.rfind(L'\\')));
-    const HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, write_sharing, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD done = 0;
     const BOOL ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &done, nullptr);
@@ -350,8 +354,8 @@ int wmain(int argc, wchar_t** argv) {
             for (std::size_t b = 0; b < mebibyte.size(); ++b) mebibyte[b] = static_cast<char>(b);
             const std::wstring path = below(folder, fields[1]);
             make_folders(path.substr(0, path.rfind(L'\\')));
-            const HANDLE file =
-                CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, write_sharing, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
             bool ok = file != INVALID_HANDLE_VALUE;
             for (long m = std::atol(fields[2].c_str()); ok && m > 0; --m) {
                 DWORD done = 0;
