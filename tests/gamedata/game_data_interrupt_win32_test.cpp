@@ -248,6 +248,9 @@ TEST_F(GameDataInterrupted, NothingIsCutAndTheNextProvisioningCompletes) {
                 EXPECT_TRUE(listed) << row << ": " << narrow(file.asset) << " is not in the record";
             }
             EXPECT_TRUE(find_missing_or_cut(f.paths, record).empty()) << row;
+            std::vector<std::wstring> damaged;
+            EXPECT_EQ(verify_game_data(f.paths, record, launch_reporter{}, nullptr, &damaged), verify_result::intact)
+                << row << ": " << testing::PrintToString(damaged);
         }
     }
 }

@@ -4,11 +4,14 @@
 // setup, and the log read back from its file.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/file_io_win32.h"
+#include "common/unique_handle.h"
 #include "gamedata/free_space_win32.h"
 #include "gamedata/game_data_check_win32.h"
 #include "gamedata/game_data_win32.h"
@@ -51,9 +54,9 @@ std::vector<std::wstring> names_in(const std::wstring& folder) {
 class SetupExtraction : public ::testing::Test {
 protected:
     ~SetupExtraction() override { use_ui_language("en"); }
-    bool provision(const launcher_folder& f) {
+    bool provision(const launcher_folder& f, HANDLE stop = nullptr) {
         const std::size_t before = log.text().size();
-        const bool result = provision_game_data(f.paths, f.source, launch_reporter{});
+        const bool result = provision_game_data(f.paths, f.source, launch_reporter{}, stop);
         run_log = log.text().substr(before);
         return result;
     }
@@ -229,4 +232,83 @@ TEST_F(SetupExtraction, TheGuardAsksForWhatTheSetupLists) {
     read_chosen_setup_headers(f.paths, &other);
     EXPECT_LT(GetTickCount64() - start, 30000u);
     EXPECT_FALSE(other.headers);
+}
+
+// The files innoextract has finished are hashed while it unpacks the rest;
+// a file it writes twice (a setup whose languages share a path, unpacked
+// without --language, the last winning) counts only as written last: once
+// finished again (the dialog line), or read after the end (the speech, the
+// last file). The old and new contents have the same size, so only the
+// digest tells them apart.
+TEST_F(SetupExtraction, DigestsTakenWhileUnpackingAreTheFilesAsTheyEndUp) {
+    launcher_folder f;
+    ASSERT_TRUE(system_made(make_dirs(f.paths.gamefiles_path), "make_dirs"));
+    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"),
+                            "QOR STAND-IN SETUP\n"
+                            "file\tapp\\gamedata.bin\tcommon data\n"
+                            "langfile\tenglish\tapp\\speech.dat\tenglish speech!!\n"
+                            "langfile\tenglish\tapp\\Dialog\\line_000.wav\tRIFF english\n"
+                            "file\tapp\\maps\\e1.map\tmap one\n"
+                            "sleep\t300\n"  // the English files are hashed by now
+                            "langfile\tgerman\tapp\\Dialog\\line_000.wav\tRIFF deutsch\n"
+                            "file\tapp\\maps\\e2.map\tmap two\n"
+                            "sleep\t300\n"
+                            "langfile\tgerman\tapp\\speech.dat\tdeutsche Sprache\n"));
+    ASSERT_TRUE(provision(f)) << run_log;
+    EXPECT_EQ(read_bytes(f.assets(L"speech.dat")), "deutsche Sprache");
+    EXPECT_EQ(read_bytes(f.assets(L"Dialog\\line_000.wav")), "RIFF deutsch");
+    // gamedata.bin, both maps and the second dialog line; the speech after the end.
+    EXPECT_TRUE(logged("Hashed 4 files while innoextract ran.\r\n")) << run_log;
+    game_data_record record;
+    ASSERT_EQ(load_game_data_record(f.paths, &record), record_state::valid);
+    EXPECT_EQ(record.files.size(), 5u);
+    std::vector<std::wstring> damaged;
+    EXPECT_EQ(verify_game_data(f.paths, record, launch_reporter{}, nullptr, &damaged), verify_result::intact)
+        << testing::PrintToString(damaged);
+}
+
+// A stop while innoextract runs and finished files are being hashed: it
+// ends at once, no record is written, and no digest in hand keeps the
+// scratch folder from going. The next launch unpacks and records it whole.
+TEST_F(SetupExtraction, AStoppedExtractionLeavesNoRecordAndNothingHeld) {
+    launcher_folder f;
+    ASSERT_TRUE(system_made(make_dirs(f.paths.gamefiles_path), "make_dirs"));
+    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), "QOR STAND-IN SETUP\n"
+                                                             "file\tapp\\gamedata.bin\tdata\n"
+                                                             "large\tapp\\big1.dat\t48\n"
+                                                             "large\tapp\\big2.dat\t48\n"
+                                                             "file\tapp\\maps\\e1.map\tmap one\n"
+                                                             "sleep\t20000\n"
+                                                             "file\tapp\\zz_last.txt\tlast\n"));
+    unique_handle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(system_made(stop, "CreateEventW"));
+    // Cancel once innoextract has finished both large files (its next line names the map).
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        while (!done.load() && !exists(f.scratch() + L"\\app\\maps\\e1.map")) Sleep(1);
+        SetEvent(stop.get());
+    });
+    const ULONGLONG start = GetTickCount64();
+    const bool provisioned = provision(f, stop.get());
+    done.store(true);
+    watcher.join();
+    EXPECT_FALSE(provisioned);
+    EXPECT_LT(GetTickCount64() - start, 15000u) << "the stop did not end innoextract";
+    EXPECT_FALSE(exists(f.scratch()));
+    EXPECT_FALSE(exists(record_path_of(f.paths)));
+    EXPECT_FALSE(exists(f.paths.gamedata_path));
+    EXPECT_TRUE(names_in(f.paths.assets_path).empty());
+
+    ASSERT_TRUE(write_bytes(f.gamefiles(L"setup_qor_1.exe"), "QOR STAND-IN SETUP\n"
+                                                             "file\tapp\\gamedata.bin\tdata\n"
+                                                             "large\tapp\\big1.dat\t48\n"
+                                                             "large\tapp\\big2.dat\t48\n"
+                                                             "file\tapp\\maps\\e1.map\tmap one\n"));
+    ASSERT_TRUE(provision(f)) << run_log;
+    EXPECT_TRUE(logged("Hashed 3 files while innoextract ran.\r\n")) << run_log;
+    game_data_record record;
+    ASSERT_EQ(load_game_data_record(f.paths, &record), record_state::valid);
+    std::vector<std::wstring> damaged;
+    EXPECT_EQ(verify_game_data(f.paths, record, launch_reporter{}, nullptr, &damaged), verify_result::intact)
+        << testing::PrintToString(damaged);
 }
