@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/file_calls_win32.h"
 #include "common/path_rules.h"
 #include "common/upper_case_win32.h"
 #include "common/work_share_win32.h"
@@ -18,6 +19,16 @@ std::wstring key_of(const std::wstring& path) {
     return key;
 }
 
+// The merge flushes every file before its rename, and waits for the disk
+// then; flushed here, while innoextract still unpacks, a file has little
+// left to write by then. Only what opens for writing as it is: the merge's
+// own flush deals with the rest.
+void flush_early(const std::wstring& path) {
+    const unique_hfile file = open_file(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    if (file) FlushFileBuffers(file.get());
+}
+
 void hash_waiting_files(extraction_digests* d) {
     std::vector<char> buffer;
     std::unique_lock<std::mutex> held(d->lock);
@@ -30,6 +41,7 @@ void hash_waiting_files(extraction_digests* d) {
         held.unlock();
         file_hash hash;
         const bool read = hash_file(file.path, d->cancel.get(), &buffer, &hash);
+        if (read) flush_early(file.path);
         held.lock();
         --d->hashing;
         extraction_digests::known_file& known = d->files[file.key];
