@@ -2,8 +2,9 @@
 // The digests of a setup's files taken while innoextract still unpacks the
 // rest: its output is read as it comes (gamedata/extraction_lines.h), and a
 // file it has finished is hashed on a thread of its own, straight from the
-// cache it was just written to. The record built after the merge takes these
-// digests instead of reading the files once more.
+// cache it was just written to, and flushed there. The record built after
+// the merge takes these digests instead of reading the files once more, and
+// the merge's flush before each rename finds little left to write.
 //
 // A digest counts only for a file that no line named again after the
 // hashing began (a file innoextract writes twice is hashed again when it is
