@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "common/com_calls_win32.h"
@@ -19,8 +20,11 @@
 #include "common/unique_handle.h"
 #include "gamedata/game_data_record.h"
 #include "gamedata/game_data_rules.h"
+#include "gamedata/innoextract_outcome.h"
 #include "gamedata/network_probe_win32.h"
 #include "gamedata/registry_read_win32.h"
+#include "gamedata/setup_headers_win32.h"
+#include "gamedata/setup_listing.h"
 #include "gamedata/source_search_parse.h"
 #include "logging/child_process_win32.h"
 #include "logging/command_line.h"
@@ -481,30 +485,42 @@ DWORD WINAPI ask_innoextract(void* parameter) {
     return 0;
 }
 
-// Asks innoextract what the setup is, reading only its headers: whether it
-// holds gamedata.bin and, when an installed copy's id could tell it from
-// another game, its GOG id. Each question is a process start, which Wine
-// makes slow, so the two run side by side; the search's end ends both.
-// False when it cannot read them.
-bool read_setup_headers(search_state* s, const std::wstring& setup, std::wstring* id, bool* has_data) {
+// What innoextract said of a setup's headers.
+enum class setup_heard { unreadable, not_a_listing, no_game_data, game_data };
+
+// Asks innoextract what the setup is, reading only its headers: the listing
+// a launch from it reads too (kept in *listing when it holds gamedata.bin,
+// so that the launch need not ask again) and, when an installed copy's id
+// could tell it from another game, its GOG id. Each question is a process
+// start, which Wine makes slow, so the two run side by side; the search's
+// end ends both.
+setup_heard read_setup_headers(search_state* s, const std::wstring& setup, std::wstring* id,
+                               std::shared_ptr<const setup_listing_text>* listing) {
     const bool id_known = std::any_of(s->found.begin(), s->found.end(), [](const source_candidate& c) {
         return c.kind == candidate_kind::installed && !c.gog_id.empty();
     });
-    header_question listing{&s->paths, s->end, L"-l " + quote_argument(setup), {}, {}};
     header_question gog_id{&s->paths, s->end, L"-s --gog-game-id " + quote_argument(setup), {}, {}};
     unique_handle beside;
     if (id_known) beside.reset(CreateThread(nullptr, 0, ask_innoextract, &gog_id, 0, nullptr));
-    ask_innoextract(&listing);
+    auto listed = std::make_shared<setup_listing_text>();
+    const tool_result result = list_setup_headers(s->paths, setup, s->end, listed.get());
     if (beside) {
         // As long as the question beside takes: the search's end stops it too.
         WaitForSingleObject(beside.get(), INFINITE);
     } else if (id_known && !s->ended()) {
         ask_innoextract(&gog_id);
     }
-    if (!listing.result.started || listing.result.exit_code != 0) return false;
-    *has_data = listing_has_game_data(utf16_to_utf8(listing.output));
+    if (!result.started || result.exit_code != 0 ||
+        judge_innoextract(result.exit_code, listed->output).fault != extraction_fault::none) {
+        return setup_heard::unreadable;
+    }
+    // Judged as a launch judges it.
+    setup_listing files;
+    if (!parse_setup_listing(listed->output, true, &files)) return setup_heard::not_a_listing;
+    if (!listing_holds_game_data(files)) return setup_heard::no_game_data;
     if (gog_id.result.started && gog_id.result.exit_code == 0) *id = gog_id_from_output(utf16_to_utf8(gog_id.output));
-    return true;
+    *listing = std::move(listed);
+    return setup_heard::game_data;
 }
 
 // The setups in one folder. A setup named for the game that holds the game
@@ -541,12 +557,16 @@ void search_setups_in(search_state* s, const std::wstring& named_folder) {
             continue;
         }
         std::wstring id;
-        bool has_data = false;
-        if (!read_setup_headers(s, setup, &id, &has_data)) {
-            if (!s->ended()) say(L"innoextract cannot read it, skipped");
+        std::shared_ptr<const setup_listing_text> listing;
+        const setup_heard heard = read_setup_headers(s, setup, &id, &listing);
+        if (heard == setup_heard::unreadable || heard == setup_heard::not_a_listing) {
+            if (!s->ended()) {
+                say(heard == setup_heard::unreadable ? L"innoextract cannot read it, skipped"
+                                                     : L"innoextract's listing of it is not one the launcher reads, skipped");
+            }
             continue;
         }
-        if (!has_data) {
+        if (heard == setup_heard::no_game_data) {
             ++s->skipped;
             continue;
         }
@@ -561,6 +581,7 @@ void search_setups_in(search_state* s, const std::wstring& named_folder) {
         source_candidate candidate{candidate_kind::setup, s->current->place, setup, setup, bytes, id};
         candidate.named_by_store = named;
         candidate.rank = s->current->rank;
+        candidate.listing = std::move(listing);
         s->found.push_back(std::move(candidate));
     }
 }

@@ -239,6 +239,8 @@ bool take_found(const source_search& search, int index, game_data_source* chosen
         chosen->installed_app = cut_text(candidate.path, path_capacity);
     } else {
         chosen->installer = cut_text(candidate.path, path_capacity);
+        // The launch reads the headers from what the search listed.
+        chosen->searched_listing = candidate.listing;
     }
     return true;
 }

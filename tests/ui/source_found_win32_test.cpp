@@ -7,6 +7,7 @@
 #include "modal_watch_win32.h"
 #include "common/file_io_win32.h"
 #include "gamedata/game_data_win32.h"
+#include "gamedata/setup_headers_win32.h"
 #include "logging/command_line.h"
 #include "support/log_capture_win32.h"
 #include "support/process_win32.h"
@@ -73,7 +74,8 @@ TEST(SourceFound, OfferedSelectedAndEnterProvidesTheData) {
         }
         if (r.setup) {
             ASSERT_TRUE(put_file(folder / L"setup_qor_1.0.exe",
-                            "QOR STAND-IN SETUP\ngogid\t1207665883\nfile\tapp\\gamedata.bin\tsetup data\n"));
+                                 "QOR STAND-IN SETUP\nrunlog\tinnoextract-runs.txt\ngogid\t1207665883\n"
+                                 "file\tapp\\gamedata.bin\tsetup data\n"));
         }
 
         WNDCLASSW wc{};
@@ -125,10 +127,21 @@ TEST(SourceFound, OfferedSelectedAndEnterProvidesTheData) {
         } else {
             EXPECT_EQ(chosen.installer, folder / L"setup_qor_1.0.exe") << r.what;
         }
-        // Enter provides the data.
+        // Enter provides the data, the launch reading the setup's headers
+        // first as a Launch does: from the search's listing, so that innoextract
+        // runs once for them and once for the extraction.
+        read_chosen_setup_headers(launcher.paths, &chosen);
+        EXPECT_EQ(static_cast<bool>(chosen.headers), !r.key) << r.what;
         EXPECT_TRUE(provision_game_data(launcher.paths, chosen, launch_reporter{})) << r.what << capture.text();
         EXPECT_EQ(read_bytes(launcher.paths.gamedata_path), r.key ? "installed data" : "setup data") << r.what;
         EXPECT_NE(capture.text().find("Using "), std::string::npos) << r.what;
+        if (!r.key) {
+            const std::string runs = read_bytes(folder / L"innoextract-runs.txt");
+            EXPECT_EQ(runs.rfind("-s -l --list-sizes --list-languages -n --color=0 --progress=0 ", 0), 0u) << runs;
+            const std::size_t second = runs.find('\n') + 1;
+            EXPECT_EQ(runs.find("-e -t -n --color=0 --progress=0 -d "), second) << runs;
+            EXPECT_EQ(runs.find('\n', second), runs.size() - 1) << runs;
+        }
     }
 }
 
