@@ -30,6 +30,8 @@
 //                                      name without ".exe") and fails as innoextract does
 //                                      when one is not there
 //   stallheaders<TAB>MS                a slow header: every header question waits MS milliseconds
+//   headerline<TAB>TEXT                every header question first prints the line TEXT (a warning
+//                                      innoextract adds, a line of a format not known here)
 //   runlog<TAB>PATH                    every run about this setup appends its arguments, one line,
 //                                      to the file PATH (relative to SETUP's folder); looked for in
 //                                      the setup's first 4 KiB only, so a large setup is not read twice
@@ -228,6 +230,7 @@ int answer_about_headers(const request& r) {
     }
     const std::vector<std::vector<std::string>> lines = setup_lines(text);
     Sleep(static_cast<DWORD>(std::atol(field_of(lines, "stallheaders", "0").c_str())));
+    if (const std::string line = field_of(lines, "headerline", ""); !line.empty()) print(wide(line));
     const std::wstring title = wide(field_of(lines, "title", "Qor"));
     const std::string id = field_of(lines, "gogid", "");
     if (!r.silent && (r.gog_id || r.languages)) print(L"Inspecting \"" + title + L"\" - setup data version 5.6.0 (unicode)");
@@ -403,7 +406,7 @@ int wmain(int argc, wchar_t** argv) {
         } else if (fields[0] == "sleep" && fields.size() == 2) {
             Sleep(static_cast<DWORD>(std::atol(fields[1].c_str())));
         } else if (fields[0] == "gogid" || fields[0] == "title" || fields[0] == "language" || fields[0] == "parts" ||
-                   fields[0] == "stallheaders" || fields[0] == "runlog") {
+                   fields[0] == "stallheaders" || fields[0] == "runlog" || fields[0] == "headerline") {
             // read only by the header questions and the part check
         } else if (fields[0] == "transcript" && fields.size() == 3) {
             return replay(setup, fields[1], std::atoi(fields[2].c_str()));
