@@ -138,7 +138,7 @@ void on_offer_answered(job_state* s, const job_event& e, effects* out) {
     out->push_back(job_effect::start_repair_questions);
 }
 
-void on_search_started(job_state* s, effects* out) {
+void on_search_started(job_state* s) {
     if (s->phase != job_phase::asking || s->search != search_phase::none) return;
     // The focus stays where the player left it: most searches end before
     // anyone could press Cancel, and the questions after it hand it back there.
@@ -260,7 +260,7 @@ job_step next_job_state(const job_state& state, const job_event& e) {
             out->push_back(job_effect::post_press);
             break;
         case job_event_kind::press_arrived: on_press_arrived(s, out); break;
-        case job_event_kind::search_started: on_search_started(s, out); break;
+        case job_event_kind::search_started: on_search_started(s); break;
         case job_event_kind::search_ended: on_search_ended(s, out); break;
         case job_event_kind::questions_ended:
         case job_event_kind::job_start_failed: on_no_job(s, out); break;
