@@ -71,8 +71,22 @@ struct search_state {
     const store* current = nullptr;
     std::size_t skipped = 0;  // the current store's entries without game data
     std::array<UINT, 26> drive_types = filled_drive_types();  // by letter, as GetDriveTypeW answered
+    search_so_far* so_far = nullptr;  // the caller's copy of found and places (null: none)
     bool ended() const { return stop_requested(end); }
 };
+
+// The caller's copy brought up to date, after each find and each store.
+void tell_so_far(search_state* s) {
+    if (!s->so_far) return;
+    const std::lock_guard<std::mutex> hold(s->so_far->lock);
+    s->so_far->found = s->found;
+    s->so_far->places = s->places;
+}
+
+void add_found(search_state* s, source_candidate candidate) {
+    s->found.push_back(std::move(candidate));
+    tell_so_far(s);
+}
 
 // Reads a file others write, capped; false after its one line when it
 // cannot be read or is larger than the cap.
@@ -246,7 +260,7 @@ void consider_folder(search_state* s, const store_entry_seen& entry) {
                                id.empty() ? entry.expected_id : id};
     candidate.named_by_store = named;
     candidate.rank = s->current->rank;
-    s->found.push_back(std::move(candidate));
+    add_found(s, std::move(candidate));
 }
 
 // The current store's words for where it looked, once it looks.
@@ -582,7 +596,7 @@ void search_setups_in(search_state* s, const std::wstring& named_folder) {
         candidate.named_by_store = named;
         candidate.rank = s->current->rank;
         candidate.listing = std::move(listing);
-        s->found.push_back(std::move(candidate));
+        add_found(s, std::move(candidate));
     }
 }
 
@@ -686,7 +700,24 @@ std::wstring no_game_data_sentence(const std::wstring& folder) {
     return trim_folder(folder) + L" has no gamedata.bin in itself, app\\, game\\ or gamefiles\\app\\.";
 }
 
-source_search search_game_sources(const launcher_paths& paths, HANDLE stop) {
+namespace {
+
+void log_stopped() { log_line(L"The search for the game data was stopped."); }
+
+void log_time_limit() {
+    log_line(L"The search for the game data took " + std::to_wstring(search_time_limit_ms / 1000) +
+             L" s and ended there with what it had found.");
+}
+
+source_search ranked_result(std::vector<source_candidate> found, std::vector<searched_place> places) {
+    rank_candidates(&found);
+    log_line(found.empty() ? L"No game data found." : L"Found " + std::to_wstring(found.size()) + L" sources of game data.");
+    return source_search{std::move(found), std::move(places), false};
+}
+
+}  // namespace
+
+source_search search_game_sources(const launcher_paths& paths, HANDLE stop, search_so_far* so_far) {
     log_line(L"Looking for the game data...");
     unique_handle end(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     unique_handle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -696,7 +727,7 @@ source_search search_game_sources(const launcher_paths& paths, HANDLE stop) {
     // Without its watcher the search still ends at the caller's stop; the
     // time limit is then kept between places only.
     search_state s{paths, watcher ? end.get() : stop, GetTickCount64() + search_time_limit_ms, linux_home_under_wine(),
-                   {}, {}, nullptr, 0, filled_drive_types()};
+                   {}, {}, nullptr, 0, filled_drive_types(), so_far};
     for (const store& each : stores) {
         if (s.ended() || GetTickCount64() >= s.deadline) break;
         s.current = &each;
@@ -706,20 +737,44 @@ source_search search_game_sources(const launcher_paths& paths, HANDLE stop) {
             log_line(std::wstring(each.log_words) + L": " + std::to_wstring(s.skipped) + L" other " +
                      (s.skipped == 1 ? each.skipped_one : each.skipped_many) + L" skipped (no game data there).");
         }
+        tell_so_far(&s);
     }
     const bool stopped = stop_requested(stop);
     const bool timed_out = !stopped && (stop_requested(s.end) || GetTickCount64() >= s.deadline);
     if (done) SetEvent(done.get());
     if (watcher) WaitForSingleObject(watcher.get(), INFINITE);
+    std::unique_lock<std::mutex> hold;
+    if (so_far) {
+        // The caller that went on has logged the search's end already; one
+        // that would go on now waits for these last lines instead.
+        hold = std::unique_lock<std::mutex>(so_far->lock);
+        if (so_far->left) return source_search{{}, {}, stopped};
+        so_far->ending = true;
+    }
     if (stopped) {
-        log_line(L"The search for the game data was stopped.");
+        log_stopped();
         return source_search{{}, std::move(s.places), true};
     }
-    if (timed_out) {
-        log_line(L"The search for the game data took " + std::to_wstring(search_time_limit_ms / 1000) +
-                 L" s and ended there with what it had found.");
+    if (timed_out) log_time_limit();
+    return ranked_result(std::move(s.found), std::move(s.places));
+}
+
+bool leave_search(search_so_far* so_far, bool stopped, source_search* result) {
+    std::vector<source_candidate> found;
+    std::vector<searched_place> places;
+    {
+        const std::lock_guard<std::mutex> hold(so_far->lock);
+        if (so_far->ending) return false;
+        so_far->left = true;
+        found = so_far->found;
+        places = so_far->places;
     }
-    rank_candidates(&s.found);
-    log_line(s.found.empty() ? L"No game data found." : L"Found " + std::to_wstring(s.found.size()) + L" sources of game data.");
-    return source_search{std::move(s.found), std::move(s.places), false};
+    if (stopped) {
+        log_stopped();
+        *result = source_search{{}, std::move(places), true};
+        return true;
+    }
+    log_time_limit();
+    *result = ranked_result(std::move(found), std::move(places));
+    return true;
 }
