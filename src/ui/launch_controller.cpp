@@ -143,6 +143,7 @@ void on_search_started(job_state* s) {
     // The focus stays where the player left it: most searches end before
     // anyone could press Cancel, and the questions after it hand it back there.
     s->search = search_phase::running;
+    if (!s->close_pending) show_status(s, status_kind::working);
 }
 
 void on_search_cancel(job_state* s, effects* out) {
@@ -155,6 +156,7 @@ void on_search_cancel(job_state* s, effects* out) {
 void on_search_ended(job_state* s, effects* out) {
     if (s->search == search_phase::none) return;
     s->search = search_phase::none;
+    if (!s->close_pending) show_status(s, status_kind::ready);
     // A Cancel that was disabled by its own press handed the focus to the log.
     out->push_back(job_effect::return_focus);
 }

@@ -37,6 +37,7 @@ const std::map<std::string, job_state>& states() {
         {"searching", with([](job_state& s) {
              s.phase = job_phase::asking;
              s.search = search_phase::running;
+             s.status = status_kind::working;
          })},
         {"searching, cancelled", with([](job_state& s) {
              s.phase = job_phase::asking;
@@ -143,6 +144,16 @@ void started(job_state& s) {
     s.can_stop = true;
     s.job = 5;
     s.status = status_kind::working;
+}
+
+void searching(job_state& s) {
+    s.search = search_phase::running;
+    s.status = status_kind::working;
+}
+
+void search_over(job_state& s) {
+    s.search = search_phase::none;
+    s.status = status_kind::ready;
 }
 
 void phase_shown(job_state& s) {
@@ -439,18 +450,17 @@ const std::vector<row>& table() {
         {"asking, close pending", K::session_ending, [](job_state&) {}, {E::stop_search}},
         {"asking for the shortcut", K::session_ending, [](job_state&) {}, {E::stop_search}},
         // The search before the source window: Launch reads Cancel, which stops it.
-        {"asking", K::search_started, [](job_state& s) { s.search = search_phase::running; }, {}},
+        {"asking", K::search_started, searching, {}},
         {"asking, close pending", K::search_started, [](job_state& s) { s.search = search_phase::running; }, {}},
-        {"asking for the shortcut", K::search_started, [](job_state& s) { s.search = search_phase::running; }, {}},
+        {"asking for the shortcut", K::search_started, searching, {}},
         {"searching", K::cancel_pressed,
          [](job_state& s) {
              s.search = search_phase::stopping;
              s.status = status_kind::stopping;
          },
          {E::log_cancel_clicked, E::stop_search}},
-        {"searching", K::search_ended, [](job_state& s) { s.search = search_phase::none; }, {E::return_focus}},
-        {"searching, cancelled", K::search_ended, [](job_state& s) { s.search = search_phase::none; },
-         {E::return_focus}},
+        {"searching", K::search_ended, search_over, {E::return_focus}},
+        {"searching, cancelled", K::search_ended, search_over, {E::return_focus}},
         // Otherwise the search is asking as any question is.
         {"searching", K::press_requested, [](job_state& s) { s.shortcut = shortcut_phase::asked; }, {E::post_press}},
         {"searching, cancelled", K::press_requested, [](job_state& s) { s.shortcut = shortcut_phase::asked; },

@@ -144,6 +144,7 @@ TEST_F(LauncherProcess, ACloseOrCancelDuringTheSearchStopsItAtOnceAndOpensNoWind
         EXPECT_EQ(window_text(button), L"C&ancel");
         EXPECT_TRUE(IsWindowEnabled(button));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_VERIFY)));
+        EXPECT_EQ(window_text(GetDlgItem(window, IDC_STATUS)), L"Working...");
 
         // The launcher has ended its work when it logs that the launch was
         // cancelled, right before its window goes. Wine then takes about 2 s
