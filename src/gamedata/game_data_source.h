@@ -23,6 +23,9 @@ struct game_data_source {
     // The setup's headers as the free-space guard read them, so the
     // extraction need not ask again (null: not read).
     std::shared_ptr<const setup_headers> headers;
+    // The installer's header listing as the search took it (null: none, or
+    // the setup was picked rather than found); reused while the setup is unchanged.
+    std::shared_ptr<const setup_listing_text> searched_listing;
     // The game folder lies on another drive than the scratch folder: the
     // merge copies the unpacked files instead of renaming them.
     bool merge_copies = false;

@@ -77,6 +77,26 @@ struct setup_headers {
     bool listed = false;                   // false: the listing could not be read; unpacking goes on without it
 };
 
+// A setup file as the file system describes it: its size and last write
+// time (FILETIME's 100 ns units). A setup rewritten or replaced since it was
+// listed has another stamp, and is listed again.
+struct setup_stamp {
+    std::uint64_t size = 0;
+    std::uint64_t last_write = 0;
+    bool operator==(const setup_stamp&) const = default;
+};
+
+// innoextract's text of the header listing (-s -l --list-sizes
+// --list-languages) as the search took it (innoextract exited 0 and the
+// text holds the game data), with the setup's stamp from just before: a
+// launch from that setup reads the same text instead of starting
+// innoextract again while the stamp is unchanged.
+struct setup_listing_text {
+    std::wstring setup_path;
+    setup_stamp stamp;
+    std::wstring output;
+};
+
 // "Game data language: german (the setup offers english, german)."; empty
 // when the setup offers one language.
 std::wstring data_language_line(const setup_headers& headers);

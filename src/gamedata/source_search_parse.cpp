@@ -6,7 +6,6 @@
 #include "common/text.h"
 #include "common/path_rules.h"
 #include "common/text_codec.h"
-#include "gamedata/game_data_rules.h"
 #include "gamedata/innoextract_outcome.h"
 
 namespace {
@@ -453,23 +452,6 @@ std::wstring gog_id_from_output(std::string_view output) {
         if (all_digits(line) && line.size() < 20) id = line;
     }
     return id;
-}
-
-bool listing_has_game_data(std::string_view output) {
-    std::size_t position = 0;
-    std::string_view raw;
-    while (next_line(output, &position, &raw)) {
-        std::wstring line = str_dup_lower(str_trim_view(wide_of(raw)));
-        // innoextract writes ` - "app/gamedata.bin" (1.2 MiB)`, or the bare name with -s.
-        if (line.size() > 2 && line[0] == L'-' && line[1] == L' ') line.erase(0, 2);
-        if (!line.empty() && line[0] == L'"') {
-            const std::size_t close = line.find(L'"', 1);
-            line = line.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
-        }
-        line = with_slashes(line);
-        if (extraction_data_path(line)) return true;
-    }
-    return false;
 }
 
 std::wstring setup_of_part(std::wstring_view path) {

@@ -85,9 +85,6 @@ std::wstring wine_home_folder(std::wstring_view wine_home_dir, std::wstring_view
 
 // innoextract -s --gog-game-id: the id it printed (digits), or empty.
 std::wstring gog_id_from_output(std::string_view output);
-// innoextract -l: whether the setup holds gamedata.bin at its top, in "app"
-// or in "game" (the layouts the provisioning knows).
-bool listing_has_game_data(std::string_view output);
 
 // A part of a multi-part setup ("setup_qor_1.0-1.bin") names its setup
 // program ("setup_qor_1.0.exe" in the same folder); anything else: empty.

@@ -2,8 +2,11 @@
 // The sources the search found, as the source window offers them: one
 // candidate per place on disk, the one most likely to work first.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "gamedata/setup_listing.h"
 
 enum class candidate_kind { installed, setup };
 
@@ -26,6 +29,9 @@ struct source_candidate {
     // false: a guess from a folder's or file's name, never preselected.
     bool named_by_store = false;
     int rank = 0;  // the place's rank, from its store's entry: lower first
+    // A setup: the header listing the search judged it by, for the launch
+    // to reuse (null: an installed copy).
+    std::shared_ptr<const setup_listing_text> listing = nullptr;
 };
 
 // Leaves one candidate per path (the first found), drops setups of another

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "common/com_calls_win32.h"
@@ -19,8 +20,11 @@
 #include "common/unique_handle.h"
 #include "gamedata/game_data_record.h"
 #include "gamedata/game_data_rules.h"
+#include "gamedata/innoextract_outcome.h"
 #include "gamedata/network_probe_win32.h"
 #include "gamedata/registry_read_win32.h"
+#include "gamedata/setup_headers_win32.h"
+#include "gamedata/setup_listing.h"
 #include "gamedata/source_search_parse.h"
 #include "logging/child_process_win32.h"
 #include "logging/command_line.h"
@@ -67,8 +71,22 @@ struct search_state {
     const store* current = nullptr;
     std::size_t skipped = 0;  // the current store's entries without game data
     std::array<UINT, 26> drive_types = filled_drive_types();  // by letter, as GetDriveTypeW answered
+    search_so_far* so_far = nullptr;  // the caller's copy of found and places (null: none)
     bool ended() const { return stop_requested(end); }
 };
+
+// The caller's copy brought up to date, after each find and each store.
+void tell_so_far(search_state* s) {
+    if (!s->so_far) return;
+    const std::lock_guard<std::mutex> hold(s->so_far->lock);
+    s->so_far->found = s->found;
+    s->so_far->places = s->places;
+}
+
+void add_found(search_state* s, source_candidate candidate) {
+    s->found.push_back(std::move(candidate));
+    tell_so_far(s);
+}
 
 // Reads a file others write, capped; false after its one line when it
 // cannot be read or is larger than the cap.
@@ -242,7 +260,7 @@ void consider_folder(search_state* s, const store_entry_seen& entry) {
                                id.empty() ? entry.expected_id : id};
     candidate.named_by_store = named;
     candidate.rank = s->current->rank;
-    s->found.push_back(std::move(candidate));
+    add_found(s, std::move(candidate));
 }
 
 // The current store's words for where it looked, once it looks.
@@ -481,30 +499,42 @@ DWORD WINAPI ask_innoextract(void* parameter) {
     return 0;
 }
 
-// Asks innoextract what the setup is, reading only its headers: whether it
-// holds gamedata.bin and, when an installed copy's id could tell it from
-// another game, its GOG id. Each question is a process start, which Wine
-// makes slow, so the two run side by side; the search's end ends both.
-// False when it cannot read them.
-bool read_setup_headers(search_state* s, const std::wstring& setup, std::wstring* id, bool* has_data) {
+// What innoextract said of a setup's headers.
+enum class setup_heard { unreadable, not_a_listing, no_game_data, game_data };
+
+// Asks innoextract what the setup is, reading only its headers: the listing
+// a launch from it reads too (kept in *listing when it holds gamedata.bin,
+// so that the launch need not ask again) and, when an installed copy's id
+// could tell it from another game, its GOG id. Each question is a process
+// start, which Wine makes slow, so the two run side by side; the search's
+// end ends both.
+setup_heard read_setup_headers(search_state* s, const std::wstring& setup, std::wstring* id,
+                               std::shared_ptr<const setup_listing_text>* listing) {
     const bool id_known = std::any_of(s->found.begin(), s->found.end(), [](const source_candidate& c) {
         return c.kind == candidate_kind::installed && !c.gog_id.empty();
     });
-    header_question listing{&s->paths, s->end, L"-l " + quote_argument(setup), {}, {}};
     header_question gog_id{&s->paths, s->end, L"-s --gog-game-id " + quote_argument(setup), {}, {}};
     unique_handle beside;
     if (id_known) beside.reset(CreateThread(nullptr, 0, ask_innoextract, &gog_id, 0, nullptr));
-    ask_innoextract(&listing);
+    auto listed = std::make_shared<setup_listing_text>();
+    const tool_result result = list_setup_headers(s->paths, setup, s->end, listed.get());
     if (beside) {
         // As long as the question beside takes: the search's end stops it too.
         WaitForSingleObject(beside.get(), INFINITE);
     } else if (id_known && !s->ended()) {
         ask_innoextract(&gog_id);
     }
-    if (!listing.result.started || listing.result.exit_code != 0) return false;
-    *has_data = listing_has_game_data(utf16_to_utf8(listing.output));
+    if (!result.started || result.exit_code != 0 ||
+        judge_innoextract(result.exit_code, listed->output).fault != extraction_fault::none) {
+        return setup_heard::unreadable;
+    }
+    // Judged as a launch judges it.
+    setup_listing files;
+    if (!parse_setup_listing(listed->output, true, &files)) return setup_heard::not_a_listing;
+    if (!listing_holds_game_data(files)) return setup_heard::no_game_data;
     if (gog_id.result.started && gog_id.result.exit_code == 0) *id = gog_id_from_output(utf16_to_utf8(gog_id.output));
-    return true;
+    *listing = std::move(listed);
+    return setup_heard::game_data;
 }
 
 // The setups in one folder. A setup named for the game that holds the game
@@ -541,12 +571,16 @@ void search_setups_in(search_state* s, const std::wstring& named_folder) {
             continue;
         }
         std::wstring id;
-        bool has_data = false;
-        if (!read_setup_headers(s, setup, &id, &has_data)) {
-            if (!s->ended()) say(L"innoextract cannot read it, skipped");
+        std::shared_ptr<const setup_listing_text> listing;
+        const setup_heard heard = read_setup_headers(s, setup, &id, &listing);
+        if (heard == setup_heard::unreadable || heard == setup_heard::not_a_listing) {
+            if (!s->ended()) {
+                say(heard == setup_heard::unreadable ? L"innoextract cannot read it, skipped"
+                                                     : L"innoextract's listing of it is not one the launcher reads, skipped");
+            }
             continue;
         }
-        if (!has_data) {
+        if (heard == setup_heard::no_game_data) {
             ++s->skipped;
             continue;
         }
@@ -561,7 +595,8 @@ void search_setups_in(search_state* s, const std::wstring& named_folder) {
         source_candidate candidate{candidate_kind::setup, s->current->place, setup, setup, bytes, id};
         candidate.named_by_store = named;
         candidate.rank = s->current->rank;
-        s->found.push_back(std::move(candidate));
+        candidate.listing = std::move(listing);
+        add_found(s, std::move(candidate));
     }
 }
 
@@ -665,7 +700,24 @@ std::wstring no_game_data_sentence(const std::wstring& folder) {
     return trim_folder(folder) + L" has no gamedata.bin in itself, app\\, game\\ or gamefiles\\app\\.";
 }
 
-source_search search_game_sources(const launcher_paths& paths, HANDLE stop) {
+namespace {
+
+void log_stopped() { log_line(L"The search for the game data was stopped."); }
+
+void log_time_limit() {
+    log_line(L"The search for the game data took " + std::to_wstring(search_time_limit_ms / 1000) +
+             L" s and ended there with what it had found.");
+}
+
+source_search ranked_result(std::vector<source_candidate> found, std::vector<searched_place> places) {
+    rank_candidates(&found);
+    log_line(found.empty() ? L"No game data found." : L"Found " + std::to_wstring(found.size()) + L" sources of game data.");
+    return source_search{std::move(found), std::move(places), false};
+}
+
+}  // namespace
+
+source_search search_game_sources(const launcher_paths& paths, HANDLE stop, search_so_far* so_far) {
     log_line(L"Looking for the game data...");
     unique_handle end(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     unique_handle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -675,7 +727,7 @@ source_search search_game_sources(const launcher_paths& paths, HANDLE stop) {
     // Without its watcher the search still ends at the caller's stop; the
     // time limit is then kept between places only.
     search_state s{paths, watcher ? end.get() : stop, GetTickCount64() + search_time_limit_ms, linux_home_under_wine(),
-                   {}, {}, nullptr, 0, filled_drive_types()};
+                   {}, {}, nullptr, 0, filled_drive_types(), so_far};
     for (const store& each : stores) {
         if (s.ended() || GetTickCount64() >= s.deadline) break;
         s.current = &each;
@@ -685,20 +737,44 @@ source_search search_game_sources(const launcher_paths& paths, HANDLE stop) {
             log_line(std::wstring(each.log_words) + L": " + std::to_wstring(s.skipped) + L" other " +
                      (s.skipped == 1 ? each.skipped_one : each.skipped_many) + L" skipped (no game data there).");
         }
+        tell_so_far(&s);
     }
     const bool stopped = stop_requested(stop);
     const bool timed_out = !stopped && (stop_requested(s.end) || GetTickCount64() >= s.deadline);
     if (done) SetEvent(done.get());
     if (watcher) WaitForSingleObject(watcher.get(), INFINITE);
+    std::unique_lock<std::mutex> hold;
+    if (so_far) {
+        // The caller that went on has logged the search's end already; one
+        // that would go on now waits for these last lines instead.
+        hold = std::unique_lock<std::mutex>(so_far->lock);
+        if (so_far->left) return source_search{{}, {}, stopped};
+        so_far->ending = true;
+    }
     if (stopped) {
-        log_line(L"The search for the game data was stopped.");
+        log_stopped();
         return source_search{{}, std::move(s.places), true};
     }
-    if (timed_out) {
-        log_line(L"The search for the game data took " + std::to_wstring(search_time_limit_ms / 1000) +
-                 L" s and ended there with what it had found.");
+    if (timed_out) log_time_limit();
+    return ranked_result(std::move(s.found), std::move(s.places));
+}
+
+bool leave_search(search_so_far* so_far, bool stopped, source_search* result) {
+    std::vector<source_candidate> found;
+    std::vector<searched_place> places;
+    {
+        const std::lock_guard<std::mutex> hold(so_far->lock);
+        if (so_far->ending) return false;
+        so_far->left = true;
+        found = so_far->found;
+        places = so_far->places;
     }
-    rank_candidates(&s.found);
-    log_line(s.found.empty() ? L"No game data found." : L"Found " + std::to_wstring(s.found.size()) + L" sources of game data.");
-    return source_search{std::move(s.found), std::move(s.places), false};
+    if (stopped) {
+        log_stopped();
+        *result = source_search{{}, std::move(places), true};
+        return true;
+    }
+    log_time_limit();
+    *result = ranked_result(std::move(found), std::move(places));
+    return true;
 }

@@ -5,6 +5,7 @@
 // setups. It only reads: nothing found is used before the player says so.
 #include <windows.h>
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,11 +33,30 @@ inline constexpr DWORD search_time_limit_ms = 5000;
 // The longest a network folder (UNC, or a drive mapped to one) is waited for.
 inline constexpr DWORD network_probe_ms = 1000;
 
+// What a search has found so far, for a caller that may stop waiting for
+// it: a file call on a share that stopped answering after its first look
+// holds the search's thread past any limit. Shared by the search's thread
+// and the caller, who outlives neither: both hold it (see leave_search).
+struct search_so_far {
+    std::mutex lock;
+    std::vector<source_candidate> found;
+    std::vector<searched_place> places;
+    bool left = false;    // the caller went on without the search, which then logs nothing more
+    bool ending = false;  // the search is giving its own result: the caller waits for it
+};
+
 // Logs every place that holds game data and what it gave, and counts the
 // others; a key or file it cannot read is one log line and no more. A set
 // stop (null: never) ends it within a second, a running innoextract with
-// it, and so does the time limit.
-source_search search_game_sources(const launcher_paths& paths, HANDLE stop);
+// it, and so does the time limit. so_far (when given) follows what it finds.
+source_search search_game_sources(const launcher_paths& paths, HANDLE stop, search_so_far* so_far = nullptr);
+
+// What the search held when its caller stopped waiting for it (stopped: at
+// the caller's stop, which gives nothing; else at the time limit, with what
+// it had found, ranked), logged as the search itself would have; the search
+// logs nothing after this. False when the search is giving its own result
+// right now: the caller waits for it instead, a matter of its last lines.
+bool leave_search(search_so_far* so_far, bool stopped, source_search* result);
 
 // The folder below folder that holds gamedata.bin itself: folder, app,
 // game or gamefiles\app, in that order. False when none does.

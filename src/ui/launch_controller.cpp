@@ -138,6 +138,29 @@ void on_offer_answered(job_state* s, const job_event& e, effects* out) {
     out->push_back(job_effect::start_repair_questions);
 }
 
+void on_search_started(job_state* s) {
+    if (s->phase != job_phase::asking || s->search != search_phase::none) return;
+    // The focus stays where the player left it: most searches end before
+    // anyone could press Cancel, and the questions after it hand it back there.
+    s->search = search_phase::running;
+    if (!s->close_pending) show_status(s, status_kind::working);
+}
+
+void on_search_cancel(job_state* s, effects* out) {
+    s->search = search_phase::stopping;
+    out->push_back(job_effect::log_cancel_clicked);
+    out->push_back(job_effect::stop_search);
+    show_status(s, status_kind::stopping);
+}
+
+void on_search_ended(job_state* s, effects* out) {
+    if (s->search == search_phase::none) return;
+    s->search = search_phase::none;
+    if (!s->close_pending) show_status(s, status_kind::ready);
+    // A Cancel that was disabled by its own press handed the focus to the log.
+    out->push_back(job_effect::return_focus);
+}
+
 void on_press_arrived(job_state* s, effects* out) {
     if (s->shortcut != shortcut_phase::asked) return;
     if (s->phase != job_phase::idle || question_up(*s)) {
@@ -156,6 +179,7 @@ void on_press_arrived(job_state* s, effects* out) {
 void on_job_started(job_state* s, const job_event& e, effects* out) {
     if (s->phase != job_phase::idle && s->phase != job_phase::asking) return;
     s->phase = job_phase::preparing;
+    s->search = search_phase::none;
     s->can_stop = e.can_stop;
     s->job = e.job;
     out->push_back(job_effect::block_log_off);
@@ -175,6 +199,7 @@ void on_job_started(job_state* s, const job_event& e, effects* out) {
 void on_no_job(job_state* s, effects* out) {
     if (s->phase != job_phase::asking && s->phase != job_phase::idle) return;
     s->phase = job_phase::idle;
+    s->search = search_phase::none;
     // No job started: the window stays for the reason.
     if (s->shortcut == shortcut_phase::pressing) s->shortcut = shortcut_phase::none;
     if (s->close_pending) return close_now(s, out);
@@ -198,6 +223,10 @@ job_step next_job_state(const job_state& state, const job_event& e) {
             if (idle_free) begin_launch(s, out);
             break;
         case job_event_kind::cancel_pressed:
+            if (s->phase == job_phase::asking && s->search == search_phase::running) {
+                on_search_cancel(s, out);
+                break;
+            }
             if (!job_can_stop(*s)) break;
             out->push_back(job_effect::log_cancel_clicked);
             show_status(s, status_kind::stopping);
@@ -233,6 +262,8 @@ job_step next_job_state(const job_state& state, const job_event& e) {
             out->push_back(job_effect::post_press);
             break;
         case job_event_kind::press_arrived: on_press_arrived(s, out); break;
+        case job_event_kind::search_started: on_search_started(s); break;
+        case job_event_kind::search_ended: on_search_ended(s, out); break;
         case job_event_kind::questions_ended:
         case job_event_kind::job_start_failed: on_no_job(s, out); break;
         case job_event_kind::job_started: on_job_started(s, e, out); break;
@@ -280,8 +311,14 @@ job_step next_job_state(const job_state& state, const job_event& e) {
 job_view view_of(const job_state& state) {
     job_view view;
     switch (state.phase) {
-        case job_phase::idle:
-        case job_phase::asking: break;
+        case job_phase::idle: break;
+        case job_phase::asking:
+            // The search can be cancelled; the questions after it are windows of their own.
+            if (state.search == search_phase::none) break;
+            view.launch_reads_cancel = true;
+            view.launch_enabled = state.search == search_phase::running;
+            view.others_enabled = false;
+            break;
         case job_phase::preparing:
             view.launch_reads_cancel = true;
             view.launch_enabled = state.can_stop;

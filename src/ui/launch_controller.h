@@ -30,6 +30,15 @@ enum class shortcut_phase {
     following,  // its job runs
 };
 
+// The search for the game data, which Launch runs before its source window
+// when the data is missing: the window stays live meanwhile, and Launch
+// reads Cancel.
+enum class search_phase {
+    none,
+    running,
+    stopping,  // Cancel was pressed; the search ends within a second
+};
+
 // What the status line says; the job's own words come from its reports.
 enum class status_kind { ready, working, stopping, closing, phase, progress };
 
@@ -41,6 +50,7 @@ struct job_state {
     bool offer_open = false;           // a question after a verification is on the screen
     std::uint32_t job = 0;             // the number of the job that runs or ran last
     shortcut_phase shortcut = shortcut_phase::none;
+    search_phase search = search_phase::none;  // only while asking
     bool shortcut_by_second_start = false;  // the press was asked for by a second start
     bool game_ended = false;           // the shortcut launch's game ran to its end, with game_exit_code
     std::uint32_t game_exit_code = 0;
@@ -56,13 +66,15 @@ struct job_state {
 
 enum class job_event_kind {
     launch_pressed,      // the Launch button while no job runs
-    cancel_pressed,      // the Launch button while it reads Cancel
+    cancel_pressed,      // the Launch button while it reads Cancel (a job, or the search)
     verify_pressed,
     save_pressed,
     report_pressed,
     press_requested,     // the command line asked for a launch (--launch)
     press_arrived,       // WM_LAUNCHER_LAUNCH_ON_START
     second_start_asked,  // WM_LAUNCHER_LAUNCH_ASKED
+    search_started,      // Launch's search for the game data runs
+    search_ended,        // ... and has ended (stopped or not)
     questions_ended,     // Launch's (or a repair's) questions ended without a job
     job_started,         // a job's thread runs; can_stop, job
     job_start_failed,    // no thread
@@ -120,7 +132,7 @@ enum class job_effect {
     start_repair_questions,   // the repair's questions, then a job (or questions_ended)
     start_record_rewrite,     // the record written anew, as a job
     wait_for_job,             // the session ends: a few seconds for the stopped job
-    stop_search,              // the search for the game's data, if one runs (it ends within a second)
+    stop_search,              // the search for the game's data, if one runs (the window waits a second at most)
     destroy_window,
 };
 

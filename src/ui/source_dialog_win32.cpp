@@ -239,17 +239,22 @@ bool take_found(const source_search& search, int index, game_data_source* chosen
         chosen->installed_app = cut_text(candidate.path, path_capacity);
     } else {
         chosen->installer = cut_text(candidate.path, path_capacity);
+        // The launch reads the headers from what the search listed.
+        chosen->searched_listing = candidate.listing;
     }
     return true;
 }
 
 }  // namespace
 
-bool ensure_game_data_source(HWND owner, const launcher_state& launcher, game_data_source* chosen) {
+bool ensure_game_data_source(HWND owner, const launcher_state& launcher, game_data_source* chosen,
+                             search_told on_search, void* context) {
     *chosen = game_data_source{};
     if (is_file(launcher.paths.gamedata_path)) return true;
     bool quit = false;
+    if (on_search) on_search(context, true);
     const source_search found = search_while_painting(launcher.paths, &quit);
+    if (on_search) on_search(context, false);
     // Stopped (a close, the end of the session): no window opens after it.
     if (quit || found.stopped) return false;
     return ask_game_data_source(owner, chosen, &found);

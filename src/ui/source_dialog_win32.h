@@ -20,7 +20,11 @@ inline constexpr wchar_t source_choice_class[] = L"QorSourceChoiceWnd";
 // empty), or a usable source was chosen (it is in *chosen). Runs on the UI
 // thread with owner disabled while it asks; the search for sources before
 // it runs on a thread of its own while the windows keep painting.
-bool ensure_game_data_source(HWND owner, const launcher_state& launcher, game_data_source* chosen);
+// on_search (when given) is told when the search starts (true) and when it
+// has ended (false), before any window opens after it.
+using search_told = void (*)(void* context, bool started);
+bool ensure_game_data_source(HWND owner, const launcher_state& launcher, game_data_source* chosen,
+                             search_told on_search = nullptr, void* context = nullptr);
 // The question itself, whatever the data's state: the window, then the
 // picker that the answer calls for. Fills only the chosen path of *chosen.
 // found (null: no search was made) adds what the search found, or where it

@@ -1,5 +1,6 @@
 #include "ui/source_found_win32.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/stop_event_win32.h"
@@ -10,24 +11,67 @@
 
 namespace {
 
+// How long the window gives a search that was told to end (by a stop, or by
+// its own time limit) to come back before it goes on without it.
+constexpr ULONGLONG search_wind_up_ms = 500;
+
+// Shared by the window and the search's thread, whichever lets go last: a
+// search left behind in a stuck file call still has everything it uses.
 struct search_job {
-    const launcher_paths* paths = nullptr;
-    HANDLE stop = nullptr;
+    launcher_paths paths;
+    unique_handle stop;
+    search_so_far so_far;
     source_search result;
 };
 
 DWORD WINAPI run_search(void* parameter) {
-    search_job* job = static_cast<search_job*>(parameter);
-    job->result = search_game_sources(*job->paths, job->stop);
+    const std::unique_ptr<std::shared_ptr<search_job>> held(static_cast<std::shared_ptr<search_job>*>(parameter));
+    search_job& job = **held;
+    job.result = search_game_sources(job.paths, job.stop.get(), &job.so_far);
     return 0;
 }
 
-}  // namespace
-
-namespace {
-
 // The stop of the search that runs now: one at a time, on the window's thread.
 HANDLE g_running_search_stop = nullptr;
+
+// Dispatches this thread's messages; a quit stops the search and is kept for later.
+void dispatch_waiting(HANDLE stop, bool* quit, int* quit_code) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // The quit belongs to the launcher's own loop, once the search has ended.
+            *quit = true;
+            *quit_code = static_cast<int>(msg.wParam);
+            SetEvent(stop);
+            continue;
+        }
+        // Keys keep the navigation of the window they are for: Tab still moves.
+        dispatch_through(msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr, &msg);
+    }
+}
+
+// Waits for the search's thread while dispatching messages, until it ends,
+// or until it has had its wind-up after a stop or after its time limit.
+// False when the window stops waiting for it.
+bool wait_while_painting(HANDLE thread, HANDLE stop, bool* quit, int* quit_code) {
+    ULONGLONG give_up_at = GetTickCount64() + search_time_limit_ms + search_wind_up_ms;
+    bool stop_seen = false;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        if (!stop_seen && stop_requested(stop)) {
+            stop_seen = true;
+            give_up_at = std::min(give_up_at, now + search_wind_up_ms);
+        }
+        if (now >= give_up_at) return false;
+        const DWORD woke =
+            MsgWaitForMultipleObjects(1, &thread, FALSE, static_cast<DWORD>(give_up_at - now), QS_ALLINPUT);
+        if (woke == WAIT_OBJECT_0) return true;
+        if (woke == WAIT_TIMEOUT) return false;
+        // A wait that failed is not waited on again: the thread gets its wind-up.
+        if (woke != WAIT_OBJECT_0 + 1) return WaitForSingleObject(thread, search_wind_up_ms) == WAIT_OBJECT_0;
+        dispatch_waiting(stop, quit, quit_code);
+    }
+}
 
 }  // namespace
 
@@ -36,45 +80,34 @@ void stop_source_search() {
 }
 
 source_search search_while_painting(const launcher_paths& paths, bool* quit) {
-    unique_handle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    // Shared with the thread: a search left behind by a quit still has its record.
-    auto job = std::make_unique<search_job>();
-    job->paths = &paths;
-    job->stop = stop.get();
-    unique_handle thread(CreateThread(nullptr, 0, run_search, job.get(), 0, nullptr));
+    auto job = std::make_shared<search_job>();
+    job->paths = paths;
+    job->stop.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    auto* held = new std::shared_ptr<search_job>(job);
+    unique_handle thread(CreateThread(nullptr, 0, run_search, held, 0, nullptr));
     if (!thread) {
         // Without a thread the search runs here: slower to paint, never wrong.
-        run_search(job.get());
-        return std::move(job->result);
+        delete held;
+        return search_game_sources(paths, job->stop.get());
     }
-    g_running_search_stop = stop.get();
-    // The messages keep coming until the search has ended, a stop included:
-    // it ends within a second, and the windows paint meanwhile.
-    HANDLE wait = thread.get();
+    g_running_search_stop = job->stop.get();
     int quit_code = 0;
-    for (;;) {
-        const DWORD woke = MsgWaitForMultipleObjects(1, &wait, FALSE, INFINITE, QS_ALLINPUT);
-        if (woke != WAIT_OBJECT_0 + 1) break;  // the search ended (or the wait failed)
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                // The quit belongs to the launcher's own loop, once the search has ended.
-                *quit = true;
-                quit_code = static_cast<int>(msg.wParam);
-                SetEvent(stop.get());
-                continue;
-            }
-            // Keys keep the navigation of the window they are for: Tab still moves.
-            dispatch_through(msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr, &msg);
-        }
-    }
+    bool ended = wait_while_painting(thread.get(), job->stop.get(), quit, &quit_code);
     g_running_search_stop = nullptr;
-    WaitForSingleObject(wait, INFINITE);
+    source_search result;
+    if (!ended && !leave_search(&job->so_far, stop_requested(job->stop.get()), &result)) {
+        // The search is giving its last lines: a matter of moments.
+        WaitForSingleObject(thread.get(), INFINITE);
+        ended = true;
+    }
+    if (ended) result = std::move(job->result);
     if (*quit) {
         PostQuitMessage(quit_code);
         return {};
     }
-    return std::move(job->result);
+    // A stop that came as the search was ending still opens no window after it.
+    if (stop_requested(job->stop.get())) result.stopped = true;
+    return result;
 }
 
 std::wstring place_words(const searched_place& place) {

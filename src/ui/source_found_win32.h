@@ -18,11 +18,14 @@ inline constexpr int IDC_SOURCE_LOOKED = 2007;     // where the search looked, w
 // Runs the search on a thread of its own and dispatches this thread's
 // messages until it ends, so every window keeps painting. A quit message
 // stops the search, is posted again for the launcher's own loop once the
-// search has ended, and sets *quit; stop_source_search (a close, the end
-// of the session) stops it too, and its result then says stopped.
+// search has ended, and sets *quit; stop_source_search (a close, Cancel, the
+// end of the session) stops it too, and its result then says stopped. A
+// search held up in a file call is waited for half a second after a stop
+// or past its time limit, and then left to end by itself: the result is
+// what it had found by then.
 source_search search_while_painting(const launcher_paths& paths, bool* quit);
-// Stops the search that search_while_painting runs now, if one does; it
-// ends within a second. Called on the window's thread.
+// Stops the search that search_while_painting runs now, if one does; the
+// window goes on within a second. Called on the window's thread.
 void stop_source_search();
 
 // The list (best selected) with its label and button, or, nothing found, the

@@ -112,7 +112,11 @@ void ask_launch_questions(main_window_state& state) {
     game_data_source source;
     check_game_data_before_launch(state.window, launcher, &source);
     if (state.job.close_pending) return end_asking(state, L"Launch cancelled.");
-    if (source.repair.empty() && !ensure_game_data_source(state.window, launcher, &source)) {
+    const search_told told = [](void* context, bool started) {
+        handle_job_event(*static_cast<main_window_state*>(context),
+                         started ? job_event_kind::search_started : job_event_kind::search_ended);
+    };
+    if (source.repair.empty() && !ensure_game_data_source(state.window, launcher, &source, told, &state)) {
         return end_asking(state, L"Launch cancelled.");
     }
     launch_after_questions(state, std::move(source), false, L"Launch cancelled.", launch_busy_reason());
@@ -280,7 +284,9 @@ void on_button(main_window_state& state, int id) {
     if (id == IDC_VERIFY) handle_job_event(state, job_event_kind::verify_pressed);
     if (id == IDC_REPORT) handle_job_event(state, job_event_kind::report_pressed);
     if (id == IDC_LAUNCH) {
-        handle_job_event(state, job_running(state.job) ? job_event_kind::cancel_pressed : job_event_kind::launch_pressed);
+        // The press means what the button shows.
+        handle_job_event(state, view_of(state.job).launch_reads_cancel ? job_event_kind::cancel_pressed
+                                                                       : job_event_kind::launch_pressed);
     }
 }
 

@@ -3,7 +3,10 @@
 //             then one ffmpeg process converting every dialog WAV
 //   launcher  provision_game_data (the header listing, extract, merge with
 //             its flushes, record) and convert_dialog_audio (batches, each
-//             WAV's record line); the header listing is also timed alone
+//             WAV's record line); the header listing is also timed alone,
+//             and read from a listing the search took, as a launch from a
+//             setup the search found reads it, beside the search's own
+//             question (the listing, against the bare -l asked before)
 // The stand-in setup holds MIB of data in 10 MiB files, 200 small files and
 // WAVS dialog WAVs of 2 s (their bytes avoid the stand-in's separators).
 //   QOR_TOOLS_DIR=<tools> QOR_FFMPEG_EXE=<ffmpeg.exe> first_launch_bench [MIB] [WAVS] [ROUNDS]
@@ -24,6 +27,7 @@
 #include "gamedata/setup_headers_win32.h"
 #include "gamedata/tree_removal_win32.h"
 #include "logging/child_process_win32.h"
+#include "logging/command_line.h"
 #include "logging/log_sink.h"
 #include "pipeline/dialog_audio_batches.h"
 #include "pipeline/dialog_audio_win32.h"
@@ -59,6 +63,11 @@ std::string dialog_wav(int index) {
     return wav;
 }
 
+double median_of(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +99,7 @@ int main(int argc, char** argv) {
                 wavs, rounds);
 
     std::vector<double> tools, ours, listings, starts;
+    std::vector<double> search_listings, bare_lists, reused_listings;
     for (int round = 0; round < rounds; ++round) {
         // The tools alone: the extraction, then one ffmpeg for every WAV.
         const std::wstring scratch = base / (L"tools" + std::to_wstring(round));
@@ -129,6 +139,21 @@ int main(int argc, char** argv) {
             return 1;
         }
         listings.push_back(now_ms() - start);
+        // The search's question about the setup, and the launch's headers read from its answer.
+        setup_listing_text searched;
+        start = now_ms();
+        const tool_result searched_run = list_setup_headers(paths, setup_path, nullptr, &searched);
+        search_listings.push_back(now_ms() - start);
+        start = now_ms();
+        run_tool_until(paths.innoextract_path, L"-l " + quote_argument(setup_path), paths.launcher_dir, nullptr);
+        bare_lists.push_back(now_ms() - start);
+        start = now_ms();
+        if (searched_run.exit_code != 0 ||
+            !read_setup_headers(paths, setup_path, L"", nullptr, &headers, &refusal, nullptr, &searched)) {
+            std::printf("the header listing from the search's failed\n");
+            return 1;
+        }
+        reused_listings.push_back(now_ms() - start);
         // The floor of any question to innoextract: starting it at all.
         start = now_ms();
         run_tool_until(paths.innoextract_path, L"--version", base.path(), nullptr);
@@ -155,5 +180,9 @@ int main(int argc, char** argv) {
                 ours[0], ours[0] / tools[0]);
     std::printf("header listing: median %.0f ms, fastest %.0f ms; innoextract --version alone: median %.0f ms\n",
                 listings[listings.size() / 2], listings[0], starts[starts.size() / 2]);
+    std::printf("header listing at launch, medians: from the search's listing %.2f ms, listing run alone %.0f ms; "
+                "the search's listing %.0f ms, -l before %.0f ms\n",
+                median_of(reused_listings), listings[listings.size() / 2], median_of(search_listings),
+                median_of(bare_lists));
     return 0;
 }

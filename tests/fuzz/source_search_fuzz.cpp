@@ -40,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (install.install_path.empty()) std::abort();
     }
     if (!digits_only(gog_id_from_output(bytes))) std::abort();
-    listing_has_game_data(bytes);
     std::wstring path;
     for (unsigned char c : bytes) path.push_back(c == 0xFF ? L'\\' : static_cast<wchar_t>(c));
     std::wstring probed;

@@ -199,24 +199,11 @@ TEST(WineHome, WinesOwnHomeBeforeHome) {
     }
 }
 
-TEST(InnoextractOutput, GogIdAndGameDataInListing) {
+TEST(InnoextractOutput, GogIdOfTheSilentQuestion) {
     EXPECT_EQ(gog_id_from_output("1207665883\r\n"), L"1207665883");
     EXPECT_EQ(gog_id_from_output("Warning: unexpected setup data\n1207665883\n"), L"1207665883");
     EXPECT_EQ(gog_id_from_output(""), L"");  // an Inno setup that is not GOG's
     EXPECT_EQ(gog_id_from_output("not a number\n"), L"");
-    struct row {
-        const char* listing;
-        bool data;
-    };
-    const row rows[] = {
-        {" - \"app/gamedata.bin\" (702 MiB)\r\n - \"app/qor.cfg\"\r\n", true},
-        {"tmp/x.dll\ngame/gamedata.bin\n", true},
-        {"gamedata.bin\n", true},
-        {" - \"app/data/gamedata.bin.bak\"\n - \"app/sub/gamedata.bin\"\n", false},
-        {" - \"app/witcher.exe\"\n", false},
-        {"", false},
-    };
-    for (const row& r : rows) EXPECT_EQ(listing_has_game_data(r.listing), r.data) << r.listing;
 }
 
 TEST(SetupParts, APartNamesItsSetupProgram) {

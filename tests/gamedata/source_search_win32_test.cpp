@@ -6,6 +6,7 @@
 #include "gamedata/source_search_win32.h"
 
 #include "gamedata/game_data_record.h"
+#include "gamedata/setup_headers_win32.h"
 #include "gamedata/source_search_parse.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,12 @@ TEST_F(SourceSearch, SetupsAreReadByTheirHeaders) {
     ASSERT_TRUE(put_file(f.dir / L"setup_qor_1.0-1.bin", std::string(1000, 'x')));
     ASSERT_TRUE(put_file(f.gamefiles(L"setup_other_2.0.exe"), "QOR STAND-IN SETUP\nfile\tapp\\other.bin\tx\n"));
     ASSERT_TRUE(put_file(f.gamefiles(L"setup_broken.exe"), "MZ not a setup"));
+    // Listings a launch would refuse or could not read: not offered, though they name gamedata.bin.
+    const auto listed_with = [](const char* line) {
+        return std::string("QOR STAND-IN SETUP\nheaderline\t") + line + "\nfile\tapp\\gamedata.bin\tdata\n";
+    };
+    ASSERT_TRUE(put_file(f.gamefiles(L"setup_qor_warned.exe"), listed_with("Warning: odd data")));
+    ASSERT_TRUE(put_file(f.gamefiles(L"setup_qor_odd.exe"), listed_with("Note: a line of another kind")));
     // A setup of another game beside an installed copy whose id is known.
     ASSERT_TRUE(put_file(f.dir / L"setup_qor_other.exe", "QOR STAND-IN SETUP\ngogid\t999\nfile\tgamedata.bin\tx\n"));
     const std::wstring installed = home / L"Games\\Qor";
@@ -149,6 +156,83 @@ TEST_F(SourceSearch, SetupsAreReadByTheirHeaders) {
     EXPECT_NE(log.find("Gamefiles: 1 other setup skipped (no game data there)."), std::string::npos) << log;
     EXPECT_NE(log.find(": " + narrow(f.gamefiles(L"setup_broken.exe")) + " (innoextract cannot read it, skipped)"),
               std::string::npos) << log;
+    EXPECT_NE(log.find(": " + narrow(f.gamefiles(L"setup_qor_warned.exe")) + " (innoextract cannot read it, skipped)"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find(": " + narrow(f.gamefiles(L"setup_qor_odd.exe")) +
+                       " (innoextract's listing of it is not one the launcher reads, skipped)"),
+              std::string::npos) << log;
+    EXPECT_TRUE(found.candidates[1].listing);
+    EXPECT_FALSE(found.candidates[0].listing);  // an installed copy
+}
+
+// The search judges a setup by the listing a launch reads, and the launch
+// from the setup it found reads that listing instead of starting innoextract
+// again, until the setup changes. Here in a launcher folder as the player
+// unpacks it, without a gamefiles folder yet, and with two languages: the
+// launch then asks only for the chosen language's files.
+TEST_F(SourceSearch, ALaunchFromAFoundSetupReadsTheSearchsListingUntilTheSetupChanges) {
+    ASSERT_TRUE(system_made(RemoveDirectoryW(f.paths.dialog_path.c_str()), "RemoveDirectoryW"));
+    ASSERT_TRUE(system_made(RemoveDirectoryW(f.paths.assets_path.c_str()), "RemoveDirectoryW"));
+    ASSERT_TRUE(system_made(RemoveDirectoryW(f.paths.gamefiles_path.c_str()), "RemoveDirectoryW"));
+    const std::wstring setup = f.dir / L"setup_qor_1.0.exe";
+    const std::wstring runs = f.dir / L"innoextract-runs.txt";
+    const std::string text = "QOR STAND-IN SETUP\nrunlog\tinnoextract-runs.txt\n"
+                             "language\tenglish\tEnglish\nlanguage\tgerman\tDeutsch\n"
+                             "file\tapp\\gamedata.bin\tdata\nlangfile\tenglish\tapp\\speech.dat\tenglish\n"
+                             "langfile\tgerman\tapp\\speech.dat\tdeutsch!\n";
+    const auto lines_with = [](const std::string& lines, const char* part) {
+        std::size_t n = 0;
+        for (std::size_t at = lines.find(part); at != std::string::npos; at = lines.find(part, at + 1)) ++n;
+        return n;
+    };
+    struct row {
+        const char* what;
+        std::string rewritten;  // empty: the setup stays as the search listed it
+        LONGLONG later;         // 100 ns ticks added to its last write time
+        std::uint64_t listed_bytes;
+    };
+    const row rows[] = {
+        {"unchanged", "", 0, 4 + 8},
+        {"downloaded again, larger", text + "file\tapp\\extra.bin\textra\n", 0, 4 + 8 + 5},
+        {"rewritten at the same size", text.substr(0, text.size() - 3) + "S!\n", 20000000, 4 + 8},
+    };
+    for (const row& r : rows) {
+        ASSERT_TRUE(put_file(setup, text));
+        DeleteFileW(runs.c_str());
+        const source_search found = search();
+        ASSERT_EQ(found.candidates.size(), 1u) << log;
+        ASSERT_TRUE(found.candidates[0].listing) << r.what;
+        EXPECT_EQ(lines_with(read_bytes(runs), "-s -l --list-sizes --list-languages -n --color=0 --progress=0 "), 1u)
+            << r.what << read_bytes(runs);
+        if (!r.rewritten.empty()) {
+            ASSERT_TRUE(write_bytes(setup, r.rewritten));
+        }
+        if (r.later != 0) {
+            unique_hfile file(CreateFileW(setup.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          0, nullptr));
+            ASSERT_TRUE(system_made(file, "CreateFileW"));
+            FILETIME written{};
+            ASSERT_TRUE(system_made(GetFileTime(file.get(), nullptr, nullptr, &written), "GetFileTime"));
+            ULARGE_INTEGER ticks{{written.dwLowDateTime, written.dwHighDateTime}};
+            ticks.QuadPart += static_cast<ULONGLONG>(r.later);
+            written = {ticks.LowPart, ticks.HighPart};
+            ASSERT_TRUE(system_made(SetFileTime(file.get(), nullptr, nullptr, &written), "SetFileTime"));
+        }
+        DeleteFileW(runs.c_str());
+        game_data_source source;
+        source.installer = found.candidates[0].path;
+        source.data_language = L"german";
+        source.searched_listing = found.candidates[0].listing;
+        read_chosen_setup_headers(f.paths, &source);
+        ASSERT_TRUE(source.headers) << r.what;
+        EXPECT_TRUE(source.headers->listed) << r.what;
+        EXPECT_EQ(source.headers->language.name, L"german") << r.what;
+        EXPECT_EQ(source.headers->listing.total_bytes, r.listed_bytes) << r.what;
+        const std::string asked = read_bytes(runs);
+        EXPECT_EQ(lines_with(asked, "--list-languages"), r.rewritten.empty() ? 0u : 1u) << r.what << "\n" << asked;
+        EXPECT_EQ(lines_with(asked, "-s -l --list-sizes --language=german -n --color=0 --progress=0 "), 1u)
+            << r.what << "\n" << asked;
+    }
 }
 
 TEST_F(SourceSearch, LinuxSideThroughDriveZ) {

@@ -34,6 +34,16 @@ const std::map<std::string, job_state>& states() {
              s.shortcut = shortcut_phase::pressing;
              s.exit_code = 1;
          })},
+        {"searching", with([](job_state& s) {
+             s.phase = job_phase::asking;
+             s.search = search_phase::running;
+             s.status = status_kind::working;
+         })},
+        {"searching, cancelled", with([](job_state& s) {
+             s.phase = job_phase::asking;
+             s.search = search_phase::stopping;
+             s.status = status_kind::stopping;
+         })},
         {"preparing", with([](job_state& s) {
              s.phase = job_phase::preparing;
              s.can_stop = true;
@@ -108,7 +118,8 @@ job_event event_of(K kind) {
 
 const std::vector<K> every_event = {
     K::launch_pressed,   K::cancel_pressed,  K::verify_pressed,     K::save_pressed,     K::report_pressed,
-    K::press_requested,  K::press_arrived,   K::second_start_asked, K::questions_ended,  K::job_started,
+    K::press_requested,  K::press_arrived,   K::second_start_asked, K::search_started,   K::search_ended,
+    K::questions_ended,  K::job_started,
     K::job_start_failed, K::job_phase_report, K::job_progress,      K::game_starting,    K::game_ended,
     K::verified,         K::job_done,        K::offer_answered,     K::close_requested,  K::close_answered,
     K::session_ending,
@@ -133,6 +144,16 @@ void started(job_state& s) {
     s.can_stop = true;
     s.job = 5;
     s.status = status_kind::working;
+}
+
+void searching(job_state& s) {
+    s.search = search_phase::running;
+    s.status = status_kind::working;
+}
+
+void search_over(job_state& s) {
+    s.search = search_phase::none;
+    s.status = status_kind::ready;
 }
 
 void phase_shown(job_state& s) {
@@ -428,6 +449,36 @@ const std::vector<row>& table() {
         {"asking", K::session_ending, [](job_state&) {}, {E::stop_search}},
         {"asking, close pending", K::session_ending, [](job_state&) {}, {E::stop_search}},
         {"asking for the shortcut", K::session_ending, [](job_state&) {}, {E::stop_search}},
+        // The search before the source window: Launch reads Cancel, which stops it.
+        {"asking", K::search_started, searching, {}},
+        {"asking, close pending", K::search_started, [](job_state& s) { s.search = search_phase::running; }, {}},
+        {"asking for the shortcut", K::search_started, searching, {}},
+        {"searching", K::cancel_pressed,
+         [](job_state& s) {
+             s.search = search_phase::stopping;
+             s.status = status_kind::stopping;
+         },
+         {E::log_cancel_clicked, E::stop_search}},
+        {"searching", K::search_ended, search_over, {E::return_focus}},
+        {"searching, cancelled", K::search_ended, search_over, {E::return_focus}},
+        // Otherwise the search is asking as any question is.
+        {"searching", K::press_requested, [](job_state& s) { s.shortcut = shortcut_phase::asked; }, {E::post_press}},
+        {"searching, cancelled", K::press_requested, [](job_state& s) { s.shortcut = shortcut_phase::asked; },
+         {E::post_press}},
+        {"searching", K::questions_ended, [](job_state& s) { to_idle_ready(s); s.search = search_phase::none; }, {}},
+        {"searching", K::job_start_failed, [](job_state& s) { to_idle_ready(s); s.search = search_phase::none; }, {}},
+        {"searching, cancelled", K::questions_ended,
+         [](job_state& s) { to_idle_ready(s); s.search = search_phase::none; }, {}},
+        {"searching, cancelled", K::job_start_failed,
+         [](job_state& s) { to_idle_ready(s); s.search = search_phase::none; }, {}},
+        {"searching", K::job_started, [](job_state& s) { started(s); s.search = search_phase::none; },
+         {E::block_log_off, E::focus_launch}},
+        {"searching, cancelled", K::job_started, [](job_state& s) { started(s); s.search = search_phase::none; },
+         {E::block_log_off, E::focus_launch}},
+        {"searching", K::close_requested, [](job_state& s) { s.close_pending = true; }, {E::stop_search}},
+        {"searching, cancelled", K::close_requested, [](job_state& s) { s.close_pending = true; }, {E::stop_search}},
+        {"searching", K::session_ending, [](job_state&) {}, {E::stop_search}},
+        {"searching, cancelled", K::session_ending, [](job_state&) {}, {E::stop_search}},
     };
     return rows;
 }
@@ -542,6 +593,8 @@ TEST(LaunchController, TheButtonsFollowThePhase) {
     const expected rows[] = {
         {"idle", false, true, true, true},
         {"asking", false, true, true, false},
+        {"searching", true, true, false, false},
+        {"searching, cancelled", true, false, false, false},
         {"preparing", true, true, false, false},
         {"preparing, no stop", true, false, false, false},
         {"stopping", true, false, false, false},

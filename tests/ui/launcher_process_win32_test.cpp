@@ -106,10 +106,12 @@ void expect_in_order(const std::string& text, std::initializer_list<const char*>
 
 }  // namespace
 
-// A close while the search for the game's data waits on a slow innoextract
-// (reading a setup's headers) ends the launcher at once: the stop reaches
-// the search and the innoextract it runs, and the source window never opens.
-TEST_F(LauncherProcess, ACloseDuringTheSearchStopsItAtOnceAndOpensNoWindow) {
+// A close, or Cancel (the Launch button reads it while the search runs),
+// while the search for the game's data waits on a slow innoextract (reading
+// a setup's headers) ends the search at once: the stop reaches the search
+// and the innoextract it runs, and the source window never opens. A close
+// then ends the launcher; Cancel leaves it ready for another Launch.
+TEST_F(LauncherProcess, ACloseOrCancelDuringTheSearchStopsItAtOnceAndOpensNoWindow) {
     ASSERT_TRUE(system_made(DeleteFileW((folder / L"gamefiles\\app\\gamedata.bin").c_str()), "DeleteFileW"));
     CreateDirectoryW((folder / L"utils").c_str(), nullptr);
     // The tool is named for the machine the launcher sees: the 64-bit tests
@@ -119,47 +121,77 @@ TEST_F(LauncherProcess, ACloseDuringTheSearchStopsItAtOnceAndOpensNoWindow) {
                                       (folder / tool).c_str(), FALSE), "CopyFileW"));
     ASSERT_TRUE(write_bytes(folder / L"setup_qor_1.0.exe",
                             "QOR STAND-IN SETUP\nstallheaders\t60000\nfile\tapp\\gamedata.bin\tdata\n"));
-    child_process launcher;
-    ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
-    HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
-    ASSERT_TRUE(window);
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_LAUNCH, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(window, IDC_LAUNCH)));
-    const ULONGLONG started = GetTickCount64();
-    while (log().find("Looking for the game data...") == std::string::npos && GetTickCount64() - started < 30000) Sleep(20);
-    ASSERT_NE(log().find("Looking for the game data..."), std::string::npos) << log();
-    // By then innoextract has long been started and sleeps in the setup's headers.
-    Sleep(1500);
+    struct row {
+        const char* what;
+        bool close;  // else Cancel
+    };
+    for (const row r : {row{"close", true}, row{"Cancel", false}}) {
+        SCOPED_TRACE(r.what);
+        DeleteFileW((folder / L"log.txt").c_str());
+        child_process launcher;
+        ASSERT_TRUE(start_process(exe, L"", folder.path(), &launcher));
+        HWND window = wait_for_window(launcher.pid, L"QorLauncherWnd", 30000);
+        ASSERT_TRUE(window);
+        const HWND button = GetDlgItem(window, IDC_LAUNCH);
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_LAUNCH, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        const ULONGLONG started = GetTickCount64();
+        while (log().find("Looking for the game data...") == std::string::npos && GetTickCount64() - started < 30000) {
+            Sleep(20);
+        }
+        ASSERT_NE(log().find("Looking for the game data..."), std::string::npos) << log();
+        // By then innoextract has long been started and sleeps in the setup's headers.
+        Sleep(1500);
+        EXPECT_EQ(window_text(button), L"C&ancel");
+        EXPECT_TRUE(IsWindowEnabled(button));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_VERIFY)));
+        EXPECT_EQ(window_text(GetDlgItem(window, IDC_STATUS)), L"Working...");
 
-    // The launcher has ended its work when it logs that the launch was
-    // cancelled, right before its window goes. Wine then takes about 2 s
-    // more to end any program that had a window (a bare window program
-    // measured 2.0 s from WM_CLOSE to its end here), which the process's
-    // end is allowed on top.
-    const ULONGLONG closed_at = GetTickCount64();
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    bool source_window = false;
-    ULONGLONG cancelled_after = 0;
-    while (WaitForSingleObject(launcher.process.get(), 10) == WAIT_TIMEOUT && GetTickCount64() - closed_at < 10000) {
-        if (HWND other = FindWindowW(L"QorSourceChoiceWnd", nullptr)) {
-            DWORD pid = 0;
-            GetWindowThreadProcessId(other, &pid);
-            source_window |= pid == launcher.pid;
+        // The launcher has ended its work when it logs that the launch was
+        // cancelled, right before its window goes. Wine then takes about 2 s
+        // more to end any program that had a window (a bare window program
+        // measured 2.0 s from WM_CLOSE to its end here), which the process's
+        // end is allowed on top.
+        const ULONGLONG stopped_at = GetTickCount64();
+        if (r.close) {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        } else {
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_LAUNCH, BN_CLICKED), reinterpret_cast<LPARAM>(button));
         }
-        if (!cancelled_after && log().find("Launch cancelled.") != std::string::npos) {
-            cancelled_after = GetTickCount64() - closed_at;
+        bool source_window = false;
+        ULONGLONG cancelled_after = 0;
+        // After Cancel the launcher stays: a second beyond the line shows no window opening late.
+        while (WaitForSingleObject(launcher.process.get(), 10) == WAIT_TIMEOUT && GetTickCount64() - stopped_at < 10000 &&
+               (r.close || !cancelled_after || GetTickCount64() - stopped_at < cancelled_after + 1000)) {
+            if (HWND other = FindWindowW(L"QorSourceChoiceWnd", nullptr)) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(other, &pid);
+                source_window |= pid == launcher.pid;
+            }
+            if (!cancelled_after && log().find("Launch cancelled.") != std::string::npos) {
+                cancelled_after = GetTickCount64() - stopped_at;
+            }
         }
+        EXPECT_GT(cancelled_after, 0u) << log();
+        EXPECT_LE(cancelled_after, 1000u) << log();
+        EXPECT_FALSE(source_window);
+        if (!r.close) {
+            EXPECT_EQ(window_text(button), L"&Launch");
+            EXPECT_EQ(window_text(GetDlgItem(window, IDC_STATUS)), L"Ready");
+            expect_in_order(log(), {"Launch button clicked.\r\n", "Looking for the game data...\r\n",
+                                    "Cancel button clicked.\r\n", "The search for the game data was stopped.\r\n",
+                                    "Launch cancelled.\r\n"});
+            EXPECT_EQ(drive(L"close"), 0u);
+        }
+        const ULONGLONG ended_after = GetTickCount64() - stopped_at;
+        DWORD code = 99;
+        ASSERT_TRUE(wait_exit(launcher, 30000, &code)) << log();
+        if (r.close) {
+            EXPECT_LE(ended_after, 2000u + 2000u) << log();
+            expect_in_order(log(), {"Launch button clicked.\r\n", "Looking for the game data...\r\n",
+                                    "The search for the game data was stopped.\r\n", "Launch cancelled.\r\n"});
+        }
+        EXPECT_EQ(code, 0u);
     }
-    const ULONGLONG ended_after = GetTickCount64() - closed_at;
-    DWORD code = 99;
-    ASSERT_TRUE(wait_exit(launcher, 30000, &code)) << log();
-    EXPECT_GT(cancelled_after, 0u) << log();
-    EXPECT_LE(cancelled_after, 1000u) << log();
-    EXPECT_LE(ended_after, 2000u + 2000u) << log();
-    EXPECT_EQ(code, 0u);
-    EXPECT_FALSE(source_window);
-    expect_in_order(log(), {"Launch button clicked.\r\n", "Looking for the game data...\r\n",
-                            "The search for the game data was stopped.\r\n", "Launch cancelled.\r\n"});
 }
 
 TEST_F(LauncherProcess, LaunchFromOutsideRunsTheGameAndReturnsToReady) {

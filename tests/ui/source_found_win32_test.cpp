@@ -7,10 +7,13 @@
 #include "modal_watch_win32.h"
 #include "common/file_io_win32.h"
 #include "gamedata/game_data_win32.h"
+#include "gamedata/setup_headers_win32.h"
 #include "logging/command_line.h"
 #include "support/log_capture_win32.h"
 #include "support/process_win32.h"
+#include "support/stalled_listing_win32.h"
 #include "support/store_traces_win32.h"
+#include "support/wine_unix_win32.h"
 #include "support/links_win32.h"
 #include "support/system_error_win32.h"
 #include "support/temp_dir_win32.h"
@@ -35,6 +38,12 @@ struct found_seen {
     std::wstring label;
     bool use_is_default = false;
 };
+
+// A close or Cancel as the window gives it, once.
+void CALLBACK stop_search_now(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    stop_source_search();
+}
 
 }  // namespace
 
@@ -73,7 +82,8 @@ TEST(SourceFound, OfferedSelectedAndEnterProvidesTheData) {
         }
         if (r.setup) {
             ASSERT_TRUE(put_file(folder / L"setup_qor_1.0.exe",
-                            "QOR STAND-IN SETUP\ngogid\t1207665883\nfile\tapp\\gamedata.bin\tsetup data\n"));
+                                 "QOR STAND-IN SETUP\nrunlog\tinnoextract-runs.txt\ngogid\t1207665883\n"
+                                 "file\tapp\\gamedata.bin\tsetup data\n"));
         }
 
         WNDCLASSW wc{};
@@ -125,11 +135,89 @@ TEST(SourceFound, OfferedSelectedAndEnterProvidesTheData) {
         } else {
             EXPECT_EQ(chosen.installer, folder / L"setup_qor_1.0.exe") << r.what;
         }
-        // Enter provides the data.
+        // Enter provides the data, the launch reading the setup's headers
+        // first as a Launch does: from the search's listing, so that innoextract
+        // runs once for them and once for the extraction.
+        read_chosen_setup_headers(launcher.paths, &chosen);
+        EXPECT_EQ(static_cast<bool>(chosen.headers), !r.key) << r.what;
         EXPECT_TRUE(provision_game_data(launcher.paths, chosen, launch_reporter{})) << r.what << capture.text();
         EXPECT_EQ(read_bytes(launcher.paths.gamedata_path), r.key ? "installed data" : "setup data") << r.what;
         EXPECT_NE(capture.text().find("Using "), std::string::npos) << r.what;
+        if (!r.key) {
+            const std::string runs = read_bytes(folder / L"innoextract-runs.txt");
+            EXPECT_EQ(runs.rfind("-s -l --list-sizes --list-languages -n --color=0 --progress=0 ", 0), 0u) << runs;
+            const std::size_t second = runs.find('\n') + 1;
+            EXPECT_EQ(runs.find("-e -t -n --color=0 --progress=0 -d "), second) << runs;
+            EXPECT_EQ(runs.find('\n', second), runs.size() - 1) << runs;
+        }
     }
+}
+
+// A share that answered its first look and then stopped answering holds the
+// search's thread in a file call; the window waits for it neither past a
+// stop nor past the search's time limit, and then takes what the search had
+// found: here an installed copy in ~/Games, found before the stuck listing
+// of ~/Games/Heroic. The search's own thread says nothing once left.
+TEST(SourceFound, AStuckListingHoldsTheWindowNeitherPastAStopNorPastTheTimeLimit) {
+    std::string why;
+    const std::wstring home = wine_own_home(&why);
+    ASSERT_FALSE(home.empty()) << why;
+    const std::wstring installed = home + L"\\Games\\Qor";
+    ASSERT_TRUE(put_file(installed + L"\\gamedata.bin", "data"));
+    ASSERT_TRUE(system_made(make_dirs(home + L"\\Games\\Heroic\\stuck-share"), "make_dirs"));
+    temp_dir folder;
+    launcher_state launcher;
+    launcher.config.device_arch = L"x86_64";
+    launcher.paths.launcher_dir = folder.path();
+    derive_paths(launcher.config, &launcher.paths);
+    const auto count = [](const std::string& text, const char* line) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    struct row {
+        const char* what;
+        bool stop;            // the window's stop after a second, or none
+        ULONGLONG at_most_ms;  // from the start of the search
+        const char* end_line;
+    };
+    const row rows[] = {
+        {"a stop", true, 1000 + 1000, "The search for the game data was stopped.\r\n"},
+        {"the time limit", false, search_time_limit_ms + 1000,
+         "The search for the game data took 5 s and ended there with what it had found.\r\n"},
+    };
+    for (const row& r : rows) {
+        log_capture capture;
+        source_search found;
+        ULONGLONG took = 0;
+        bool quit = false;
+        {
+            stalled_listings stall(L"stuck-share");
+            if (r.stop) {
+                ASSERT_TRUE(system_made(SetTimer(nullptr, 0, 1000, stop_search_now) != 0, "SetTimer"));
+            }
+            const ULONGLONG started = GetTickCount64();
+            found = search_while_painting(launcher.paths, &quit);
+            took = GetTickCount64() - started;
+            EXPECT_TRUE(stall.reached()) << r.what << "\n" << capture.text();
+        }
+        // Let go, the stuck search ends by itself.
+        Sleep(500);
+        const std::string log = capture.text();
+        EXPECT_FALSE(quit) << r.what;
+        EXPECT_LE(took, r.at_most_ms) << r.what << "\n" << log;
+        EXPECT_EQ(found.stopped, r.stop) << r.what;
+        EXPECT_EQ(count(log, r.end_line), 1u) << r.what << "\n" << log;
+        if (r.stop) {
+            EXPECT_TRUE(found.candidates.empty()) << r.what;
+            EXPECT_EQ(count(log, "Found "), 0u) << r.what << "\n" << log;
+        } else {
+            ASSERT_EQ(found.candidates.size(), 1u) << r.what << "\n" << log;
+            EXPECT_EQ(found.candidates[0].path, installed) << r.what;
+            EXPECT_EQ(count(log, "Found 1 sources of game data.\r\n"), 1u) << r.what << "\n" << log;
+        }
+    }
+    remove_with_linux_rm(home + L"\\Games");
 }
 
 // A folder found by its name alone (any user may make one under C:\) is

@@ -30,6 +30,11 @@
 //                                      name without ".exe") and fails as innoextract does
 //                                      when one is not there
 //   stallheaders<TAB>MS                a slow header: every header question waits MS milliseconds
+//   headerline<TAB>TEXT                every header question first prints the line TEXT (a warning
+//                                      innoextract adds, a line of a format not known here)
+//   runlog<TAB>PATH                    every run about this setup appends its arguments, one line,
+//                                      to the file PATH (relative to SETUP's folder); looked for in
+//                                      the setup's first 4 KiB only, so a large setup is not read twice
 //   --language=NAME                    (argument) unpacks that language's files only
 // Asked only about the headers, as innoextract answers:
 //   -s --gog-game-id "SETUP"           the gogid line's ID (nothing without one)
@@ -229,6 +234,7 @@ int answer_about_headers(const request& r) {
     }
     const std::vector<std::vector<std::string>> lines = setup_lines(text);
     Sleep(static_cast<DWORD>(std::atol(field_of(lines, "stallheaders", "0").c_str())));
+    if (const std::string line = field_of(lines, "headerline", ""); !line.empty()) print(wide(line));
     const std::wstring title = wide(field_of(lines, "title", "Qor"));
     const std::string id = field_of(lines, "gogid", "");
     if (!r.silent && (r.gog_id || r.languages)) print(L"Inspecting \"" + title + L"\" - setup data version 5.6.0 (unicode)");
@@ -273,6 +279,35 @@ std::wstring part_not_there(const std::wstring& setup, const std::vector<std::ve
     return {};
 }
 
+// With a runlog line in the setup: its arguments, as one line of that file.
+void log_run(const std::wstring& setup, int argc, wchar_t** argv) {
+    const HANDLE head = CreateFileW(setup.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (head == INVALID_HANDLE_VALUE) return;
+    std::string text(4096, '\0');
+    DWORD got = 0;
+    if (!ReadFile(head, text.data(), static_cast<DWORD>(text.size()), &got, nullptr)) got = 0;
+    CloseHandle(head);
+    text.resize(got);
+    text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);  // whole lines only
+    const std::string relative = field_of(setup_lines(text), "runlog", "");
+    if (relative.empty()) return;
+    std::wstring line;
+    for (int i = 1; i < argc; ++i) line += (i > 1 ? L" " : L"") + std::wstring(argv[i]);
+    line += L"\r\n";
+    const int n = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string bytes(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), n, nullptr, nullptr);
+    const HANDLE file = CreateFileW(below(setup.substr(0, setup.find_last_of(L"\\/") + 1), relative).c_str(),
+                                    FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD done = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    CloseHandle(file);
+}
+
 }  // namespace
 
 // Prints a recorded transcript byte for byte.
@@ -290,6 +325,7 @@ int replay(const std::wstring& setup, const std::string& relative, int code) {
 
 int wmain(int argc, wchar_t** argv) {
     const request r = read_request(argc, argv);
+    log_run(r.setup, argc, argv);
     if (r.version) {
         print(L"innoextract 1.9-stand-in");
         return 0;
@@ -374,7 +410,7 @@ int wmain(int argc, wchar_t** argv) {
         } else if (fields[0] == "sleep" && fields.size() == 2) {
             Sleep(static_cast<DWORD>(std::atol(fields[1].c_str())));
         } else if (fields[0] == "gogid" || fields[0] == "title" || fields[0] == "language" || fields[0] == "parts" ||
-                   fields[0] == "stallheaders") {
+                   fields[0] == "stallheaders" || fields[0] == "runlog" || fields[0] == "headerline") {
             // read only by the header questions and the part check
         } else if (fields[0] == "transcript" && fields.size() == 3) {
             return replay(setup, fields[1], std::atoi(fields[2].c_str()));
