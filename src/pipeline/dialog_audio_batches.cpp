@@ -63,8 +63,10 @@ std::vector<dialog_batch> split_in_order(const std::vector<std::size_t>& lengths
 
 }  // namespace
 
-std::size_t conversion_runs_at_once(std::uint32_t logical_processors) {
-    return std::clamp<std::size_t>(logical_processors, 1, max_runs_at_once);
+std::size_t conversion_runs_at_once(std::uint32_t logical_processors, std::uint64_t bytes) {
+    const std::uint64_t worth = bytes / min_bytes_per_run + (bytes % min_bytes_per_run != 0);
+    const std::uint64_t runs = std::min<std::uint64_t>({logical_processors, worth, max_runs_at_once});
+    return static_cast<std::size_t>(std::max<std::uint64_t>(runs, 1));
 }
 
 std::vector<dialog_batch> plan_dialog_batches(const std::vector<std::wstring>& sources, std::size_t program_length,

@@ -8,11 +8,17 @@
 #include <string_view>
 #include <vector>
 
-// Runs at once: one per logical processor, at least one, and at most
-// max_runs_at_once, so that one wait covers every run with room to spare (a
-// wait takes at most 64 handles).
+// Runs at once: one per logical processor, but only as many as the work
+// pays for, at least one, and at most max_runs_at_once, so that one wait
+// covers every run with room to spare (a wait takes at most 64 handles).
+// Starting ffmpeg costs far more than converting a few files: under Wine,
+// 40 WAVs of 2 s (14 MB) took 0.98 s in 15 runs started at once, 0.46 s in
+// three and 0.67 s in one. A run is started for every min_bytes_per_run of
+// WAV (a part counts whole), so a small dialog set takes a few runs and a
+// large one still every processor.
 inline constexpr std::size_t max_runs_at_once = 32;
-std::size_t conversion_runs_at_once(std::uint32_t logical_processors);
+inline constexpr std::uint64_t min_bytes_per_run = std::uint64_t{4} << 20;
+std::size_t conversion_runs_at_once(std::uint32_t logical_processors, std::uint64_t bytes);
 
 // ffmpeg opens every input and output of a run when it starts, and reads
 // each input on a thread of its own: a run converts at most this many files,

@@ -72,10 +72,10 @@ struct conversion {
     progress_pacer pacer;
 };
 
-std::size_t logical_processors() {
+std::size_t runs_at_once(std::uint64_t bytes) {
     SYSTEM_INFO info{};
     GetSystemInfo(&info);
-    return conversion_runs_at_once(info.dwNumberOfProcessors);
+    return conversion_runs_at_once(info.dwNumberOfProcessors, bytes);
 }
 
 void log_converting(const std::wstring& name) { log_line(cut_text(L"Converting " + name, 1024)); }
@@ -225,7 +225,7 @@ bool take_batch(conversion* c, std::size_t index) {
 
 }  // namespace
 
-bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::wstring>& names,
+bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::wstring>& names, std::uint64_t bytes,
                           const launch_reporter& reporter, HANDLE stop,
                           const std::function<void(const std::wstring&)>& on_replaced) {
     conversion c;
@@ -246,7 +246,7 @@ bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::ws
         c.sources.push_back(source);
     }
     c.names = &kept_names;
-    c.runs_at_once = logical_processors();
+    c.runs_at_once = runs_at_once(bytes);
     for (const dialog_batch& batch : plan_dialog_batches(c.sources, paths.ffmpeg_path.size(), c.runs_at_once)) {
         c.slots.emplace_back().batch = batch;
     }

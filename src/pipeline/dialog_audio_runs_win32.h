@@ -4,6 +4,7 @@
 // files.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,8 +13,9 @@
 #include "logging/launch_report_win32.h"
 
 // Converts the named files of the dialog folder (names in the order the
-// folder lists them), each replacing its source with one rename, with as
-// many runs at once as the machine has logical processors. Runs start in
+// folder lists them; bytes: their sizes together), each replacing its
+// source with one rename, with as many runs at once as the machine has
+// logical processors and the bytes pay for (conversion_runs_at_once). Runs start in
 // folder order; a coordinator loop on the calling thread takes their results
 // in folder order too (a run that ends early waits for the ones before it)
 // and decides whether to start the next. Each file's "Converting %s" line is
@@ -31,6 +33,6 @@
 // result and deletes the outputs not taken; false then, with nothing logged.
 // on_replaced, when given, is called with each source right after its
 // converted output has replaced it.
-bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::wstring>& names,
+bool convert_dialog_files(const launcher_paths& paths, const std::vector<std::wstring>& names, std::uint64_t bytes,
                           const launch_reporter& reporter, HANDLE stop = nullptr,
                           const std::function<void(const std::wstring&)>& on_replaced = {});

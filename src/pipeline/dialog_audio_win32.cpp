@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,16 +19,19 @@ namespace {
 enum class wav_listing { listed, none, broke_off };
 
 // The names of the folder's *.wav files (folders skipped), in the order the
-// folder lists them. none when the listing cannot start: nothing matches.
+// folder lists them, and their sizes together in bytes. none when the
+// listing cannot start: nothing matches.
 // broke_off (GetLastError kept) when the system could not read the folder to
 // its end: what was listed is not every file.
-wav_listing list_dialog_wavs(const std::wstring& folder, std::vector<std::wstring>* names) {
+wav_listing list_dialog_wavs(const std::wstring& folder, std::vector<std::wstring>* names, std::uint64_t* bytes) {
     std::wstring pattern;
     path_join(&pattern, folder, L"*.wav");
     folder_listing listing;
     if (!open_listing(pattern, &listing)) return wav_listing::none;
     while (next_listed(&listing)) {
-        if (!(listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names->push_back(listing.entry.cFileName);
+        if (listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        names->push_back(listing.entry.cFileName);
+        *bytes += (std::uint64_t{listing.entry.nFileSizeHigh} << 32) | listing.entry.nFileSizeLow;
     }
     return listing.read_error == ERROR_SUCCESS ? wav_listing::listed : wav_listing::broke_off;
 }
@@ -52,7 +56,8 @@ bool convert_dialog_audio(const launcher_config& config, const launcher_paths& p
     log_line(L"Converting dialog WAV files...");
 
     std::vector<std::wstring> names;
-    const wav_listing listed = list_dialog_wavs(paths.dialog_path, &names);
+    std::uint64_t bytes = 0;
+    const wav_listing listed = list_dialog_wavs(paths.dialog_path, &names, &bytes);
     if (listed == wav_listing::broke_off) {
         log_last_error(L"ERROR: could not list the dialog folder " + paths.dialog_path);
         return false;
@@ -65,7 +70,7 @@ bool convert_dialog_audio(const launcher_config& config, const launcher_paths& p
         // one is resumed next time, never taken for damage to repair.
         rerecording record;
         start_rerecording(paths, &record);
-        const bool converted = convert_dialog_files(paths, names, reporter, stop,
+        const bool converted = convert_dialog_files(paths, names, bytes, reporter, stop,
                                                     [&](const std::wstring& source) { rerecord_file(&record, source); });
         finish_rerecording(&record);
         if (!converted) return false;

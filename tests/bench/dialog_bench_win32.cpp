@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
     }
     SYSTEM_INFO system{};
     GetSystemInfo(&system);
-    const std::size_t runs = conversion_runs_at_once(system.dwNumberOfProcessors);
+    const std::size_t runs = conversion_runs_at_once(system.dwNumberOfProcessors,
+                                                     static_cast<std::uint64_t>(b.files) * dialog_wav(0).size());
     std::vector<std::size_t> sizes;
     for (const dialog_batch& batch : plan_dialog_batches(sources_in(b, b.base + L"round0-2"), b.ffmpeg.size(), runs)) {
         sizes.push_back(batch.count);

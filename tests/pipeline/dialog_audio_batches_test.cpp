@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -33,11 +34,32 @@ bool every_line_fits(const std::vector<std::wstring>& sources, std::size_t progr
 
 }  // namespace
 
-TEST(DialogAudioBatches, RunsAtOnceFollowTheProcessors) {
-    EXPECT_EQ(conversion_runs_at_once(0), 1u);
-    EXPECT_EQ(conversion_runs_at_once(1), 1u);
-    EXPECT_EQ(conversion_runs_at_once(8), 8u);
-    EXPECT_EQ(conversion_runs_at_once(1000), max_runs_at_once);
+TEST(DialogAudioBatches, RunsAtOnceFollowTheProcessorsAndTheWork) {
+    constexpr std::uint64_t mib = 1 << 20;
+    constexpr std::uint64_t wav_2s = 352844;  // 2 s of stereo 16-bit 44.1 kHz
+    const struct {
+        std::uint32_t processors;
+        std::uint64_t bytes;
+        std::size_t runs;
+    } rows[] = {
+        {0, 100 * mib, 1},  // no processor count: one run
+        {1, 100 * mib, 1},
+        {8, 100 * mib, 8},
+        {1000, 1000 * mib, max_runs_at_once},
+        {15, 0, 1},                             // nothing to convert, or files of no bytes
+        {15, 1, 1},
+        {15, min_bytes_per_run, 1},
+        {15, min_bytes_per_run + 1, 2},         // a part pays for a run of its own
+        {15, 40 * wav_2s, 4},                   // a small dialog set: a few runs, not one per processor
+        {15, 400 * wav_2s, 15},                 // a large one: every processor
+        {2, 40 * wav_2s, 2},
+        {64, 10000 * mib, max_runs_at_once},
+        {15, ~std::uint64_t{0}, 15},            // no overflow on the largest count
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(conversion_runs_at_once(r.processors, r.bytes), r.runs) << r.processors << " processors, " << r.bytes
+                                                                          << " bytes";
+    }
 }
 
 TEST(DialogAudioBatches, OneEvenBatchPerRunUnlessTheLineOrTheOpenFilesForbid) {

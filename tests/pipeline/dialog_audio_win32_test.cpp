@@ -126,11 +126,20 @@ std::string narrow(const std::wstring& text) { return std::string(text.begin(), 
 // The batches the stage makes of the folder's files on this machine.
 std::vector<dialog_batch> batches_of(const dialog_folder& f, const std::vector<std::wstring>& order) {
     std::vector<std::wstring> sources;
-    for (const std::wstring& name : order) sources.push_back(f.wav(name));
+    std::uint64_t bytes = 0;
+    for (const std::wstring& name : order) {
+        sources.push_back(f.wav(name));
+        bytes += read_bytes(sources.back()).size();
+    }
     SYSTEM_INFO info{};
     GetSystemInfo(&info);
-    return plan_dialog_batches(sources, f.paths.ffmpeg_path.size(), conversion_runs_at_once(info.dwNumberOfProcessors));
+    return plan_dialog_batches(sources, f.paths.ffmpeg_path.size(),
+                               conversion_runs_at_once(info.dwNumberOfProcessors, bytes));
 }
+
+// A file's text made as large as the work that pays for a run of its own,
+// so that a few such files take several runs at once.
+std::string run_sized(const std::string& text) { return text + std::string(min_bytes_per_run - text.size(), '.'); }
 
 // What the stand-in says of a file, on a line of its own.
 std::string stand_in_says(const std::wstring& name) {
@@ -203,7 +212,7 @@ TEST(DialogAudio, EveryFileIsConvertedAndNamedOnceInFolderOrderWithProgress) {
     // file comes after its batch's lines, never among another batch's.
     for (int i = 0; i < 9; ++i) {
         const std::wstring name = (i == 0 ? L"slow note " : i % 3 ? L"line " : L"note ") + std::to_wstring(i) + L".wav";
-        ASSERT_TRUE(write_bytes(f.wav(name), "line " + std::to_string(i)));
+        ASSERT_TRUE(write_bytes(f.wav(name), run_sized("line " + std::to_string(i))));
     }
     const std::vector<std::wstring> order = listed_names(f.paths.dialog_path, L"*.wav");
     const launch_reporter reporter = make_reporter(window, 3);
@@ -220,7 +229,7 @@ TEST(DialogAudio, EveryFileIsConvertedAndNamedOnceInFolderOrderWithProgress) {
     }
     for (const std::wstring& name : order) {
         const std::string digit(1, static_cast<char>(name[name.size() - 5]));
-        EXPECT_EQ(read_bytes(f.wav(name)), "converted line " + digit);
+        EXPECT_EQ(read_bytes(f.wav(name)), "converted " + run_sized("line " + digit));
     }
     EXPECT_EQ(log.text(), expected + "Dialog conversion complete. Marker written.\r\n");
     EXPECT_TRUE(listed_names(f.paths.dialog_path, L"*.tmp").empty());
@@ -260,7 +269,7 @@ TEST(DialogAudio, AFailingFileStopsTheStageWithoutAMarker) {
     for (const std::vector<const wchar_t*>& names : cases) {
         log_capture log;
         dialog_folder f(env_path("QOR_TOOLS_DIR") + L"\\ffmpeg-stand-in.exe");
-        for (const wchar_t* name : names) ASSERT_TRUE(write_bytes(f.wav(name), "original"));
+        for (const wchar_t* name : names) ASSERT_TRUE(write_bytes(f.wav(name), run_sized("original")));
         const std::vector<std::wstring> order = listed_names(f.paths.dialog_path, L"*.wav");
         EXPECT_FALSE(convert_dialog_audio(f.config, f.paths, launch_reporter{}));
 
@@ -293,7 +302,9 @@ TEST(DialogAudio, AFailingFileStopsTheStageWithoutAMarker) {
         before = true;
         for (const std::wstring& name : order) {
             const bool broken = name.find(L"broken") != std::wstring::npos;
-            EXPECT_EQ(read_bytes(f.wav(name)), before && !broken ? "converted original" : "original") << narrow(name);
+            EXPECT_TRUE(read_bytes(f.wav(name)) ==
+                        (before && !broken ? "converted " + run_sized("original") : run_sized("original")))
+                << narrow(name);
             if (broken) before = false;
         }
         EXPECT_EQ(log.text(), expected + "ERROR: ffmpeg conversion failed.\r\n");
@@ -361,7 +372,7 @@ TEST(DialogAudio, AConversionThatEndsPartWayLeavesTheRecordTrue) {
         ASSERT_TRUE(write_bytes(f.paths.gamedata_path, "data"));
         game_data_record record{record_source_kind::setup, f.dir / L"setup_qor.exe", {}, {}};
         std::vector<char> buffer;
-        for (const wchar_t* name : r.files) ASSERT_TRUE(write_bytes(f.wav(name), "original"));
+        for (const wchar_t* name : r.files) ASSERT_TRUE(write_bytes(f.wav(name), run_sized("original")));
         for (const std::wstring& path : {f.paths.gamedata_path, f.wav(r.files[0]), f.wav(r.files[1]),
                                          f.wav(r.files[2]), f.wav(r.files[3])}) {
             file_hash hash;
@@ -377,13 +388,15 @@ TEST(DialogAudio, AConversionThatEndsPartWayLeavesTheRecordTrue) {
         unique_handle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         // Stops once the first file is converted, while the last batch stalls.
         std::thread watcher([&] {
-            for (int i = 0; r.stop_after_first && i < 1500 && read_bytes(f.wav(order[0])) == "original"; ++i) Sleep(20);
+            for (int i = 0; r.stop_after_first && i < 1500 && read_bytes(f.wav(order[0])) == run_sized("original"); ++i) {
+                Sleep(20);
+            }
             if (r.stop_after_first) SetEvent(stop.get());
         });
         EXPECT_FALSE(convert_dialog_audio(f.config, f.paths, launch_reporter{}, stop.get())) << r.name;
         watcher.join();
-        ASSERT_EQ(read_bytes(f.wav(order[0])), "converted original") << r.name;
-        ASSERT_EQ(read_bytes(f.wav(order.back())), "original") << r.name;
+        ASSERT_TRUE(read_bytes(f.wav(order[0])) == "converted " + run_sized("original")) << r.name;
+        ASSERT_TRUE(read_bytes(f.wav(order.back())) == run_sized("original")) << r.name;
 
         const std::size_t before = log.text().size();
         EXPECT_TRUE(damaged_before_launch(f.paths).empty()) << r.name;
