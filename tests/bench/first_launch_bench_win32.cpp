@@ -1,12 +1,16 @@
 // A setup's first launch against what it cannot do without, in one run:
 //   tools     the stand-in innoextract unpacking the setup into a folder,
 //             then one ffmpeg process converting every dialog WAV
-//   launcher  provision_game_data (the header listing, extract, merge with
-//             its flushes, record) and convert_dialog_audio (batches, each
-//             WAV's record line); the header listing is also timed alone,
-//             and read from a listing the search took, as a launch from a
-//             setup the search found reads it, beside the search's own
-//             question (the listing, against the bare -l asked before)
+//   launcher  a first launch from a setup the search found, as a player
+//             meets it: the headers read from the search's listing (taken
+//             before, as the search takes it before Launch is pressed), then
+//             provision_game_data (extract, merge with its flushes, record)
+//             and convert_dialog_audio (batches, each WAV's record line)
+//   picked    the same from a setup picked in the file dialog, which
+//             provision_game_data lists at launch (one innoextract start more)
+// The two launches take turns going first. The header listing is also timed
+// alone, and read from the search's listing, beside the search's own
+// question (the listing, against the bare -l asked before).
 // The stand-in setup holds MIB of data in 10 MiB files, 200 small files and
 // WAVS dialog WAVs of 2 s (their bytes avoid the stand-in's separators).
 //   QOR_TOOLS_DIR=<tools> QOR_FFMPEG_EXE=<ffmpeg.exe> first_launch_bench [MIB] [WAVS] [ROUNDS]
@@ -16,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,7 +103,7 @@ int main(int argc, char** argv) {
     std::printf("setup: %d MiB in %d files, 200 small files, %d dialog WAVs of 2 s; %d rounds\n", mib, mib / 10,
                 wavs, rounds);
 
-    std::vector<double> tools, ours, listings, starts;
+    std::vector<double> tools, ours, picked, listings, starts;
     std::vector<double> search_listings, bare_lists, reused_listings;
     for (int round = 0; round < rounds; ++round) {
         // The tools alone: the extraction, then one ffmpeg for every WAV.
@@ -117,18 +122,23 @@ int main(int argc, char** argv) {
         }
         remove_folder_tree(scratch);
 
-        // The launcher's first launch in a fresh launcher folder.
+        // Each launch in a fresh launcher folder of its own.
         launcher_config config;
         config.device_arch = L"x86_64";
         config.convert_dialog = true;
-        launcher_paths paths;
-        paths.launcher_dir = base / (L"launcher" + std::to_wstring(round) + L"\\");
-        derive_paths(config, &paths);
-        make_dirs(paths.assets_path);
-        make_dirs(paths.dialog_path);
-        make_dirs(paths.innoextract_path.substr(0, paths.innoextract_path.rfind(L'\\')));
-        CopyFileW(innoextract.c_str(), paths.innoextract_path.c_str(), FALSE);
-        paths.ffmpeg_path = ffmpeg;
+        const auto fresh_paths = [&](const std::wstring& name) {
+            launcher_paths fresh;
+            fresh.launcher_dir = base / (name + std::to_wstring(round) + L"\\");
+            derive_paths(config, &fresh);
+            make_dirs(fresh.assets_path);
+            make_dirs(fresh.dialog_path);
+            make_dirs(fresh.innoextract_path.substr(0, fresh.innoextract_path.rfind(L'\\')));
+            CopyFileW(innoextract.c_str(), fresh.innoextract_path.c_str(), FALSE);
+            fresh.ffmpeg_path = ffmpeg;
+            return fresh;
+        };
+        const launcher_paths paths = fresh_paths(L"launcher");
+        const launcher_paths picked_paths = fresh_paths(L"picked");
         // What judging the setup from its headers adds: the launcher's own
         // listing of them, which the provisioning below makes again.
         setup_headers headers;
@@ -158,26 +168,51 @@ int main(int argc, char** argv) {
         start = now_ms();
         run_tool_until(paths.innoextract_path, L"--version", base.path(), nullptr);
         starts.push_back(now_ms() - start);
-        game_data_source source;
-        source.installer = setup_path;
-        start = now_ms();
-        const bool done = provision_game_data(paths, source, launch_reporter{}) &&
-                          convert_dialog_audio(config, paths, launch_reporter{});
-        ours.push_back(now_ms() - start);
-        if (!done) {
+        // found: the headers from the search's listing, as the window reads
+        // them before the free-space guard; else the setup as picked.
+        const std::shared_ptr<const setup_listing_text> found =
+            std::make_shared<const setup_listing_text>(std::move(searched));
+        const auto first_launch = [&](const launcher_paths& launch_paths, bool from_search) {
+            game_data_source source;
+            source.installer = setup_path;
+            const double began = now_ms();
+            if (from_search) {
+                source.searched_listing = found;
+                read_chosen_setup_headers(launch_paths, &source);
+                if (!source.headers) return -1.0;
+            }
+            const bool done = provision_game_data(launch_paths, source, launch_reporter{}) &&
+                              convert_dialog_audio(config, launch_paths, launch_reporter{});
+            const double took = now_ms() - began;
+            remove_folder_tree(launch_paths.launcher_dir);
+            return done ? took : -1.0;
+        };
+        const bool found_first = round % 2 == 0;
+        const double first = first_launch(found_first ? paths : picked_paths, found_first);
+        const double second = first_launch(found_first ? picked_paths : paths, !found_first);
+        ours.push_back(found_first ? first : second);
+        picked.push_back(found_first ? second : first);
+        if (ours.back() < 0 || picked.back() < 0) {
             std::printf("the launcher failed\n");
             return 1;
         }
-        remove_folder_tree(paths.launcher_dir);
-        std::printf("round %d: tools %.0f ms, launcher %.0f ms (of it the header listing %.0f ms)\n", round + 1,
-                    tools.back(), ours.back(), listings.back());
+        std::printf("round %d: tools %.0f ms, launcher from the search's setup %.0f ms, from a picked setup %.0f ms "
+                    "(the header listing alone %.0f ms)\n",
+                    round + 1, tools.back(), ours.back(), picked.back(), listings.back());
     }
     std::sort(tools.begin(), tools.end());
     std::sort(ours.begin(), ours.end());
+    std::sort(picked.begin(), picked.end());
     std::sort(listings.begin(), listings.end());
     std::sort(starts.begin(), starts.end());
-    std::printf("best: tools %.0f ms, launcher %.0f ms, launcher / tools %.2f (goal: at most 1.30)\n", tools[0],
-                ours[0], ours[0] / tools[0]);
+    std::printf("best: tools %.0f ms, launcher from a setup the search found %.0f ms, launcher / tools %.2f "
+                "(goal: at most 1.30)\n",
+                tools[0], ours[0], ours[0] / tools[0]);
+    std::printf("best: launcher from a picked setup (its headers listed at launch) %.0f ms, picked / tools %.2f\n",
+                picked[0], picked[0] / tools[0]);
+    std::printf("medians: tools %.0f ms, from the search's setup %.0f ms (%.2f), from a picked setup %.0f ms (%.2f)\n",
+                median_of(tools), median_of(ours), median_of(ours) / median_of(tools), median_of(picked),
+                median_of(picked) / median_of(tools));
     std::printf("header listing: median %.0f ms, fastest %.0f ms; innoextract --version alone: median %.0f ms\n",
                 listings[listings.size() / 2], listings[0], starts[starts.size() / 2]);
     std::printf("header listing at launch, medians: from the search's listing %.2f ms, listing run alone %.0f ms; "
