@@ -135,12 +135,6 @@ TEST_F(SourceSearch, SetupsAreReadByTheirHeaders) {
     ASSERT_TRUE(put_file(f.dir / L"setup_qor_1.0-1.bin", std::string(1000, 'x')));
     ASSERT_TRUE(put_file(f.gamefiles(L"setup_other_2.0.exe"), "QOR STAND-IN SETUP\nfile\tapp\\other.bin\tx\n"));
     ASSERT_TRUE(put_file(f.gamefiles(L"setup_broken.exe"), "MZ not a setup"));
-    // Listings a launch would refuse or could not read: not offered, though they name gamedata.bin.
-    const auto listed_with = [](const char* line) {
-        return std::string("QOR STAND-IN SETUP\nheaderline\t") + line + "\nfile\tapp\\gamedata.bin\tdata\n";
-    };
-    ASSERT_TRUE(put_file(f.gamefiles(L"setup_qor_warned.exe"), listed_with("Warning: odd data")));
-    ASSERT_TRUE(put_file(f.gamefiles(L"setup_qor_odd.exe"), listed_with("Note: a line of another kind")));
     // A setup of another game beside an installed copy whose id is known.
     ASSERT_TRUE(put_file(f.dir / L"setup_qor_other.exe", "QOR STAND-IN SETUP\ngogid\t999\nfile\tgamedata.bin\tx\n"));
     const std::wstring installed = home / L"Games\\Qor";
@@ -156,13 +150,26 @@ TEST_F(SourceSearch, SetupsAreReadByTheirHeaders) {
     EXPECT_NE(log.find("Gamefiles: 1 other setup skipped (no game data there)."), std::string::npos) << log;
     EXPECT_NE(log.find(": " + narrow(f.gamefiles(L"setup_broken.exe")) + " (innoextract cannot read it, skipped)"),
               std::string::npos) << log;
+    EXPECT_TRUE(found.candidates[1].listing);
+    EXPECT_FALSE(found.candidates[0].listing);  // an installed copy
+}
+
+// Listings a launch would refuse or could not read are not offered, though
+// they name gamedata.bin. (A search of their own: each setup is a process
+// start, which the 32-bit Wine makes slow enough to meet the time limit.)
+TEST_F(SourceSearch, ASetupWhoseListingALaunchWouldRefuseIsNotOffered) {
+    const auto listed_with = [](const char* line) {
+        return std::string("QOR STAND-IN SETUP\nheaderline\t") + line + "\nfile\tapp\\gamedata.bin\tdata\n";
+    };
+    ASSERT_TRUE(put_file(f.gamefiles(L"setup_qor_warned.exe"), listed_with("Warning: odd data")));
+    ASSERT_TRUE(put_file(f.gamefiles(L"setup_qor_odd.exe"), listed_with("Note: a line of another kind")));
+    const source_search found = search();
+    EXPECT_TRUE(found.candidates.empty()) << log;
     EXPECT_NE(log.find(": " + narrow(f.gamefiles(L"setup_qor_warned.exe")) + " (innoextract cannot read it, skipped)"),
               std::string::npos) << log;
     EXPECT_NE(log.find(": " + narrow(f.gamefiles(L"setup_qor_odd.exe")) +
                        " (innoextract's listing of it is not one the launcher reads, skipped)"),
               std::string::npos) << log;
-    EXPECT_TRUE(found.candidates[1].listing);
-    EXPECT_FALSE(found.candidates[0].listing);  // an installed copy
 }
 
 // The search judges a setup by the listing a launch reads, and the launch
