@@ -187,11 +187,6 @@ TEST_F(SourceSearch, ALaunchFromAFoundSetupReadsTheSearchsListingUntilTheSetupCh
                              "language\tenglish\tEnglish\nlanguage\tgerman\tDeutsch\n"
                              "file\tapp\\gamedata.bin\tdata\nlangfile\tenglish\tapp\\speech.dat\tenglish\n"
                              "langfile\tgerman\tapp\\speech.dat\tdeutsch!\n";
-    const auto lines_with = [](const std::string& lines, const char* part) {
-        std::size_t n = 0;
-        for (std::size_t at = lines.find(part); at != std::string::npos; at = lines.find(part, at + 1)) ++n;
-        return n;
-    };
     struct row {
         const char* what;
         std::string rewritten;  // empty: the setup stays as the search listed it
@@ -209,7 +204,7 @@ TEST_F(SourceSearch, ALaunchFromAFoundSetupReadsTheSearchsListingUntilTheSetupCh
         const source_search found = search();
         ASSERT_EQ(found.candidates.size(), 1u) << log;
         ASSERT_TRUE(found.candidates[0].listing) << r.what;
-        EXPECT_EQ(lines_with(read_bytes(runs), "-s -l --list-sizes --list-languages -n --color=0 --progress=0 "), 1u)
+        EXPECT_EQ(times_in(read_bytes(runs), "-s -l --list-sizes --list-languages -n --color=0 --progress=0 "), 1u)
             << r.what << read_bytes(runs);
         if (!r.rewritten.empty()) {
             ASSERT_TRUE(write_bytes(setup, r.rewritten));
@@ -236,8 +231,8 @@ TEST_F(SourceSearch, ALaunchFromAFoundSetupReadsTheSearchsListingUntilTheSetupCh
         EXPECT_EQ(source.headers->language.name, L"german") << r.what;
         EXPECT_EQ(source.headers->listing.total_bytes, r.listed_bytes) << r.what;
         const std::string asked = read_bytes(runs);
-        EXPECT_EQ(lines_with(asked, "--list-languages"), r.rewritten.empty() ? 0u : 1u) << r.what << "\n" << asked;
-        EXPECT_EQ(lines_with(asked, "-s -l --list-sizes --language=german -n --color=0 --progress=0 "), 1u)
+        EXPECT_EQ(times_in(asked, "--list-languages"), r.rewritten.empty() ? 0u : 1u) << r.what << "\n" << asked;
+        EXPECT_EQ(times_in(asked, "-s -l --list-sizes --language=german -n --color=0 --progress=0 "), 1u)
             << r.what << "\n" << asked;
     }
 }
