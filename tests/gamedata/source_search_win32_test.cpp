@@ -135,12 +135,6 @@ TEST_F(SourceSearch, SetupsAreReadByTheirHeaders) {
     ASSERT_TRUE(put_file(f.dir / L"setup_qor_1.0-1.bin", std::string(1000, 'x')));
     ASSERT_TRUE(put_file(f.gamefiles(L"setup_other_2.0.exe"), "QOR STAND-IN SETUP\nfile\tapp\\other.bin\tx\n"));
     ASSERT_TRUE(put_file(f.gamefiles(L"setup_broken.exe"), "MZ not a setup"));
-    // Listings a launch would refuse or could not read: not offered, though they name gamedata.bin.
-    const auto listed_with = [](const char* line) {
-        return std::string("QOR STAND-IN SETUP\nheaderline\t") + line + "\nfile\tapp\\gamedata.bin\tdata\n";
-    };
-    ASSERT_TRUE(put_file(f.gamefiles(L"setup_qor_warned.exe"), listed_with("Warning: odd data")));
-    ASSERT_TRUE(put_file(f.gamefiles(L"setup_qor_odd.exe"), listed_with("Note: a line of another kind")));
     // A setup of another game beside an installed copy whose id is known.
     ASSERT_TRUE(put_file(f.dir / L"setup_qor_other.exe", "QOR STAND-IN SETUP\ngogid\t999\nfile\tgamedata.bin\tx\n"));
     const std::wstring installed = home / L"Games\\Qor";
@@ -156,13 +150,26 @@ TEST_F(SourceSearch, SetupsAreReadByTheirHeaders) {
     EXPECT_NE(log.find("Gamefiles: 1 other setup skipped (no game data there)."), std::string::npos) << log;
     EXPECT_NE(log.find(": " + narrow(f.gamefiles(L"setup_broken.exe")) + " (innoextract cannot read it, skipped)"),
               std::string::npos) << log;
+    EXPECT_TRUE(found.candidates[1].listing);
+    EXPECT_FALSE(found.candidates[0].listing);  // an installed copy
+}
+
+// Listings a launch would refuse or could not read are not offered, though
+// they name gamedata.bin. (A search of their own: each setup is a process
+// start, which the 32-bit Wine makes slow enough to meet the time limit.)
+TEST_F(SourceSearch, ASetupWhoseListingALaunchWouldRefuseIsNotOffered) {
+    const auto listed_with = [](const char* line) {
+        return std::string("QOR STAND-IN SETUP\nheaderline\t") + line + "\nfile\tapp\\gamedata.bin\tdata\n";
+    };
+    ASSERT_TRUE(put_file(f.gamefiles(L"setup_qor_warned.exe"), listed_with("Warning: odd data")));
+    ASSERT_TRUE(put_file(f.gamefiles(L"setup_qor_odd.exe"), listed_with("Note: a line of another kind")));
+    const source_search found = search();
+    EXPECT_TRUE(found.candidates.empty()) << log;
     EXPECT_NE(log.find(": " + narrow(f.gamefiles(L"setup_qor_warned.exe")) + " (innoextract cannot read it, skipped)"),
               std::string::npos) << log;
     EXPECT_NE(log.find(": " + narrow(f.gamefiles(L"setup_qor_odd.exe")) +
                        " (innoextract's listing of it is not one the launcher reads, skipped)"),
               std::string::npos) << log;
-    EXPECT_TRUE(found.candidates[1].listing);
-    EXPECT_FALSE(found.candidates[0].listing);  // an installed copy
 }
 
 // The search judges a setup by the listing a launch reads, and the launch
@@ -180,11 +187,6 @@ TEST_F(SourceSearch, ALaunchFromAFoundSetupReadsTheSearchsListingUntilTheSetupCh
                              "language\tenglish\tEnglish\nlanguage\tgerman\tDeutsch\n"
                              "file\tapp\\gamedata.bin\tdata\nlangfile\tenglish\tapp\\speech.dat\tenglish\n"
                              "langfile\tgerman\tapp\\speech.dat\tdeutsch!\n";
-    const auto lines_with = [](const std::string& lines, const char* part) {
-        std::size_t n = 0;
-        for (std::size_t at = lines.find(part); at != std::string::npos; at = lines.find(part, at + 1)) ++n;
-        return n;
-    };
     struct row {
         const char* what;
         std::string rewritten;  // empty: the setup stays as the search listed it
@@ -202,7 +204,7 @@ TEST_F(SourceSearch, ALaunchFromAFoundSetupReadsTheSearchsListingUntilTheSetupCh
         const source_search found = search();
         ASSERT_EQ(found.candidates.size(), 1u) << log;
         ASSERT_TRUE(found.candidates[0].listing) << r.what;
-        EXPECT_EQ(lines_with(read_bytes(runs), "-s -l --list-sizes --list-languages -n --color=0 --progress=0 "), 1u)
+        EXPECT_EQ(times_in(read_bytes(runs), "-s -l --list-sizes --list-languages -n --color=0 --progress=0 "), 1u)
             << r.what << read_bytes(runs);
         if (!r.rewritten.empty()) {
             ASSERT_TRUE(write_bytes(setup, r.rewritten));
@@ -229,8 +231,8 @@ TEST_F(SourceSearch, ALaunchFromAFoundSetupReadsTheSearchsListingUntilTheSetupCh
         EXPECT_EQ(source.headers->language.name, L"german") << r.what;
         EXPECT_EQ(source.headers->listing.total_bytes, r.listed_bytes) << r.what;
         const std::string asked = read_bytes(runs);
-        EXPECT_EQ(lines_with(asked, "--list-languages"), r.rewritten.empty() ? 0u : 1u) << r.what << "\n" << asked;
-        EXPECT_EQ(lines_with(asked, "-s -l --list-sizes --language=german -n --color=0 --progress=0 "), 1u)
+        EXPECT_EQ(times_in(asked, "--list-languages"), r.rewritten.empty() ? 0u : 1u) << r.what << "\n" << asked;
+        EXPECT_EQ(times_in(asked, "-s -l --list-sizes --language=german -n --color=0 --progress=0 "), 1u)
             << r.what << "\n" << asked;
     }
 }

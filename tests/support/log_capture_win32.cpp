@@ -19,3 +19,9 @@ log_capture::log_capture() {
 log_capture::~log_capture() { close_log_file(); }
 
 std::string log_capture::text() const { return read_bytes(path_); }
+
+std::size_t times_in(const std::string& text, std::string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}

@@ -1,7 +1,9 @@
 #pragma once
 // Sends the process's log to a file in a temporary folder for one test and
 // reads it back.
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "support/temp_dir_win32.h"
 
@@ -19,3 +21,6 @@ private:
     temp_dir dir_;
     std::wstring path_;
 };
+
+// How many times part occurs in text (a log, a tool's run log), overlaps counted.
+std::size_t times_in(const std::string& text, std::string_view part);

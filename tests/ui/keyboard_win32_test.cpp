@@ -88,12 +88,7 @@ protected:
         ASSERT_EQ(GetActiveWindow(), window);
     }
     HWND level() const { return row(std::size_t{0}).input; }
-    std::size_t count_of(const std::string& line) const {
-        const std::string text = log.text();
-        std::size_t count = 0;
-        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
-        return count;
-    }
+    std::size_t count_of(const std::string& line) const { return times_in(log.text(), line); }
     // Waits until the log file holds line count times.
     bool logged(const std::string& line, std::size_t count) {
         return pump_until([&] { return count_of(line) >= count; }, 10000);

@@ -170,11 +170,6 @@ TEST(SourceFound, AStuckListingHoldsTheWindowNeitherPastAStopNorPastTheTimeLimit
     launcher.config.device_arch = L"x86_64";
     launcher.paths.launcher_dir = folder.path();
     derive_paths(launcher.config, &launcher.paths);
-    const auto count = [](const std::string& text, const char* line) {
-        std::size_t n = 0;
-        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
-        return n;
-    };
     struct row {
         const char* what;
         bool stop;            // the window's stop after a second, or none
@@ -207,14 +202,14 @@ TEST(SourceFound, AStuckListingHoldsTheWindowNeitherPastAStopNorPastTheTimeLimit
         EXPECT_FALSE(quit) << r.what;
         EXPECT_LE(took, r.at_most_ms) << r.what << "\n" << log;
         EXPECT_EQ(found.stopped, r.stop) << r.what;
-        EXPECT_EQ(count(log, r.end_line), 1u) << r.what << "\n" << log;
+        EXPECT_EQ(times_in(log, r.end_line), 1u) << r.what << "\n" << log;
         if (r.stop) {
             EXPECT_TRUE(found.candidates.empty()) << r.what;
-            EXPECT_EQ(count(log, "Found "), 0u) << r.what << "\n" << log;
+            EXPECT_EQ(times_in(log, "Found "), 0u) << r.what << "\n" << log;
         } else {
             ASSERT_EQ(found.candidates.size(), 1u) << r.what << "\n" << log;
             EXPECT_EQ(found.candidates[0].path, installed) << r.what;
-            EXPECT_EQ(count(log, "Found 1 sources of game data.\r\n"), 1u) << r.what << "\n" << log;
+            EXPECT_EQ(times_in(log, "Found 1 sources of game data.\r\n"), 1u) << r.what << "\n" << log;
         }
     }
     remove_with_linux_rm(home + L"\\Games");
