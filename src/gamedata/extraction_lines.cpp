@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/path_rules.h"
 #include "common/text.h"
 #include "gamedata/game_data_record.h"
 
@@ -26,8 +27,7 @@ file_line read_file_line(std::wstring_view line) {
         if (at >= line.size() || line[at] != L'"') return {{}, false, false};
         const std::size_t close = line.find(L'"', at + 1);
         if (close == std::wstring_view::npos) return {{}, false, false};
-        std::wstring name(line.substr(at + 1, close - at - 1));
-        for (wchar_t& c : name) c = c == L'\\' ? L'/' : c;
+        std::wstring name = with_slashes(line.substr(at + 1, close - at - 1));
         if (name.empty()) return {{}, false, false};
         if (name.back() != L'/') {
             if (!record_path_safe(name)) return {{}, false, false};
