@@ -29,7 +29,6 @@
 #include "logging/child_process_win32.h"
 #include "logging/command_line.h"
 #include "logging/log_sink.h"
-#include "common/path_rules.h"
 
 namespace {
 
