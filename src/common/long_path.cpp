@@ -9,8 +9,6 @@ namespace {
 
 constexpr std::wstring_view extended_prefix = L"\\\\?\\";
 
-bool is_separator(wchar_t c) { return is_path_separator(c); }
-
 bool is_ascii_letter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
 // A name that the usual reading and the extended one take alike.
@@ -26,7 +24,7 @@ bool append_resolved(std::wstring_view rest, std::wstring* out) {
     std::size_t begin = 0;
     while (begin < rest.size()) {
         std::size_t end = begin;
-        while (end < rest.size() && !is_separator(rest[end])) ++end;
+        while (end < rest.size() && !is_path_separator(rest[end])) ++end;
         const std::wstring_view name = rest.substr(begin, end - begin);
         begin = end + 1;
         if (name.empty() || name == L".") continue;
@@ -66,7 +64,7 @@ std::wstring extended_length_path(std::wstring_view path) {
         if (root.names_end == std::wstring_view::npos) return as_given;
         const std::wstring_view names = path.substr(2, root.names_end - 2);
         std::size_t split = 0;
-        while (split < names.size() && !is_separator(names[split])) ++split;
+        while (split < names.size() && !is_path_separator(names[split])) ++split;
         const std::wstring_view server = names.substr(0, split);
         const std::wstring_view share = names.substr(split + 1);
         if (!is_plain_name(server) || !is_plain_name(share)) return as_given;
@@ -81,7 +79,7 @@ std::wstring extended_length_path(std::wstring_view path) {
         return as_given;
     }
     if (!append_resolved(rest, &out)) return as_given;
-    if (!is_separator(path.back()) && out.size() > kept) out.pop_back();
+    if (!is_path_separator(path.back()) && out.size() > kept) out.pop_back();
     return out;
 }
 

@@ -12,8 +12,6 @@ bool is_path_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 namespace {
 
-bool is_separator(wchar_t c) { return is_path_separator(c); }
-
 std::wstring replaced(std::wstring_view path, wchar_t from, wchar_t to) {
     std::wstring out(path);
     for (wchar_t& c : out) c = c == from ? to : c;
@@ -27,7 +25,7 @@ std::wstring with_backslashes(std::wstring_view path) { return replaced(path, L'
 std::wstring with_slashes(std::wstring_view path) { return replaced(path, L'\\', L'/'); }
 
 std::wstring_view without_trailing_separators(std::wstring_view path) {
-    while (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
+    while (!path.empty() && is_path_separator(path.back())) path.remove_suffix(1);
     return path;
 }
 
@@ -44,14 +42,14 @@ bool same_path(std::wstring_view a, std::wstring_view b) {
 std::size_t below_folder(std::wstring_view path, std::wstring_view folder) {
     folder = without_trailing_separators(folder);
     if (folder.empty() || path.size() <= folder.size() + 1) return 0;
-    if (!is_separator(path[folder.size()])) return 0;
+    if (!is_path_separator(path[folder.size()])) return 0;
     return same_path(path.substr(0, folder.size()), folder) ? folder.size() : 0;
 }
 
 bool path_join(std::wstring* destination, std::wstring_view base, std::wstring_view name) {
     constexpr std::size_t limit = path_capacity - 1;
     std::wstring out = cut_text(base, path_capacity);
-    if (!out.empty() && !is_separator(out.back()) && out.size() + 1 <= limit) out += L'\\';
+    if (!out.empty() && !is_path_separator(out.back()) && out.size() + 1 <= limit) out += L'\\';
     bool whole = true;
     if (out.size() + name.size() <= limit) {
         out += name;
@@ -86,7 +84,7 @@ dir_levels split_dir_levels(std::wstring_view path) {
     const std::size_t start = first_level_start(out.path);
     if (start == std::wstring_view::npos) return out;
     for (std::size_t i = start; i < out.path.size(); ++i) {
-        if (!is_separator(out.path[i])) continue;
+        if (!is_path_separator(out.path[i])) continue;
         out.path[i] = L'\\';
         if (i > 0) out.ends.push_back(i);  // a separator at the very start has no level before it
     }

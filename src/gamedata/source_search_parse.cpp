@@ -10,8 +10,6 @@
 
 namespace {
 
-bool is_separator(wchar_t c) { return is_path_separator(c); }
-
 std::wstring wide_of(std::string_view utf8) {
     std::wstring out;
     if (!utf8_to_utf16_strict(utf8, &out)) out = decode_windows_1252(utf8);
@@ -270,10 +268,9 @@ bool all_digits(std::wstring_view text) {
     return true;
 }
 
-
 std::wstring trim_folder(std::wstring_view folder) {
     folder = str_trim_view(folder);
-    while (!folder.empty() && is_separator(folder.back())) {
+    while (!folder.empty() && is_path_separator(folder.back())) {
         if (folder.size() == 3 && folder[1] == L':') break;  // C:\ stays a root
         if (folder.size() == 1) break;                       // so does "/"
         folder.remove_suffix(1);
@@ -398,26 +395,28 @@ std::wstring wine_path_of_linux(std::wstring_view linux_path) {
 }
 
 searched_path_form searched_path_form_of(std::wstring_view path, std::wstring* probed) {
-    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
     const auto letter = [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); };
     std::wstring plain(path);
     // The extended forms of a drive or network path stand for the plain ones.
-    if (plain.size() >= 4 && separator(plain[0]) && separator(plain[1]) && plain[2] == L'?' && separator(plain[3])) {
+    if (plain.size() >= 4 && is_path_separator(plain[0]) && is_path_separator(plain[1]) && plain[2] == L'?' &&
+        is_path_separator(plain[3])) {
         const std::wstring_view rest = std::wstring_view(plain).substr(4);
-        if (rest.size() >= 3 && letter(rest[0]) && rest[1] == L':' && separator(rest[2])) {
+        if (rest.size() >= 3 && letter(rest[0]) && rest[1] == L':' && is_path_separator(rest[2])) {
             plain = std::wstring(rest);
-        } else if (rest.size() > 4 && str_starts_with_nocase(rest, L"UNC") && separator(rest[3])) {
+        } else if (rest.size() > 4 && str_starts_with_nocase(rest, L"UNC") && is_path_separator(rest[3])) {
             plain = L"\\\\" + std::wstring(rest.substr(4));
         } else {
             return searched_path_form::refused;  // GLOBALROOT, Volume{...} and the like
         }
     }
     if (plain.empty() || plain.size() > 1039) return searched_path_form::refused;
-    if (plain.size() >= 3 && letter(plain[0]) && plain[1] == L':' && separator(plain[2])) {
+    if (plain.size() >= 3 && letter(plain[0]) && plain[1] == L':' && is_path_separator(plain[2])) {
         *probed = plain;
         return searched_path_form::drive;
     }
-    if (plain.size() < 5 || !separator(plain[0]) || !separator(plain[1])) return searched_path_form::refused;
+    if (plain.size() < 5 || !is_path_separator(plain[0]) || !is_path_separator(plain[1])) {
+        return searched_path_form::refused;
+    }
     // \\server\share: both names there, neither a device's "." nor a namespace's "?".
     const std::size_t server_end = plain.find_first_of(L"\\/", 2);
     if (server_end == std::wstring::npos || server_end == 2) return searched_path_form::refused;
