@@ -60,14 +60,6 @@ bool flush_file(const std::wstring& path) {
     return file && FlushFileBuffers(file.get());
 }
 
-bool read_file_bytes(const std::wstring& path, std::string* bytes) {
-    unique_hfile file = open_shared_for_reading(path);
-    if (!file) return false;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > INT_MAX) return false;
-    return read_to_end(file.get(), static_cast<std::size_t>(size.QuadPart), bytes);
-}
-
 bool read_file_bytes_at_most(const std::wstring& path, std::uint64_t max_bytes, std::string* bytes) {
     unique_hfile file = open_shared_for_reading(path);
     if (!file) return false;
@@ -79,6 +71,8 @@ bool read_file_bytes_at_most(const std::wstring& path, std::uint64_t max_bytes, 
     }
     return read_to_end(file.get(), static_cast<std::size_t>(size.QuadPart), bytes);
 }
+
+bool read_file_bytes(const std::wstring& path, std::string* bytes) { return read_file_bytes_at_most(path, INT_MAX, bytes); }
 
 bool read_file_tail(const std::wstring& path, std::uint64_t max_bytes, std::string* bytes, bool* whole) {
     unique_hfile file = open_shared_for_reading(path);
