@@ -3,6 +3,8 @@
 // folder listing, the attributes query), and put on a copy in one call.
 #include <windows.h>
 
+#include <cstdint>
+
 struct file_stamp {
     DWORD attributes = 0;
     FILETIME creation{};
@@ -14,6 +16,12 @@ struct file_stamp {
 // or storage and are the file system's to set.
 inline constexpr DWORD copied_attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                            FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// A file's size from the two halves every listing and query gives it in.
+template <typename size_halves>
+std::uint64_t size_in_bytes(const size_halves& info) {
+    return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
 
 file_stamp stamp_of(const WIN32_FIND_DATAW& entry);
 file_stamp stamp_of(const WIN32_FILE_ATTRIBUTE_DATA& info);

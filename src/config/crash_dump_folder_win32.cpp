@@ -4,6 +4,7 @@
 
 #include "common/folder_walk_win32.h"
 #include "common/path_rules.h"
+#include "common/file_stamp_win32.h"
 
 bool list_crash_dumps(const std::wstring& folder, std::vector<crash_dump_entry>* dumps) {
     dumps->clear();
@@ -20,7 +21,7 @@ bool list_crash_dumps(const std::wstring& folder, std::vector<crash_dump_entry>*
         if ((e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !is_crash_dump_name(e.cFileName)) continue;
         crash_dump_entry entry;
         entry.name = e.cFileName;
-        entry.bytes = (std::uint64_t{e.nFileSizeHigh} << 32) | e.nFileSizeLow;
+        entry.bytes = size_in_bytes(e);
         entry.written = (std::uint64_t{e.ftLastWriteTime.dwHighDateTime} << 32) | e.ftLastWriteTime.dwLowDateTime;
         dumps->push_back(std::move(entry));
     }

@@ -7,6 +7,7 @@
 #include "common/folder_walk_win32.h"
 #include "common/path_rules.h"
 #include "common/text.h"
+#include "common/file_stamp_win32.h"
 #include "logging/log_sink.h"
 #include "gamedata/file_hash_win32.h"
 #include "gamedata/tree_copy_win32.h"
@@ -19,7 +20,7 @@ constexpr std::size_t named_damaged_files = 5;
 std::wstring lower_key(std::wstring_view relative) { return str_dup_lower(relative); }
 
 std::uint64_t entry_bytes(const WIN32_FIND_DATAW& entry) {
-    return (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+    return size_in_bytes(entry);
 }
 
 // The copy and the merge write through a folder link inside the assets

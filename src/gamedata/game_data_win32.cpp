@@ -14,6 +14,7 @@
 #include "common/stop_event_win32.h"
 #include "common/folder_walk_win32.h"
 #include "common/text.h"
+#include "common/file_stamp_win32.h"
 #include "logging/child_process_win32.h"
 #include "logging/log_sink.h"
 #include "gamedata/extraction_digests_win32.h"
@@ -545,7 +546,7 @@ std::wstring check_extracted_files(const std::wstring& extraction_folder, const 
             (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
             return false;
         }
-        *size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        *size = size_in_bytes(data);
         return true;
     });
 }
@@ -746,7 +747,7 @@ bool repair_game_data(const launcher_paths& paths, const game_data_source& sourc
             }
             recorded = recorded_entry(builder.record, source.repair[i]);
             // The size first: a cut source is told before a byte is copied.
-            const std::uint64_t bytes = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+            const std::uint64_t bytes = size_in_bytes(info);
             if (!as_recorded(recorded, bytes, nullptr)) {
                 changed.push_back(source.repair[i]);
                 continue;

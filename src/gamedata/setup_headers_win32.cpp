@@ -46,7 +46,7 @@ bool still_as_searched(const setup_listing_text* searched, const std::wstring& s
 bool stamp_setup(const std::wstring& setup_path, setup_stamp* stamp) {
     WIN32_FILE_ATTRIBUTE_DATA info{};
     if (!file_attributes_ex(setup_path, &info)) return false;
-    stamp->size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp->size = size_in_bytes(info);
     stamp->last_write = ticks_of(stamp_of(info).last_write);
     return true;
 }

@@ -18,6 +18,7 @@
 #include "common/text.h"
 #include "common/text_codec.h"
 #include "common/unique_handle.h"
+#include "common/file_stamp_win32.h"
 #include "gamedata/game_data_record.h"
 #include "gamedata/game_data_rules.h"
 #include "gamedata/innoextract_outcome.h"
@@ -120,7 +121,7 @@ bool list_names(const std::wstring& folder, std::wstring_view pattern, bool fold
 std::uint64_t file_size_of(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!file_attributes_ex(path, &data)) return 0;
-    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return size_in_bytes(data);
 }
 
 // A drive letter that is mapped to a network share; each letter asked once a search.

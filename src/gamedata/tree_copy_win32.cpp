@@ -10,6 +10,7 @@
 #include "common/stop_event_win32.h"
 #include "common/text.h"
 #include "common/unique_handle.h"
+#include "common/file_stamp_win32.h"
 #include "config/launcher_paths.h"
 #include "gamedata/file_hash_win32.h"
 
@@ -69,7 +70,7 @@ bool stop(tree_copy_failure* failure, std::wstring step) {
 }
 
 std::uint64_t file_bytes(const WIN32_FIND_DATAW& entry) {
-    return (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+    return size_in_bytes(entry);
 }
 
 bool stopped(tree_copy_failure* failure) {

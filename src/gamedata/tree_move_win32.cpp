@@ -12,6 +12,7 @@
 #include <vector>
 #include "config/launcher_paths.h"
 #include "common/path_rules.h"
+#include "common/file_stamp_win32.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ bool wanted(const tree_move_options& options, const std::wstring& to) {
 bool move_one_file(const std::wstring& from, const std::wstring& to, const WIN32_FIND_DATAW& entry,
                    const tree_move_options& options, tree_copy_failure* failure) {
     const bool replace = options.only != nullptr;
-    const std::uint64_t bytes = (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+    const std::uint64_t bytes = size_in_bytes(entry);
     copied_file done{to, bytes};
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     // The rename is written through; the content must be on the disk first.
@@ -106,7 +107,7 @@ bool plain_subtree(const std::wstring& folder, std::vector<listed_file>* files) 
         const std::wstring relative = level.extra + entry.cFileName;
         if (step == walk_step::file) {
             if (is_part_file_name(entry.cFileName)) return false;
-            files->push_back({relative, (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow});
+            files->push_back({relative, size_in_bytes(entry)});
         } else if (!path_join(&inner, level.path, entry.cFileName) || !walk_enter(&walk, inner, relative + L"\\")) {
             return false;
         }
@@ -186,7 +187,7 @@ bool move_tree_into(const std::wstring& source, const std::wstring& destination,
         }
         if (!folder) {
             if (is_part_file_name(name) || !wanted(options, to)) continue;
-            const std::uint64_t bytes = (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+            const std::uint64_t bytes = size_in_bytes(entry);
             if (options.take && !options.take(from, to, bytes)) continue;
             if (!options.held_back.empty() && same_path(to, options.held_back)) {
                 if (held_back) *held_back = held_back_file{from, to, stamp_of(entry), bytes};

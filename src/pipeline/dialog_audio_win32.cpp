@@ -9,6 +9,7 @@
 #include "common/file_io_win32.h"
 #include "common/folder_walk_win32.h"
 #include "common/text.h"
+#include "common/file_stamp_win32.h"
 #include "logging/file_write_log_win32.h"
 #include "logging/log_sink.h"
 #include "pipeline/dialog_audio_runs_win32.h"
@@ -31,7 +32,7 @@ wav_listing list_dialog_wavs(const std::wstring& folder, std::vector<std::wstrin
     while (next_listed(&listing)) {
         if (listing.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         names->push_back(listing.entry.cFileName);
-        *bytes += (std::uint64_t{listing.entry.nFileSizeHigh} << 32) | listing.entry.nFileSizeLow;
+        *bytes += size_in_bytes(listing.entry);
     }
     return listing.read_error == ERROR_SUCCESS ? wav_listing::listed : wav_listing::broke_off;
 }
