@@ -1,5 +1,8 @@
 #include "gamedata/game_data_rules.h"
 
+#include <cwctype>
+#include <string>
+
 #include <gtest/gtest.h>
 
 TEST(InnoextractArguments, CheckedExtractionWithEachPathOneArgument) {
@@ -65,8 +68,24 @@ TEST(GameDataRules, ASetupOfThisGameByItsName) {
         {L"setup_qor_1.0.exe.txt", false},  {L"my_setup_qor.exe", false},    {L"setup_qo.exe", false},
         {L"", false},
     };
-    for (const row& r : rows) EXPECT_EQ(is_setup_of_this_game(r.name), r.of_this_game) << testing::PrintToString(std::wstring(r.name));
-    EXPECT_EQ(setup_of_this_game_pattern, L"setup_qor*.exe");
+    // The folder listing's pattern (one "*", matched as Windows matches it:
+    // without regard to case) lists exactly these names.
+    const std::size_t star = setup_of_this_game_pattern.find(L'*');
+    ASSERT_NE(star, std::wstring_view::npos);
+    const auto lower = [](std::wstring_view text) {
+        std::wstring out(text);
+        for (wchar_t& c : out) c = static_cast<wchar_t>(std::towlower(c));
+        return out;
+    };
+    const std::wstring head = lower(setup_of_this_game_pattern.substr(0, star));
+    const std::wstring tail = lower(setup_of_this_game_pattern.substr(star + 1));
+    for (const row& r : rows) {
+        const std::wstring name = lower(r.name);
+        const bool listed = name.size() >= head.size() + tail.size() && name.compare(0, head.size(), head) == 0 &&
+                            name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+        EXPECT_EQ(is_setup_of_this_game(r.name), r.of_this_game) << testing::PrintToString(std::wstring(r.name));
+        EXPECT_EQ(listed, r.of_this_game) << testing::PrintToString(std::wstring(r.name));
+    }
 }
 
 TEST(GameDataRules, AStoreRecordNamesThisGame) {
