@@ -10,10 +10,6 @@ bool move_file(const std::wstring& from, const std::wstring& to, DWORD flags) {
     return MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), flags) != 0;
 }
 
-bool copy_file(const std::wstring& from, const std::wstring& to, bool fail_if_exists) {
-    return CopyFileW(system_path(from).c_str(), system_path(to).c_str(), fail_if_exists ? TRUE : FALSE) != 0;
-}
-
 bool create_hard_link(const std::wstring& link, const std::wstring& target) {
     return CreateHardLinkW(system_path(link).c_str(), system_path(target).c_str(), nullptr) != 0;
 }

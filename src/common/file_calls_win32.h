@@ -13,7 +13,6 @@
 bool delete_file(const std::wstring& path);
 // MoveFileExW's flags (MOVEFILE_REPLACE_EXISTING, MOVEFILE_WRITE_THROUGH).
 bool move_file(const std::wstring& from, const std::wstring& to, DWORD flags);
-bool copy_file(const std::wstring& from, const std::wstring& to, bool fail_if_exists);
 // A second name, link, for the existing file target on the same volume.
 bool create_hard_link(const std::wstring& link, const std::wstring& target);
 bool create_folder(const std::wstring& path);

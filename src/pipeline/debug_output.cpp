@@ -1,5 +1,7 @@
 #include "pipeline/debug_output.h"
 
+#include "common/text.h"
+
 namespace {
 
 constexpr std::wstring_view mark = L"[debug] ";
@@ -29,10 +31,9 @@ std::uint64_t debug_output_left_out(debug_output_budget* budget) {
 
 std::wstring debug_output_lines(std::wstring_view text) {
     std::wstring lines;
-    while (!text.empty()) {
-        std::size_t end = text.find(L'\n');
-        std::wstring_view line = text.substr(0, end);
-        text = end == std::wstring_view::npos ? std::wstring_view() : text.substr(end + 1);
+    std::size_t position = 0;
+    std::wstring_view line;
+    while (next_line(text, &position, &line)) {
         if (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
         lines.append(mark).append(line).append(L"\r\n");
     }

@@ -26,26 +26,22 @@ LONG system_change_device(const wchar_t* device, DEVMODEW* mode, DWORD flags) {
 }
 
 // A DC of the display by name; the primary's when there is no name.
-HDC display_dc(const wchar_t* device) {
-    return device ? CreateDCW(L"DISPLAY", device, nullptr, nullptr) : CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+// call gets it; its error outlasts the DC's end.
+template <typename Call>
+BOOL on_display_dc(const wchar_t* device, Call call) {
+    HDC dc = CreateDCW(L"DISPLAY", device, nullptr, nullptr);
+    if (!dc) return FALSE;
+    const BOOL done = call(dc);
+    const DWORD error = GetLastError();
+    DeleteDC(dc);
+    SetLastError(error);
+    return done;
 }
 BOOL system_read_gamma(const wchar_t* device, WORD* ramp) {
-    HDC dc = display_dc(device);
-    if (!dc) return FALSE;
-    const BOOL read = GetDeviceGammaRamp(dc, ramp);
-    const DWORD error = GetLastError();
-    DeleteDC(dc);
-    SetLastError(error);
-    return read;
+    return on_display_dc(device, [ramp](HDC dc) { return GetDeviceGammaRamp(dc, ramp); });
 }
 BOOL system_write_gamma(const wchar_t* device, const WORD* ramp) {
-    HDC dc = display_dc(device);
-    if (!dc) return FALSE;
-    const BOOL written = SetDeviceGammaRamp(dc, const_cast<WORD*>(ramp));
-    const DWORD error = GetLastError();
-    DeleteDC(dc);
-    SetLastError(error);
-    return written;
+    return on_display_dc(device, [ramp](HDC dc) { return SetDeviceGammaRamp(dc, const_cast<WORD*>(ramp)); });
 }
 
 const display_api system_api{system_read_current, system_read_mode,       system_change,

@@ -7,6 +7,7 @@
 #include "common/path_rules.h"
 #include "common/scope_guard.h"
 #include "common/system_library_win32.h"
+#include "common/unique_handle.h"
 #include "config/crash_dump_files.h"
 #include "config/crash_dump_folder_win32.h"
 
@@ -29,11 +30,10 @@ std::wstring free_dump_path(const std::wstring& folder, bool hang) {
 // beside the record. A thread that cannot be read gives an empty context.
 CONTEXT context_of(DWORD thread_id) {
     CONTEXT context{};
-    HANDLE thread = OpenThread(THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION, FALSE, thread_id);
+    const unique_handle thread(OpenThread(THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION, FALSE, thread_id));
     if (!thread) return context;
     context.ContextFlags = CONTEXT_FULL;
-    if (!GetThreadContext(thread, &context)) context = CONTEXT{};
-    CloseHandle(thread);
+    if (!GetThreadContext(thread.get(), &context)) context = CONTEXT{};
     return context;
 }
 

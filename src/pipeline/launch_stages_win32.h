@@ -6,7 +6,6 @@
 // field here.
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 #include "pipeline/display_mode_win32.h"
@@ -15,7 +14,7 @@
 struct stage_context {
     stage_context(const launch_request& request, HANDLE stop)
         : request(request), stop(stop), reporter(request.reporter),
-          restore_display(std::function<void()>([this] { restore_if_switched(display); })) {}
+          restore_display(restore_on_exit(display)) {}
 
     const launch_request& request;
     const HANDLE stop;  // set when the player cancels; the long stages watch it

@@ -57,13 +57,17 @@ namespace {
 // A setup that holds a transcript speaks only through it.
 bool replaying = false;
 
-void print(const std::wstring& text) {
-    if (replaying) return;
-    const std::wstring line = text + L"\r\n";
-    const int n = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr,
+std::string utf8_of(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
                                       nullptr);
     std::string bytes(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    return bytes;
+}
+
+void print(const std::wstring& text) {
+    if (replaying) return;
+    const std::string bytes = utf8_of(text + L"\r\n");
     DWORD done = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
 }
@@ -294,11 +298,7 @@ void log_run(const std::wstring& setup, int argc, wchar_t** argv) {
     if (relative.empty()) return;
     std::wstring line;
     for (int i = 1; i < argc; ++i) line += (i > 1 ? L" " : L"") + std::wstring(argv[i]);
-    line += L"\r\n";
-    const int n = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string bytes(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), n, nullptr, nullptr);
+    const std::string bytes = utf8_of(line + L"\r\n");
     const HANDLE file = CreateFileW(below(setup.substr(0, setup.find_last_of(L"\\/") + 1), relative).c_str(),
                                     FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
