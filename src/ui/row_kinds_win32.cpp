@@ -20,13 +20,6 @@ std::wstring button_text(const std::wstring& caption) {
     return text;
 }
 
-std::wstring window_text(HWND control) {
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // The check box carries the caption on the left of its box, where the other
 // rows show theirs: a box without text has no name for screen readers and
 // nowhere to draw its focus. BS_NOTIFY tells the panel when it gains focus.
