@@ -8,8 +8,6 @@
 
 namespace {
 
-HFONT font_of(HWND panel) { return text_font_for(panel); }
-
 // A button shows "&" as a mnemonic; a caption shows as written.
 std::wstring button_text(const std::wstring& caption) {
     std::wstring text;
@@ -25,7 +23,7 @@ std::wstring button_text(const std::wstring& caption) {
 // nowhere to draw its focus. BS_NOTIFY tells the panel when it gains focus.
 HWND create_check(HWND panel, const env_spec& var, const std::wstring& caption, int id) {
     HWND box = create_control(panel, 0, L"BUTTON", button_text(caption).c_str(),
-                              WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFTTEXT | BS_NOTIFY, id, font_of(panel));
+                              WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFTTEXT | BS_NOTIFY, id, text_font_for(panel));
     if (box) SendMessageW(box, BM_SETCHECK, env_value_checked(var, var.value) ? BST_CHECKED : BST_UNCHECKED, 0);
     return box;
 }
@@ -40,7 +38,7 @@ void show_check(HWND input, const env_spec& var, const std::wstring& value) {
 
 HWND create_edit(HWND panel, const env_spec& var, const std::wstring&, int id) {
     HWND edit = create_control(panel, WS_EX_CLIENTEDGE, L"EDIT", var.value.c_str(),
-                               WS_TABSTOP | ES_AUTOHSCROLL | (var.secret ? ES_PASSWORD : 0), id, font_of(panel));
+                               WS_TABSTOP | ES_AUTOHSCROLL | (var.secret ? ES_PASSWORD : 0), id, text_font_for(panel));
     if (edit && var.maxlen > 0) SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(var.maxlen), 0);
     return edit;
 }
@@ -54,7 +52,7 @@ void show_list(HWND input, const env_spec& var, const std::wstring& value);
 // The words as the settings file lists them: they are what the game reads.
 HWND create_list(HWND panel, const env_spec& var, const std::wstring&, int id) {
     HWND list = create_control(panel, WS_EX_CLIENTEDGE, L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                               id, font_of(panel));
+                               id, text_font_for(panel));
     if (!list) return nullptr;
     for (const std::wstring& word : var.choices) {
         SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(word.c_str()));
