@@ -60,7 +60,7 @@ void add_env_tooltips(main_window_state& state) {
     if (!state.settings_panel) return;
     HWND hover = nullptr;
     const std::vector<env_spec>& specs = state.launcher->env.specs;
-    name_reset(state.resolution_reset, window_text(state.resolution_label));
+    name_reset(state.resolution_reset, control_text(state.resolution_label));
     for (std::size_t i = 0; i < specs.size() && i < state.rows.size(); ++i) {
         const env_spec& var = specs[i];
         const settings_row& row = state.rows[i];

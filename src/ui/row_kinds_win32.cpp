@@ -43,7 +43,7 @@ HWND create_edit(HWND panel, const env_spec& var, const std::wstring&, int id) {
     return edit;
 }
 
-std::wstring read_edit(HWND input, const env_spec&) { return window_text(input); }
+std::wstring read_edit(HWND input, const env_spec&) { return control_text(input); }
 
 void show_edit(HWND input, const env_spec&, const std::wstring& value) { SetWindowTextW(input, value.c_str()); }
 

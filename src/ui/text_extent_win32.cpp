@@ -26,7 +26,7 @@ int text_width_in_font(HFONT font, const std::wstring& text) {
 
 int control_text_width(HWND control) {
     if (!control) return 0;
-    return text_width_in_font(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), window_text(control));
+    return text_width_in_font(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), control_text(control));
 }
 
 int widest_entry_width(HWND combo) {

@@ -12,7 +12,7 @@ HWND create_control(HWND parent, DWORD ex_style, const wchar_t* window_class, co
 
 RECT rect_of(const placement& p) { return {p.x, p.y, p.x + p.width, p.y + p.height}; }
 
-std::wstring window_text(HWND window) {
+std::wstring control_text(HWND window) {
     const int length = GetWindowTextLengthW(window);
     std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));

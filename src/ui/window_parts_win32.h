@@ -14,7 +14,7 @@ HWND create_control(HWND parent, DWORD ex_style, const wchar_t* window_class, co
 // A layout's placement as the rectangle create_control takes.
 RECT rect_of(const placement& p);
 // The window's own text (a control's caption or contents).
-std::wstring window_text(HWND window);
+std::wstring control_text(HWND window);
 
 // Runs the thread's messages while `window` exists, through its dialog
 // navigation (Tab, Escape, Enter). A WM_QUIT ends the loop and is posted
