@@ -77,12 +77,16 @@ void show_list(HWND input, const env_spec& var, const std::wstring& value) {
     }
 }
 
+// Numbers and text alike are typed into an edit box.
+const row_kind edit_row{panel_row_kind::edit, false, create_edit, read_edit, show_edit, EN_CHANGE, EN_SETFOCUS,
+                        EN_KILLFOCUS};
+
 // In env_type order.
 const row_kind kinds[] = {
     {panel_row_kind::check, true, create_check, read_check, show_check, BN_CLICKED, BN_SETFOCUS, BN_KILLFOCUS},
-    {panel_row_kind::edit, false, create_edit, read_edit, show_edit, EN_CHANGE, EN_SETFOCUS, EN_KILLFOCUS},
-    {panel_row_kind::edit, false, create_edit, read_edit, show_edit, EN_CHANGE, EN_SETFOCUS, EN_KILLFOCUS},
-    {panel_row_kind::edit, false, create_edit, read_edit, show_edit, EN_CHANGE, EN_SETFOCUS, EN_KILLFOCUS},
+    edit_row,  // int
+    edit_row,  // float
+    edit_row,  // string
     {panel_row_kind::list, false, create_list, read_list, show_list, CBN_SELCHANGE, CBN_SETFOCUS, CBN_KILLFOCUS},
 };
 static_assert(std::size(kinds) == env_choice + 1, "a row kind for every env_type");
