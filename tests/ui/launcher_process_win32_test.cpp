@@ -576,6 +576,18 @@ std::wstring close_box_of(const child_process& process, DWORD timeout_ms) {
     return text;
 }
 
+// A second start in folder with arguments that finds the launcher there:
+// its box says box, and it exits with 1.
+void expect_second_start_refused(const std::wstring& exe, const temp_dir& folder, const wchar_t* arguments,
+                                 const wchar_t* box) {
+    child_process second;
+    ASSERT_TRUE(start_process(exe, arguments, folder.path(), &second));
+    EXPECT_EQ(close_box_of(second, 30000), box);
+    DWORD code = 99;
+    ASSERT_TRUE(wait_exit(second, 30000, &code));
+    EXPECT_EQ(code, 1u);
+}
+
 }  // namespace
 
 // Any program of the player's can write the folder's window slot: one that
@@ -620,14 +632,11 @@ TEST_F(LauncherProcess, ASecondStartBelievesTheWindowSlotOnlyForThisFoldersLaunc
     InterlockedExchange(value, HandleToLong(other_window));
     UnmapViewOfFile(value);
 
-    child_process second;
-    ASSERT_TRUE(start_process(exe, L"--launch", folder.path(), &second));
-    EXPECT_EQ(close_box_of(second, 30000), L"The launcher is already running in this folder.");
-    DWORD code = 99;
-    ASSERT_TRUE(wait_exit(second, 30000, &code));
-    EXPECT_EQ(code, 1u);
+    ASSERT_NO_FATAL_FAILURE(
+        expect_second_start_refused(exe, folder, L"--launch", L"The launcher is already running in this folder."));
     EXPECT_EQ(read_bytes(other / L"log.txt").find("Launch asked for"), std::string::npos) << read_bytes(other / L"log.txt");
     EXPECT_TRUE(IsWindow(other_window));
+    DWORD code = 99;
     for (const child_process* p : {&first, &beside}) {
         PostMessageW(wait_for_window(p->pid, L"QorLauncherWnd", 5000), WM_CLOSE, 0, 0);
         EXPECT_TRUE(wait_exit(*p, 30000, &code));
@@ -666,14 +675,11 @@ TEST_F(LauncherProcess, ASecondStartWithLaunchWhileTheGameRunsSaysWhyAndEndsWith
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_LAUNCH, BN_CLICKED), reinterpret_cast<LPARAM>(launch_button));
     // Launch stays disabled while the launch and its 8 s game run.
     ASSERT_TRUE(poll_until([launch_button] { return IsWindowEnabled(launch_button) == FALSE; }, 30000));
-    child_process second;
-    ASSERT_TRUE(start_process(exe, L"--launch", folder.path(), &second));
-    EXPECT_EQ(close_box_of(second, 30000),
-              L"The launcher is already running in this folder and is busy, so the game was not started. "
-              L"Launch it from that window once it is ready.");
+    ASSERT_NO_FATAL_FAILURE(expect_second_start_refused(
+        exe, folder, L"--launch",
+        L"The launcher is already running in this folder and is busy, so the game was not started. "
+        L"Launch it from that window once it is ready."));
     DWORD code = 99;
-    ASSERT_TRUE(wait_exit(second, 30000, &code));
-    EXPECT_EQ(code, 1u);
     // The first launch goes on undisturbed.
     EXPECT_TRUE(poll_until([launch_button] { return IsWindowEnabled(launch_button) != FALSE; }, 60000));
     EXPECT_EQ(drive(L"close"), 0u);
@@ -690,12 +696,9 @@ TEST_F(LauncherProcess, AStartWhileTheFirstShowsItsStartUpBoxSaysTheLauncherRuns
     ASSERT_TRUE(start_process(exe, L"", folder.path(), &first));
     HWND first_box = wait_for_window(first.pid, L"#32770", 30000);
     ASSERT_TRUE(first_box);
-    child_process second;
-    ASSERT_TRUE(start_process(exe, L"", folder.path(), &second));
-    EXPECT_EQ(close_box_of(second, 30000), L"The launcher is already running in this folder.");
+    ASSERT_NO_FATAL_FAILURE(
+        expect_second_start_refused(exe, folder, L"", L"The launcher is already running in this folder."));
     DWORD code = 99;
-    ASSERT_TRUE(wait_exit(second, 30000, &code));
-    EXPECT_EQ(code, 1u);
     PostMessageW(first_box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     ASSERT_TRUE(wait_exit(first, 30000, &code));
     EXPECT_EQ(code, 1u);

@@ -39,6 +39,15 @@ struct found_seen {
     bool use_is_default = false;
 };
 
+// A 64-bit launcher in folder, its paths derived as at start.
+launcher_state launcher_in(const temp_dir& folder) {
+    launcher_state launcher;
+    launcher.config.device_arch = L"x86_64";
+    launcher.paths.launcher_dir = folder.path();
+    derive_paths(launcher.config, &launcher.paths);
+    return launcher;
+}
+
 // A close or Cancel as the window gives it, once.
 void CALLBACK stop_search_now(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
@@ -63,10 +72,7 @@ TEST(SourceFound, OfferedSelectedAndEnterProvidesTheData) {
     for (const row& r : rows) {
         temp_dir folder;
         temp_dir installed;
-        launcher_state launcher;
-        launcher.config.device_arch = L"x86_64";
-        launcher.paths.launcher_dir = folder.path();
-        derive_paths(launcher.config, &launcher.paths);
+        launcher_state launcher = launcher_in(folder);
         ASSERT_TRUE(system_made(make_dirs(launcher.paths.assets_path), "make_dirs"));
         ASSERT_TRUE(system_made(make_dirs(folder / L"utils"), "make_dirs"));
         ASSERT_TRUE(system_made(CopyFileW((env_path("QOR_TOOLS_DIR") + L"\\innoextract-stand-in.exe").c_str(),
@@ -166,10 +172,7 @@ TEST(SourceFound, AStuckListingHoldsTheWindowNeitherPastAStopNorPastTheTimeLimit
     ASSERT_TRUE(put_file(installed + L"\\gamedata.bin", "data"));
     ASSERT_TRUE(system_made(make_dirs(home + L"\\Games\\Heroic\\stuck-share"), "make_dirs"));
     temp_dir folder;
-    launcher_state launcher;
-    launcher.config.device_arch = L"x86_64";
-    launcher.paths.launcher_dir = folder.path();
-    derive_paths(launcher.config, &launcher.paths);
+    launcher_state launcher = launcher_in(folder);
     struct row {
         const char* what;
         bool stop;            // the window's stop after a second, or none
@@ -223,10 +226,7 @@ TEST(SourceFound, AFolderFoundByItsNameAloneIsAGuessAndNotPreselected) {
     ASSERT_TRUE(put_file(planted + L"\\gamedata.bin", "planted data"));
     ASSERT_TRUE(put_file(planted + L"\\goggame-1.info", "{\"gameId\": \"1\"}"));
     temp_dir folder;
-    launcher_state launcher;
-    launcher.config.device_arch = L"x86_64";
-    launcher.paths.launcher_dir = folder.path();
-    derive_paths(launcher.config, &launcher.paths);
+    launcher_state launcher = launcher_in(folder);
     ASSERT_TRUE(system_made(make_dirs(launcher.paths.assets_path), "make_dirs"));
 
     std::vector<std::wstring> lines;
@@ -272,10 +272,7 @@ TEST(SourceFound, AFolderFoundByItsNameAloneIsAGuessAndNotPreselected) {
 TEST(RepairSource, AnInstalledCopyNoStoreNamesIsAskedForFirst) {
     temp_dir folder;
     temp_dir installed;
-    launcher_state launcher;
-    launcher.config.device_arch = L"x86_64";
-    launcher.paths.launcher_dir = folder.path();
-    derive_paths(launcher.config, &launcher.paths);
+    launcher_state launcher = launcher_in(folder);
     ASSERT_TRUE(system_made(make_dirs(launcher.paths.assets_path), "make_dirs"));
     ASSERT_TRUE(put_file(installed / L"gamedata.bin", "data"));
     ASSERT_TRUE(put_file(installed / L"levels\\a.bin", "level a"));
