@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <cwctype>
+
+#include "common/text.h"
 
 namespace {
 
@@ -13,14 +14,6 @@ bool less_recent(const crash_dump_entry& a, const crash_dump_entry& b) {
 
 bool all_digits(std::wstring_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
-}
-
-bool starts_nocase(std::wstring_view text, std::wstring_view start) {
-    if (text.size() < start.size()) return false;
-    for (std::size_t i = 0; i < start.size(); ++i) {
-        if (static_cast<wchar_t>(std::towlower(text[i])) != start[i]) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -35,13 +28,13 @@ std::wstring crash_dump_name(int year, int month, int day, int hour, int minute,
 }
 
 bool is_crash_dump_name(std::wstring_view name) {
-    if (!starts_nocase(name, L"qord-") || name.size() < 5 + 15 + 4) return false;
+    if (!str_starts_with_nocase(name, L"qord-") || name.size() < 5 + 15 + 4) return false;
     std::wstring_view end = name.substr(name.size() - 4);
-    if (!starts_nocase(end, L".dmp")) return false;
+    if (!str_starts_with_nocase(end, L".dmp")) return false;
     std::wstring_view stamp = name.substr(5, 15);
     if (!all_digits(stamp.substr(0, 8)) || stamp[8] != L'-' || !all_digits(stamp.substr(9))) return false;
     std::wstring_view rest = name.substr(20, name.size() - 24);
-    if (starts_nocase(rest, L"-hang")) rest.remove_prefix(5);
+    if (str_starts_with_nocase(rest, L"-hang")) rest.remove_prefix(5);
     return rest.empty() || (rest[0] == L'-' && all_digits(rest.substr(1)));
 }
 

@@ -6,6 +6,7 @@
 
 #include "ui/accessibility_win32.h"
 #include "ui/dpi_win32.h"
+#include "ui/window_parts_win32.h"
 #include "lang/ui_text.h"
 
 namespace {
@@ -42,12 +43,6 @@ void add_tool(const main_window_state& state, HWND tooltip, HWND control, UINT f
     SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-std::wstring caption_of(HWND caption) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(caption)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(caption, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // Just below the control, at its left edge, in screen coordinates.
 LPARAM below(const main_window_state& state, HWND control) {
     RECT r{};
@@ -65,7 +60,7 @@ void add_env_tooltips(main_window_state& state) {
     if (!state.settings_panel) return;
     HWND hover = nullptr;
     const std::vector<env_spec>& specs = state.launcher->env.specs;
-    name_reset(state.resolution_reset, caption_of(state.resolution_label));
+    name_reset(state.resolution_reset, control_text(state.resolution_label));
     for (std::size_t i = 0; i < specs.size() && i < state.rows.size(); ++i) {
         const env_spec& var = specs[i];
         const settings_row& row = state.rows[i];

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/scope_guard.h"
+#include "ui/window_parts_win32.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ int text_width_in_font(HFONT font, const std::wstring& text) {
 
 int control_text_width(HWND control) {
     if (!control) return 0;
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text_width_in_font(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), text);
+    return text_width_in_font(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), control_text(control));
 }
 
 int widest_entry_width(HWND combo) {

@@ -12,6 +12,13 @@ HWND create_control(HWND parent, DWORD ex_style, const wchar_t* window_class, co
 
 RECT rect_of(const placement& p) { return {p.x, p.y, p.x + p.width, p.y + p.height}; }
 
+std::wstring control_text(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 void dispatch_through(HWND dialog, MSG* message) {
     if (dialog && IsDialogMessageW(dialog, message)) return;
     TranslateMessage(message);

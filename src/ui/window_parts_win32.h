@@ -3,6 +3,8 @@
 // the modal loop of a window that asks a question.
 #include <windows.h>
 
+#include <string>
+
 #include "ui/layout.h"
 
 // A visible child of parent with the given id, at `at` (parent's client
@@ -11,6 +13,8 @@ HWND create_control(HWND parent, DWORD ex_style, const wchar_t* window_class, co
                     int id, HFONT font = nullptr, const RECT& at = {0, 0, 10, 10});
 // A layout's placement as the rectangle create_control takes.
 RECT rect_of(const placement& p);
+// The window's own text (a control's caption or contents).
+std::wstring control_text(HWND window);
 
 // Runs the thread's messages while `window` exists, through its dialog
 // navigation (Tab, Escape, Enter). A WM_QUIT ends the loop and is posted
