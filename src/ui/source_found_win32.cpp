@@ -6,6 +6,7 @@
 #include "common/stop_event_win32.h"
 #include "common/unique_handle.h"
 #include "lang/ui_text.h"
+#include "logging/log_sink.h"
 #include "ui/dpi_win32.h"
 #include "ui/window_parts_win32.h"
 
@@ -83,6 +84,8 @@ source_search search_while_painting(const launcher_paths& paths, bool* quit) {
     auto job = std::make_shared<search_job>();
     job->paths = paths;
     job->stop.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    // Without its stop the search still ends at its time limit, and the window with it.
+    if (!job->stop) log_last_error(L"CreateEventW for the search's stop failed: Close and Cancel wait for its end.");
     auto* held = new std::shared_ptr<search_job>(job);
     unique_handle thread(CreateThread(nullptr, 0, run_search, held, 0, nullptr));
     if (!thread) {
